@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "Tarnwell/Core/Base/Result.h"
+#include "Tarnwell/Core/Base/WString.h"
+
+namespace file {
+
+using base::WString;
+
+// Path helpers; both "/" and "\" count as separators when searching.
+WString NormalizeFolder(base::WStringView path);  // "\" -> "/", exactly one trailing "/"; "" stays ""
+WString GetFolder(base::WStringView path);        // up to and including the last separator
+WString GetFileName(base::WStringView path);      // after the last separator
+WString GetExtension(base::WStringView path);     // from the last "." after the last separator, dot included
+WString GetBaseName(base::WStringView path);      // file name without its extension
+WString RemoveTrailingSeparators(base::WStringView path);
+
+// Creates a folder and its missing parents. 0 on success.
+TWResultEnum CreateFolders(const WString& path);
+
+// Reads a text file whole through the file manager (packs included). A leading UTF-8 byte-order mark is
+// dropped (and reported through hadBom); the text ends at the first zero byte; a missing file gives "".
+std::string ReadTextFile(const WString& path, bool* hadBom = nullptr);
+
+}  // namespace file

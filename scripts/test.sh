@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds it twice (release, and with address and undefined-behaviour
+# sanitizers) and runs every test of both builds. Tests that open a window run under a virtual X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+export SDL_AUDIODRIVER=dummy
+
+run_ctest() {
+    local preset=$1
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" -j "$jobs" --timeout 900
+}
+
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+run_ctest release
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest asan
