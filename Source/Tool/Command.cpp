@@ -1,0 +1,47 @@
+#include "Command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+namespace tool {
+
+namespace {
+// Function-local, so that registrars in other files may run before anything here is initialised.
+std::vector<Command>& Registry() {
+    static std::vector<Command> commands;
+    return commands;
+}
+}  // namespace
+
+CommandRegistrar::CommandRegistrar(const char* name, const char* usage, CommandFunction run) {
+    auto& commands = Registry();
+    Command command{name, usage, run};
+    auto at = std::lower_bound(commands.begin(), commands.end(), command.name,
+                               [](const Command& c, const std::string& n) { return c.name < n; });
+    commands.insert(at, std::move(command));
+}
+
+const std::vector<Command>& Commands() {
+    return Registry();
+}
+
+const Command* FindCommand(const std::string& name) {
+    for (const Command& command : Registry()) {
+        if (command.name == name)
+            return &command;
+    }
+    return nullptr;
+}
+
+void PrintUsage(const Command& command) {
+    std::istringstream lines(command.usage);
+    std::string line;
+    bool first = true;
+    while (std::getline(lines, line)) {
+        std::fprintf(stderr, "%s ostvarren-tool %s\n", first ? "usage:" : "      ", line.c_str());
+        first = false;
+    }
+}
+
+}  // namespace tool
