@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "Tarnwell/Core/Base/Singleton.h"
@@ -42,7 +41,7 @@ struct LogWrapper {
     WString open;
     WString close;
     static LogWrapper Ordinary(WStringView className = u"");  // <div class="..."> ... </div>
-    static LogWrapper Block();                                 // <div class="block"> ... </div>
+    static LogWrapper Block();                                // <div class="block"> ... </div>
 };
 
 struct SourceLocation {
@@ -87,30 +86,20 @@ public:
     LogEntry(const LogEntry&) = delete;
     LogEntry& operator=(const LogEntry&) = delete;
 
-    LogEntry& operator<<(int32_t v);
-    LogEntry& operator<<(uint32_t v);
-    LogEntry& operator<<(double v);
-    LogEntry& operator<<(WStringView text);
-    LogEntry& operator<<(const WString& text) { return *this << WStringView(text); }
-    LogEntry& operator<<(const char16_t* text) { return *this << WStringView(text ? text : u""); }
-    // UTF-8 text.
-    LogEntry& operator<<(std::string_view utf8);
-    LogEntry& operator<<(const std::string& utf8) { return *this << std::string_view(utf8); }
-    LogEntry& operator<<(const char* utf8) { return *this << std::string_view(utf8 ? utf8 : ""); }
-    // Other integer widths are narrowed to the formatter's 32-bit arguments.
-    template <class I>
-        requires(std::is_integral_v<I> && !std::is_same_v<I, int32_t> && !std::is_same_v<I, uint32_t> &&
-                 !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
-    LogEntry& operator<<(I v) {
-        if constexpr (std::is_signed_v<I>) return *this << static_cast<int32_t>(v);
-        else return *this << static_cast<uint32_t>(v);
+    // Feeds one argument to every output's formatter (any type FeedArgument accepts).
+    template <class T>
+    LogEntry& operator<<(const T& v) {
+        for (auto& f : mHtml)
+            FeedArgument(f, v);
+        for (auto& f : mPlain)
+            FeedArgument(f, v);
+        return *this;
     }
-    LogEntry& operator<<(float v) { return *this << static_cast<double>(v); }
-    LogEntry& operator<<(bool v) { return *this << static_cast<int32_t>(v ? 1 : 0); }
 
 private:
     MainLog& mLog;
     LogWrapper mWrapper;
+    // Formatters in the order of the log's outputs; outputs added during the statement get nothing.
     std::vector<TextFormat> mHtml;
     std::vector<TextFormat> mPlain;
     SourceLocation mWhere;
@@ -120,21 +109,24 @@ template <class... A>
 void LogStatement(const LogWrapper& wrapper, const char16_t* format, const SourceLocation& where,
                   const A&... args) {
     LogEntry entry(MainLog::Instance(), wrapper, format, where);
-    (entry << ... << args);
+    (void)(entry << ... << args);
 }
 
 }  // namespace base
 
-#define TW_SOURCE_LOCATION \
-    ::base::SourceLocation { __FILE__, __DATE__ " " __TIME__, __PRETTY_FUNCTION__, __LINE__ }
+#define TW_SOURCE_LOCATION                                             \
+    ::base::SourceLocation {                                           \
+        __FILE__, __DATE__ " " __TIME__, __PRETTY_FUNCTION__, __LINE__ \
+    }
 
 // TW_LOG(u"Cannot open '%s'\n", path): an ordinary log line (HTML wrapper with the empty class).
-#define TW_LOG(format, ...) \
-    ::base::LogStatement(::base::LogWrapper::Ordinary(), format, TW_SOURCE_LOCATION __VA_OPT__(, ) __VA_ARGS__)
+#define TW_LOG(format, ...)                                      \
+    ::base::LogStatement(::base::LogWrapper::Ordinary(), format, \
+                         TW_SOURCE_LOCATION __VA_OPT__(, ) __VA_ARGS__)
 // An error line: the wrapper with the class "error" (drawn in red in log.html).
-#define TW_LOG_ERROR(format, ...)                                                                       \
-    ::base::LogStatement(::base::LogWrapper::Ordinary(u"error"), format, TW_SOURCE_LOCATION __VA_OPT__(, ) \
-                             __VA_ARGS__)
+#define TW_LOG_ERROR(format, ...)                                        \
+    ::base::LogStatement(::base::LogWrapper::Ordinary(u"error"), format, \
+                         TW_SOURCE_LOCATION __VA_OPT__(, ) __VA_ARGS__)
 // A line in a framed block (the resource manager's messages).
 #define TW_LOG_BLOCK(format, ...) \
     ::base::LogStatement(::base::LogWrapper::Block(), format, TW_SOURCE_LOCATION __VA_OPT__(, ) __VA_ARGS__)

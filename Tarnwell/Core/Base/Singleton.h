@@ -34,7 +34,8 @@ template <class T>
 class Singletone : public SingletoneBase {
 public:
     static T& Instance() {
-        if (!sInstance) sInstance = Create();
+        if (!sInstance)
+            sInstance = Create();
         return *sInstance;
     }
     static bool Exists() { return sInstance != nullptr; }
@@ -42,7 +43,8 @@ public:
 protected:
     Singletone() = default;
     ~Singletone() override {
-        if (sInstance == static_cast<T*>(this)) sInstance = nullptr;
+        if (sInstance == static_cast<T*>(this))
+            sInstance = nullptr;
     }
     // Construction hook: a type may specialise this (the application accessor creates the game).
     static T* Create() { return new T(); }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "Tarnwell/Core/Base/WString.h"
 
@@ -27,9 +31,14 @@ struct FormatSpec {
     WString Convert(uint32_t v) const;
     WString Convert(double v) const;
     WString Convert(WStringView text) const;
+
+private:
+    WString ConvertInteger(uint32_t magnitude, bool isSigned, bool negative) const;
+    WString Pad(WString text) const;
 };
 
-// One formatting job: a format text with "%" directives, fed its arguments one at a time.
+// One formatting job: a format text with "%" directives, fed its arguments one at a time. The argument's
+// type decides how it is rendered; the conversion letter only chooses base, floating style and case.
 class TextFormat {
 public:
     explicit TextFormat(WStringView format);
@@ -46,6 +55,7 @@ public:
 
 private:
     void CopyStep();
+    void Append(const WString& converted);
 
     FormatSpec mSpec;
     WString mOutput;
@@ -54,8 +64,48 @@ private:
     bool mDone = false;
 };
 
-// Convenience: format with all arguments at once. Format(u"level_%02d_%02d", 1, 12) == u"level_01_12".
+// Feeds any supported argument: integers of every width (narrowed to 32 bits), floats, UTF-16 texts and
+// UTF-8 texts.
+inline void FeedArgument(TextFormat& f, WStringView text) {
+    f.Feed(text);
+}
+inline void FeedArgument(TextFormat& f, const WString& text) {
+    f.Feed(WStringView(text));
+}
+inline void FeedArgument(TextFormat& f, const char16_t* text) {
+    f.Feed(WStringView(text ? text : u""));
+}
+inline void FeedArgument(TextFormat& f, std::string_view utf8) {
+    f.Feed(WStringView(FromUtf8(utf8)));
+}
+inline void FeedArgument(TextFormat& f, const std::string& utf8) {
+    FeedArgument(f, std::string_view(utf8));
+}
+inline void FeedArgument(TextFormat& f, const char* utf8) {
+    FeedArgument(f, std::string_view(utf8 ? utf8 : ""));
+}
+inline void FeedArgument(TextFormat& f, bool v) {
+    f.Feed(static_cast<int32_t>(v ? 1 : 0));
+}
+template <std::floating_point F>
+void FeedArgument(TextFormat& f, F v) {
+    f.Feed(static_cast<double>(v));
+}
+template <std::integral I>
+requires(!std::is_same_v<I, bool>) void FeedArgument(TextFormat& f, I v) {
+    if constexpr (std::is_signed_v<I>) {
+        f.Feed(static_cast<int32_t>(v));
+    } else {
+        f.Feed(static_cast<uint32_t>(v));
+    }
+}
+
+// Format with all arguments at once. Format(u"level_%02d_%02d", 1, 12) == u"level_01_12".
 template <class... A>
-WString Format(WStringView format, const A&... args);
+WString Format(WStringView format, const A&... args) {
+    TextFormat f(format);
+    (FeedArgument(f, args), ...);
+    return f.Finish();
+}
 
 }  // namespace base
