@@ -257,7 +257,7 @@ TEST_F(LayoutTest, PsdPixelsStreamAsLittleEndianArgbWords) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(index, 1);
     EXPECT_TRUE(image->info.isRaw);
-    auto stream = image->Open();
+    auto stream = image->container->OpenStream(image->path);  // what the texture loader opens
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->GetSize(), 16u);
     uint8_t bytes[20] = {};
