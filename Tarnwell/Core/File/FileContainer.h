@@ -11,6 +11,8 @@ class Archiver;
 
 // A container whose public operations first route paths under a registered pack prefix into that pack
 // (an Archiver opened on first use and cached here), and otherwise use the container's own primitives.
+// A registration applies once its pack file exists; from then on loose files under the prefix are not
+// consulted, even for names the pack lacks.
 class FileContainer : public Container {
 public:
     FileContainer();
@@ -29,7 +31,14 @@ public:
 
     bool IsInPack() const { return mInPack; }
 
+    // Forgets the opened packs (their directories are read again on next use). Invalidates FileInfo objects
+    // found in a pack. Used when a pack file is rebuilt or the data root changes.
+    void ClosePacks();
+
 protected:
+    // Route() for this class's own use: the pack or this container.
+    FileContainer& RouteTo(const WString& path, WString& outInner);
+
     bool mInPack = false;
 
 private:

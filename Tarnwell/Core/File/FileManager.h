@@ -18,15 +18,16 @@ public:
     TWResultEnum SetDataRoot(const WString& folder);
     // Routes every path beginning with `prefix` ("vard/") into the pack file ("data.dat") once it exists.
     void RegisterPack(const WString& prefix, const WString& packPath);
+    void UnregisterPack(const WString& prefix);
     const std::map<WString, WString>& GetPacks() const { return mPacks; }
 
-    // Disk primitives of the data root.
+    // Streams for reading; paths under a registered prefix are served by its pack once the pack exists.
     std::unique_ptr<base::Stream> OpenStream(const WString& path) override;
     std::unique_ptr<base::StreamCreator> CreateStreamCreator(const WString& path) override;
     WString GetRootPath() const override { return u""; }
 
     // Opens a stream for writing (access 1) with the given disposition (0 create or truncate, 1 create only
-    // if absent, 2 open only if present); null on failure.
+    // if absent, 2 open only if present); null on failure. Always on disk.
     std::unique_ptr<base::Stream> OpenWriteStream(const WString& path, int disposition = 0);
 
 protected:
