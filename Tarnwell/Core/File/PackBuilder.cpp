@@ -32,9 +32,15 @@ TWResultEnum Fail(WString* error, const WString& message) {
     return TW_FAIL;
 }
 
+// The loose file itself: while the pack is being written, the file manager would route into it.
+std::unique_ptr<base::Stream> OpenLoose(const WString& path) {
+    return base::FileStream::OpenNew(path, base::FileHandlePosix::kRead,
+                                     base::FileHandlePosix::kOpenExisting);
+}
+
 // Copies exactly `size` bytes of the loose file into the pack.
 bool CopyInto(base::Stream& pack, const WString& path, uint32_t size, std::vector<uint8_t>& buffer) {
-    auto in = FileManager::Instance().OpenStream(path);
+    auto in = OpenLoose(path);
     if (!in)
         return false;
     uint64_t left = size;
@@ -69,7 +75,7 @@ TWResultEnum BuildPack(const WString& prefix, const WString& packPath, WString* 
     for (WString& name : names)
         offset += Archiver::kEntryFixedSize + 2ull * name.size();
     for (WString& name : names) {
-        auto in = manager.OpenStream(folder + name);
+        auto in = OpenLoose(folder + name);
         if (!in)
             return Fail(error, u"cannot open '" + folder + name + u"'");
         uint64_t size = in->GetSize();
