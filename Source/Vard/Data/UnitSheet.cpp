@@ -1,0 +1,83 @@
+#include "Vard/Data/UnitSheet.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <tinyxml2.h>
+
+#include "Vard/Data/SheetTokenizer.h"
+
+UnitSheetDocument::UnitSheetDocument() : mDocument(std::make_unique<tinyxml2::XMLDocument>()) {
+    tinyxml2::XMLElement* root = mDocument->NewElement("sheets");
+    mDocument->InsertEndChild(root);
+    const char* names[kCategoryCount] = {"units", "towers", "ammo"};
+    for (int i = 0; i < kCategoryCount; ++i) {
+        mCategories[i] = mDocument->NewElement(names[i]);
+        root->InsertEndChild(mCategories[i]);
+    }
+}
+
+UnitSheetDocument::~UnitSheetDocument() = default;
+
+void UnitSheetDocument::AddSheet(Category category, std::string_view text) {
+    tinyxml2::XMLElement* node = mCategories[category];
+    std::vector<std::string> lines = sheet::SplitLines(text, true);
+    if (lines.empty())
+        return;
+
+    std::string header = lines[0];
+    sheet::CutCarriageReturn(header);
+    const std::vector<std::string> columns = sheet::SplitFields(header);
+
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        std::replace(line.begin(), line.end(), ',', '.');
+        sheet::CutCarriageReturn(line);
+        const std::vector<std::string> fields = sheet::SplitFields(line);
+
+        tinyxml2::XMLElement* row = mDocument->NewElement("unit");
+        const size_t n = std::min(fields.size(), columns.size());
+        for (size_t c = 0; c < n; ++c) {
+            if (columns[c].empty())
+                continue;  // a nameless column cannot be read
+            row->SetAttribute(columns[c].c_str(), fields[c].c_str());
+        }
+
+        int parent = -1;
+        if (const char* text = row->Attribute("parent")) {
+            if (!sheet::ParseInt(text, parent))
+                parent = -1;
+        }
+        tinyxml2::XMLElement* owner = nullptr;
+        if (parent != -1) {
+            for (tinyxml2::XMLElement* top = node->FirstChildElement("unit"); top;
+                 top = top->NextSiblingElement("unit")) {
+                const char* id = top->Attribute("id");
+                if (id && sheet::ToInt(id) == parent) {
+                    owner = top;
+                    break;
+                }
+            }
+        }
+        (owner ? owner : node)->InsertEndChild(row);
+    }
+}
+
+void UnitSheetDocument::BuildStore(VardUnitDefStore& store) const {
+    store.Clear();
+    for (const tinyxml2::XMLElement* node : mCategories) {
+        for (const tinyxml2::XMLElement* top = node->FirstChildElement("unit"); top;
+             top = top->NextSiblingElement("unit")) {
+            VardUnitDef def;
+            def.ReadRow(*top);
+            for (const tinyxml2::XMLElement* child = top->FirstChildElement("unit"); child;
+                 child = child->NextSiblingElement("unit")) {
+                VardUnitDef tier;
+                tier.ReadRow(*child);
+                def.children.push_back(std::move(tier));
+            }
+            store.Add(std::move(def));
+        }
+    }
+}
