@@ -18,7 +18,8 @@ size_t CommandBuffer::Write(const void* data, size_t count) {
 size_t CommandBuffer::Read(void* data, size_t count) {
     size_t avail = mEnd > mPos ? mEnd - mPos : 0;
     size_t n = std::min(avail, count);
-    if (n) std::memcpy(data, mBytes.data() + mPos, n);
+    if (n)
+        std::memcpy(data, mBytes.data() + mPos, n);
     mPos += n;
     return n;
 }

@@ -44,16 +44,12 @@ public:
     const uint8_t* Data() const { return mBytes.data(); }
 
     template <class T>
-        requires std::is_trivially_copyable_v<T>
-    bool Put(const T& value) {
-        return Write(&value, sizeof(T)) == sizeof(T);
-    }
+    requires std::is_trivially_copyable_v<T>
+    bool Put(const T& value) { return Write(&value, sizeof(T)) == sizeof(T); }
     bool PutOp(Op op) { return Put(static_cast<uint32_t>(op)); }
     template <class T>
-        requires std::is_trivially_copyable_v<T>
-    bool Get(T& value) {
-        return Read(&value, sizeof(T)) == sizeof(T);
-    }
+    requires std::is_trivially_copyable_v<T>
+    bool Get(T& value) { return Read(&value, sizeof(T)) == sizeof(T); }
 
     // Reading is bounded by what was written since the last rewind.
     void MarkEnd() { mEnd = mPos; }

@@ -49,7 +49,8 @@ public:
 
     // Executes the payload now (once).
     TWResultEnum Finish() {
-        if (!mPending) return mResult;
+        if (!mPending)
+            return mResult;
         mPending = false;
         mResult = mPayload.Execute(*this);
         return mResult;

@@ -14,9 +14,12 @@ public:
         mBytes.assign((bits + 7) / 8, 0);
     }
     void Set(size_t i, bool on = true) {
-        if (i >= mBits) return;
-        if (on) mBytes[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
-        else mBytes[i >> 3] &= static_cast<uint8_t>(~(1u << (i & 7)));
+        if (i >= mBits)
+            return;
+        if (on)
+            mBytes[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
+        else
+            mBytes[i >> 3] &= static_cast<uint8_t>(~(1u << (i & 7)));
     }
     bool Get(size_t i) const { return i < mBits && (mBytes[i >> 3] >> (i & 7)) & 1u; }
     size_t Size() const { return mBits; }

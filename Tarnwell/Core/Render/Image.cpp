@@ -21,8 +21,10 @@ Image::Image(std::shared_ptr<void> owner, Texture* texture, unsigned width, unsi
 }
 
 bool Image::HitTest(float x, float y) const {
-    if (x < 0 || y < 0 || x >= static_cast<float>(mWidth) || y >= static_cast<float>(mHeight)) return false;
-    if (!mOwner || !mTexture) return false;
+    if (x < 0 || y < 0 || x >= static_cast<float>(mWidth) || y >= static_cast<float>(mHeight))
+        return false;
+    if (!mOwner || !mTexture)
+        return false;
     int tx = static_cast<int>(static_cast<float>(mAtlasX) + x / mScaleX + 0.5f);
     int ty = static_cast<int>(static_cast<float>(mAtlasY) + y / mScaleY + 0.5f);
     return mTexture->HitTest(tx, ty);

@@ -32,7 +32,8 @@ public:
 
     // Maps texture coordinates 0..1 over the image into the atlas rectangle.
     void MapUV(float& u, float& v) const {
-        if (!mIsAtlas) return;
+        if (!mIsAtlas)
+            return;
         u = u * mAtlasRect.width + mAtlasRect.x;
         v = v * mAtlasRect.height + mAtlasRect.y;
     }

@@ -70,8 +70,8 @@ public:
 void DecodeBlockAlpha(int format, const uint8_t* block, uint8_t alpha[16]);
 
 // Opacity thresholds of the decoders.
-constexpr int kDdsOpaqueAbove = 10;    // DDS: alpha > 10
-constexpr int kDevilOpaqueFrom = 50;   // DevIL: alpha >= 50
-constexpr int kRawOpaqueFrom = 10;     // raw: alpha >= 10
+constexpr int kDdsOpaqueAbove = 10;   // DDS: alpha > 10
+constexpr int kDevilOpaqueFrom = 50;  // DevIL: alpha >= 50
+constexpr int kRawOpaqueFrom = 10;    // raw: alpha >= 10
 
 }  // namespace render

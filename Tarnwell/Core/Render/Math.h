@@ -45,7 +45,8 @@ struct Matrix4 {
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j) {
                 float s = 0;
-                for (int k = 0; k < 4; ++k) s += m[i][k] * b.m[k][j];
+                for (int k = 0; k < 4; ++k)
+                    s += m[i][k] * b.m[k][j];
                 r.m[i][j] = s;
             }
         return r;
@@ -80,10 +81,14 @@ struct Box2 {
 
     bool IsEmpty() const { return minX > maxX || minY > maxY; }
     void Add(float x, float y) {
-        if (x < minX) minX = x;
-        if (y < minY) minY = y;
-        if (x > maxX) maxX = x;
-        if (y > maxY) maxY = y;
+        if (x < minX)
+            minX = x;
+        if (y < minY)
+            minY = y;
+        if (x > maxX)
+            maxX = x;
+        if (y > maxY)
+            maxY = y;
     }
     bool Contains(float x, float y) const { return x >= minX && x <= maxX && y >= minY && y <= maxY; }
 };

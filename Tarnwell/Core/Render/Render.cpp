@@ -12,27 +12,38 @@ namespace render {
 
 int VerticesPerPrimitive(int type) {
     switch (type) {
-        case kTriangleList: return 3;
-        case kLineList: return 2;
-        case kPointList: return 1;
-        default: return 0;
+        case kTriangleList:
+            return 3;
+        case kLineList:
+            return 2;
+        case kPointList:
+            return 1;
+        default:
+            return 0;
     }
 }
 
 int PrimitiveCount(int type, int count) {
     switch (type) {
-        case kLineList: return count / 2;
-        case kLineStrip: return count - 1;
-        case kTriangleList: return count / 3;
+        case kLineList:
+            return count / 2;
+        case kLineStrip:
+            return count - 1;
+        case kTriangleList:
+            return count / 3;
         case kTriangleStrip:
-        case kTriangleFan: return count - 2;
-        default: return count;
+        case kTriangleFan:
+            return count - 2;
+        default:
+            return count;
     }
 }
 
 Render::Render() = default;
 
-Render::~Render() { ReleaseCommon(); }
+Render::~Render() {
+    ReleaseCommon();
+}
 
 void Render::ReleaseCommon() {
     mGeomShader.reset();
@@ -42,9 +53,12 @@ void Render::ReleaseCommon() {
     mIndex16 = BufferDoubleCache();
     mIndex32 = BufferDoubleCache();
     // Whatever is still registered outlives the renderer: let it drop its device objects now.
-    for (Texture* t : std::vector<Texture*>(mTextures)) t->Detach();
-    for (ShaderImpl* s : std::vector<ShaderImpl*>(mShaders)) s->Detach();
-    for (Buffer* b : std::vector<Buffer*>(mBuffers)) b->Detach();
+    for (Texture* t : std::vector<Texture*>(mTextures))
+        t->Detach();
+    for (ShaderImpl* s : std::vector<ShaderImpl*>(mShaders))
+        s->Detach();
+    for (Buffer* b : std::vector<Buffer*>(mBuffers))
+        b->Detach();
     mTextures.clear();
     mShaders.clear();
     mBuffers.clear();
@@ -53,15 +67,23 @@ void Render::ReleaseCommon() {
 template <class T>
 static void EraseOne(std::vector<T*>& v, T* p) {
     auto it = std::find(v.begin(), v.end(), p);
-    if (it != v.end()) v.erase(it);
+    if (it != v.end())
+        v.erase(it);
 }
 
-void Render::UnregisterBuffer(Buffer* b) { EraseOne(mBuffers, b); }
-void Render::UnregisterTexture(Texture* t) { EraseOne(mTextures, t); }
-void Render::UnregisterShader(ShaderImpl* s) { EraseOne(mShaders, s); }
+void Render::UnregisterBuffer(Buffer* b) {
+    EraseOne(mBuffers, b);
+}
+void Render::UnregisterTexture(Texture* t) {
+    EraseOne(mTextures, t);
+}
+void Render::UnregisterShader(ShaderImpl* s) {
+    EraseOne(mShaders, s);
+}
 
 void Render::MakeOrthoProjection(float width, float height, bool, math::Matrix4& out) {
-    out = math::Matrix4::Scaling(2.0f / width, -2.0f / height, 1.0f) * math::Matrix4::Translation(-1.0f, 1.0f, 0.0f);
+    out = math::Matrix4::Scaling(2.0f / width, -2.0f / height, 1.0f) *
+          math::Matrix4::Translation(-1.0f, 1.0f, 0.0f);
 }
 
 void Render::TakeParams(const RenderInitParam& param) {
@@ -69,7 +91,8 @@ void Render::TakeParams(const RenderInitParam& param) {
     mHeight = param.height;
     mWindowed = param.windowed;
     if (param.useOwnProjection)
-        MakeOrthoProjection(static_cast<float>(param.width), static_cast<float>(param.height), false, mProjection);
+        MakeOrthoProjection(static_cast<float>(param.width), static_cast<float>(param.height), false,
+                            mProjection);
     else
         mProjection = param.projection;
     mScreenScaleX = param.screenScaleX;
@@ -82,21 +105,24 @@ TWResultEnum Render::InitCommon(const RenderInitParam& param) {
     TakeParams(param);
     std::unique_ptr<ShaderImpl> impl;
     TWResultEnum r = CreateGeomShaderImpl(impl);
-    if (r != TW_OK) return r;
+    if (r != TW_OK)
+        return r;
     mGeomShader = std::make_unique<Shader>();
     mGeomShader->SetRender(this);
     mGeomShader->Adopt(std::move(impl));
     mGeomShader->BindVariables();
 
     r = CreateTexturedShaderImpl(impl);
-    if (r != TW_OK) return r;
+    if (r != TW_OK)
+        return r;
     mTexturedShader = std::make_unique<ShaderTextured>();
     mTexturedShader->SetRender(this);
     mTexturedShader->Adopt(std::move(impl));
     mTexturedShader->BindVariables();
 
     r = CreateTintShaderImpl(impl);
-    if (r != TW_OK) return r;
+    if (r != TW_OK)
+        return r;
     mTintShader = std::make_unique<ShaderTextured>();
     mTintShader->SetRender(this);
     mTintShader->Adopt(std::move(impl));
@@ -110,11 +136,13 @@ TWResultEnum Render::InitCommon(const RenderInitParam& param) {
         }
         auto cache = std::make_unique<BufferDoubleCache>();
         r = cache->InitVertex(*this, *type);
-        if (r != TW_OK) return r;
+        if (r != TW_OK)
+            return r;
         mVertexCaches.push_back(std::move(cache));
     }
     r = mIndex16.InitIndex(*this, 2, 10240, 1024);
-    if (r != TW_OK) return r;
+    if (r != TW_OK)
+        return r;
     return mIndex32.InitIndex(*this, 4, 61440, 10240);
 }
 
@@ -135,13 +163,16 @@ void Render::ScreenRectToDevice(const math::Rect& in, math::IntRect& out) const 
     out.height = static_cast<int>(in.height * mApplied.screenScaleY);
 }
 
-void Render::SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Render::SleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 bool Render::IsDeviceReady() {
     bool ready = false;
     if (!IsWindowDrawable()) {
         if (IsWindowed()) {
-            if (mLost) SleepMs(100);
+            if (mLost)
+                SleepMs(100);
             else {
                 LostDevice();
                 mLost = true;
@@ -150,9 +181,12 @@ bool Render::IsDeviceReady() {
     } else {
         DeviceStatus s = TestDevice();
         // Resources released while the window was hidden come back through a reset.
-        if (s == DeviceStatus::Ok && mLost) s = DeviceStatus::NeedsReset;
+        if (s == DeviceStatus::Ok && mLost)
+            s = DeviceStatus::NeedsReset;
         switch (s) {
-            case DeviceStatus::Ok: ready = true; break;
+            case DeviceStatus::Ok:
+                ready = true;
+                break;
             case DeviceStatus::Lost:
                 if (!mLost) {
                     LostDevice();
@@ -165,37 +199,54 @@ bool Render::IsDeviceReady() {
                     LostDevice();
                     mLost = true;
                 }
-                if (ResetDevice() == TW_OK) mLost = false;
+                if (ResetDevice() == TW_OK)
+                    mLost = false;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
-    if (!ready) mCommands.Rewind();
+    if (!ready)
+        mCommands.Rewind();
     return ready;
 }
 
 void Render::LostDevice() {
     TW_LOG(u"RenderGL::LostDevice()\n");
     mCommands.Rewind();
-    for (Buffer* b : std::vector<Buffer*>(mBuffers)) b->OnLostDevice();
-    for (Texture* t : std::vector<Texture*>(mTextures)) t->OnLostDevice();
-    for (ShaderImpl* s : std::vector<ShaderImpl*>(mShaders)) s->OnLostDevice();
+    for (Buffer* b : std::vector<Buffer*>(mBuffers))
+        b->OnLostDevice();
+    for (Texture* t : std::vector<Texture*>(mTextures))
+        t->OnLostDevice();
+    for (ShaderImpl* s : std::vector<ShaderImpl*>(mShaders))
+        s->OnLostDevice();
     OnDeviceLost();
 }
 
 TWResultEnum Render::ResetDevice() {
     TW_LOG(u"RenderGL::ResetDevice()\n");
     switch (DoResetDevice()) {
-        case DeviceStatus::Ok: break;
-        case DeviceStatus::Lost: TW_LOG(u"\tD3DERR_DEVICELOST\n"); return TW_FAIL;
-        case DeviceStatus::DriverError: TW_LOG(u"\tD3DERR_DRIVERINTERNALERROR\n"); return TW_FAIL;
-        case DeviceStatus::OutOfMemory: TW_LOG(u"\tD3DERR_OUTOFVIDEOMEMORY \n"); return TW_FAIL;
-        default: return TW_FAIL;
+        case DeviceStatus::Ok:
+            break;
+        case DeviceStatus::Lost:
+            TW_LOG(u"\tD3DERR_DEVICELOST\n");
+            return TW_FAIL;
+        case DeviceStatus::DriverError:
+            TW_LOG(u"\tD3DERR_DRIVERINTERNALERROR\n");
+            return TW_FAIL;
+        case DeviceStatus::OutOfMemory:
+            TW_LOG(u"\tD3DERR_OUTOFVIDEOMEMORY \n");
+            return TW_FAIL;
+        default:
+            return TW_FAIL;
     }
     TW_LOG(u"\tD3D_OK\n");
-    for (Buffer* b : std::vector<Buffer*>(mBuffers)) b->OnResetDevice();
-    for (Texture* t : std::vector<Texture*>(mTextures)) t->OnResetDevice();
-    for (ShaderImpl* s : std::vector<ShaderImpl*>(mShaders)) s->OnResetDevice();
+    for (Buffer* b : std::vector<Buffer*>(mBuffers))
+        b->OnResetDevice();
+    for (Texture* t : std::vector<Texture*>(mTextures))
+        t->OnResetDevice();
+    for (ShaderImpl* s : std::vector<ShaderImpl*>(mShaders))
+        s->OnResetDevice();
     InitDeviceState();
     mAppliedValid = false;
     mDirty = true;
@@ -205,14 +256,20 @@ TWResultEnum Render::ResetDevice() {
 TWResultEnum Render::BeginFrame() {
     TWResultEnum result = TW_OK;
     for (auto& c : mVertexCaches)
-        if (c && c->BeginFrame() != TW_OK) result = TW_FAIL;
-    if (mIndex16.BeginFrame() != TW_OK) result = TW_FAIL;
-    if (mIndex32.BeginFrame() != TW_OK) result = TW_FAIL;
-    if (result != TW_OK) return result;
+        if (c && c->BeginFrame() != TW_OK)
+            result = TW_FAIL;
+    if (mIndex16.BeginFrame() != TW_OK)
+        result = TW_FAIL;
+    if (mIndex32.BeginFrame() != TW_OK)
+        result = TW_FAIL;
+    if (result != TW_OK)
+        return result;
     mInFrame = true;
-    if (!mCommands.PutOp(Op::BeginScene)) return TW_FAIL;
+    if (!mCommands.PutOp(Op::BeginScene))
+        return TW_FAIL;
     // Other programs may have overwritten what the last shader of the previous frame had set.
-    if (mAppliedValid && mApplied.shader && mApplied.shader->Impl()) mApplied.shader->Impl()->OnEnd();
+    if (mAppliedValid && mApplied.shader && mApplied.shader->Impl())
+        mApplied.shader->Impl()->OnEnd();
     RenderState defaults;
     defaults.screenScaleX = mScreenScaleX;
     defaults.screenScaleY = mScreenScaleY;
@@ -231,28 +288,38 @@ TWResultEnum Render::EndFrame() {
     mInFrame = false;
     TWResultEnum result = TW_OK;
     for (auto& c : mVertexCaches)
-        if (c && c->EndFrame() != TW_OK) result = TW_FAIL;
-    if (mIndex16.EndFrame() != TW_OK) result = TW_FAIL;
-    if (mIndex32.EndFrame() != TW_OK) result = TW_FAIL;
+        if (c && c->EndFrame() != TW_OK)
+            result = TW_FAIL;
+    if (mIndex16.EndFrame() != TW_OK)
+        result = TW_FAIL;
+    if (mIndex32.EndFrame() != TW_OK)
+        result = TW_FAIL;
     TWResultEnum r = EmitPendingDraw();
-    if (r != TW_OK) return r;
-    if (!mCommands.PutOp(Op::EndScene)) return TW_FAIL;
+    if (r != TW_OK)
+        return r;
+    if (!mCommands.PutOp(Op::EndScene))
+        return TW_FAIL;
     return result;
 }
 
-TWResultEnum Render::Present() { return mCommands.PutOp(Op::Present) ? TW_OK : TW_FAIL; }
+TWResultEnum Render::Present() {
+    return mCommands.PutOp(Op::Present) ? TW_OK : TW_FAIL;
+}
 
 TWResultEnum Render::RecordClear(unsigned flags, const math::Point4& color, float z, int stencil) {
     if (mDirty) {
         TWResultEnum r = EmitPendingDraw();
-        if (r != TW_OK) return r;
+        if (r != TW_OK)
+            return r;
         r = FlushState();
-        if (r != TW_OK) return r;
+        if (r != TW_OK)
+            return r;
     }
     TWResultEnum r = EmitPendingDraw();
-    if (r != TW_OK) return r;
-    bool ok = mCommands.PutOp(Op::Clear) && mCommands.Put(static_cast<int32_t>(flags)) && mCommands.Put(color) &&
-              mCommands.Put(z) && mCommands.Put(static_cast<int32_t>(stencil));
+    if (r != TW_OK)
+        return r;
+    bool ok = mCommands.PutOp(Op::Clear) && mCommands.Put(static_cast<int32_t>(flags)) &&
+              mCommands.Put(color) && mCommands.Put(z) && mCommands.Put(static_cast<int32_t>(stencil));
     return ok ? TW_OK : TW_FAIL;
 }
 
@@ -282,7 +349,8 @@ void Render::ApplyState(const RenderState& s, bool force) {
     take(r.scissorRect, s.scissorRect);
     take(r.depthTest, s.depthTest);
     take(r.depthWrite, s.depthWrite);
-    if (changed) mDirty = true;
+    if (changed)
+        mDirty = true;
 }
 
 TWResultEnum Render::FlushState() {
@@ -303,16 +371,19 @@ TWResultEnum Render::FlushState() {
     a.screenTranslateY = r.screenTranslateY;
 
     if (all || r.shader != a.shader) {
-        if (!all && a.shader && a.shader->Impl()) a.shader->Impl()->OnEnd();
+        if (!all && a.shader && a.shader->Impl())
+            a.shader->Impl()->OnEnd();
         ShaderImpl* impl = r.shader ? r.shader->Impl() : nullptr;
-        if (impl) impl->OnBegin();
+        if (impl)
+            impl->OnBegin();
         ok = ok && c.PutOp(Op::BindShader) && c.Put(impl);
         a.shader = r.shader;
     }
     if (all || r.vertexBuffer != a.vertexBuffer) {
         const VertexType* nt = r.vertexBuffer ? r.vertexBuffer->GetVertexType() : nullptr;
         const VertexType* ot = (!all && a.vertexBuffer) ? a.vertexBuffer->GetVertexType() : nullptr;
-        if (nt && (all || nt != ot)) ok = ok && c.PutOp(Op::VertexFormat) && c.Put(static_cast<int32_t>(nt->id));
+        if (nt && (all || nt != ot))
+            ok = ok && c.PutOp(Op::VertexFormat) && c.Put(static_cast<int32_t>(nt->id));
         ok = ok && c.PutOp(Op::VertexBuffer) && c.Put(r.vertexBuffer);
         a.vertexBuffer = r.vertexBuffer;
     }
@@ -348,25 +419,30 @@ TWResultEnum Render::FlushState() {
     mDirty = false;
 
     ShaderImpl* impl = r.shader ? r.shader->Impl() : nullptr;
-    if (impl && impl->IsChanged()) ok = ok && c.PutOp(Op::ShaderVariables) && c.Put(impl) && impl->RecordVariables(c);
+    if (impl && impl->IsChanged())
+        ok = ok && c.PutOp(Op::ShaderVariables) && c.Put(impl) && impl->RecordVariables(c);
     return ok ? TW_OK : TW_FAIL;
 }
 
 bool Render::MergesWithPending(int type, bool indexed, int start) const {
-    if (mPending.type != type || mPending.indexed != indexed) return false;
+    if (mPending.type != type || mPending.indexed != indexed)
+        return false;
     int vpp = VerticesPerPrimitive(type);
-    if (vpp == 0) return false;
+    if (vpp == 0)
+        return false;
     return start == mPending.start + mPending.count * vpp;
 }
 
 TWResultEnum Render::EmitPendingDraw() {
-    if (mPending.type == kNoPrimitive) return TW_OK;
+    if (mPending.type == kNoPrimitive)
+        return TW_OK;
     CommandBuffer& c = mCommands;
     bool ok;
     if (mPending.indexed) {
         ok = c.PutOp(Op::DrawIndexed) && c.Put(static_cast<int32_t>(mPending.type)) && c.Put(int32_t{0}) &&
              c.Put(static_cast<int32_t>(mPending.start)) && c.Put(static_cast<int32_t>(mPending.count)) &&
-             c.Put(static_cast<int32_t>(mPending.minIndex)) && c.Put(static_cast<int32_t>(mPending.vertexCount));
+             c.Put(static_cast<int32_t>(mPending.minIndex)) &&
+             c.Put(static_cast<int32_t>(mPending.vertexCount));
     } else {
         ok = c.PutOp(Op::Draw) && c.Put(static_cast<int32_t>(mPending.type)) &&
              c.Put(static_cast<int32_t>(mPending.start)) && c.Put(static_cast<int32_t>(mPending.count));
@@ -386,10 +462,12 @@ TWResultEnum Render::QueueDraw(int type, int start, int count) {
         return TW_OK;
     }
     TWResultEnum r = EmitPendingDraw();
-    if (r != TW_OK) return r;
+    if (r != TW_OK)
+        return r;
     if (mDirty || vars) {
         r = FlushState();
-        if (r != TW_OK) return r;
+        if (r != TW_OK)
+            return r;
     }
     mPending = PendingDraw{type, start, count, 0, 0, false};
     return TW_OK;
@@ -406,10 +484,12 @@ TWResultEnum Render::QueueIndexedDraw(int type, int startIndex, int count, int m
         return TW_OK;
     }
     TWResultEnum r = EmitPendingDraw();
-    if (r != TW_OK) return r;
+    if (r != TW_OK)
+        return r;
     if (mDirty || vars) {
         r = FlushState();
-        if (r != TW_OK) return r;
+        if (r != TW_OK)
+            return r;
     }
     mPending = PendingDraw{type, startIndex, count, minIndex, vertexCount, true};
     return TW_OK;
@@ -417,7 +497,8 @@ TWResultEnum Render::QueueIndexedDraw(int type, int startIndex, int count, int m
 
 TWResultEnum Render::Replay() {
     CommandBuffer& c = mCommands;
-    if (!c.PutOp(Op::End)) return TW_FAIL;
+    if (!c.PutOp(Op::End))
+        return TW_FAIL;
     c.MarkEnd();
     c.Rewind();
     TWResultEnum result = TW_OK;
@@ -429,7 +510,8 @@ TWResultEnum Render::Replay() {
         }
         bool end = false;
         result = ReplayOne(op, end);
-        if (result != TW_OK || end) break;
+        if (result != TW_OK || end)
+            break;
     }
     c.Rewind();
     return result;
@@ -442,82 +524,102 @@ TWResultEnum Render::ReplayOne(uint32_t op, bool& end) {
             int32_t flags = 0, stencil = 0;
             math::Point4 color;
             float z = 0;
-            if (!c.Get(flags) || !c.Get(color) || !c.Get(z) || !c.Get(stencil)) return TW_FAIL;
+            if (!c.Get(flags) || !c.Get(color) || !c.Get(z) || !c.Get(stencil))
+                return TW_FAIL;
             return ClearTarget(static_cast<unsigned>(flags), color, z, stencil);
         }
-        case Op::BeginScene: return BeginScene();
-        case Op::EndScene: return EndScene();
-        case Op::Present: return DoPresent();
+        case Op::BeginScene:
+            return BeginScene();
+        case Op::EndScene:
+            return EndScene();
+        case Op::Present:
+            return DoPresent();
         case Op::SetTarget: {
             Texture* t = nullptr;
-            if (!c.Get(t)) return TW_FAIL;
+            if (!c.Get(t))
+                return TW_FAIL;
             return SetRenderTarget(t);
         }
-        case Op::SetBackBuffer: return SetRenderTarget(nullptr);
+        case Op::SetBackBuffer:
+            return SetRenderTarget(nullptr);
         case Op::BindShader: {
             ShaderImpl* s = nullptr;
-            if (!c.Get(s)) return TW_FAIL;
+            if (!c.Get(s))
+                return TW_FAIL;
             return BindShader(s);
         }
         case Op::ShaderVariables: {
             ShaderImpl* s = nullptr;
-            if (!c.Get(s) || !s) return TW_FAIL;
+            if (!c.Get(s) || !s)
+                return TW_FAIL;
             return s->ReplayVariables(c);
         }
         case Op::VertexFormat: {
             int32_t id = 0;
-            if (!c.Get(id)) return TW_FAIL;
+            if (!c.Get(id))
+                return TW_FAIL;
             return SetVertexFormat(id);
         }
         case Op::VertexBuffer: {
             Buffer* b = nullptr;
-            if (!c.Get(b)) return TW_FAIL;
+            if (!c.Get(b))
+                return TW_FAIL;
             return SetVertexBuffer(b);
         }
         case Op::IndexBuffer: {
             Buffer* b = nullptr;
-            if (!c.Get(b)) return TW_FAIL;
+            if (!c.Get(b))
+                return TW_FAIL;
             return SetIndexBuffer(b);
         }
         case Op::BlendMode: {
             int32_t m = 0;
-            if (!c.Get(m)) return TW_FAIL;
+            if (!c.Get(m))
+                return TW_FAIL;
             return SetBlendMode(m);
         }
         case Op::ScissorEnable: {
             uint8_t on = 0;
-            if (!c.Get(on)) return TW_FAIL;
+            if (!c.Get(on))
+                return TW_FAIL;
             return SetScissorEnable(on != 0);
         }
         case Op::ScissorRect: {
             int32_t x = 0, y = 0, w = 0, h = 0;
-            if (!c.Get(x) || !c.Get(y) || !c.Get(w) || !c.Get(h)) return TW_FAIL;
+            if (!c.Get(x) || !c.Get(y) || !c.Get(w) || !c.Get(h))
+                return TW_FAIL;
             return SetScissorRect(x, y, w, h);
         }
         case Op::DepthTest: {
             uint8_t on = 0;
-            if (!c.Get(on)) return TW_FAIL;
+            if (!c.Get(on))
+                return TW_FAIL;
             mReplayDepthTest = on != 0;
             return SetDepth(mReplayDepthTest, mReplayDepthWrite);
         }
         case Op::DepthWrite: {
             uint8_t on = 0;
-            if (!c.Get(on)) return TW_FAIL;
+            if (!c.Get(on))
+                return TW_FAIL;
             mReplayDepthWrite = on != 0;
             return SetDepth(mReplayDepthTest, mReplayDepthWrite);
         }
         case Op::Draw: {
             int32_t type = 0, start = 0, count = 0;
-            if (!c.Get(type) || !c.Get(start) || !c.Get(count)) return TW_FAIL;
+            if (!c.Get(type) || !c.Get(start) || !c.Get(count))
+                return TW_FAIL;
             return DrawPrimitive(type, start, count);
         }
         case Op::DrawIndexed: {
             int32_t v[6] = {};
             for (int32_t& x : v)
-                if (!c.Get(x)) return TW_FAIL;
+                if (!c.Get(x))
+                    return TW_FAIL;
             return DrawIndexedPrimitive(v[0], v[1], v[2], v[3], v[4], v[5]);
         }
-        case Op::End: end = true; return TW_OK;
+        case Op::End:
+            end = true;
+            return TW_OK;
     }
     return TW_FAIL;
 }
@@ -529,8 +631,10 @@ TWResultEnum Render::ReserveVertices(const VertexType& type, int n, Reservation&
 }
 
 TWResultEnum Render::ReserveIndices(int indexSize, int n, Reservation& out) {
-    if (indexSize == 2) return mIndex16.Reserve(n, out);
-    if (indexSize == 4) return mIndex32.Reserve(n, out);
+    if (indexSize == 2)
+        return mIndex16.Reserve(n, out);
+    if (indexSize == 4)
+        return mIndex32.Reserve(n, out);
     return TW_FAIL;
 }
 
@@ -538,9 +642,11 @@ TWResultEnum Render::CreateRenderTargetImage(int width, int height, std::unique_
                                              bool withProjection) {
     std::unique_ptr<Texture> texture;
     TWResultEnum r = CreateTexture(texture);
-    if (r != TW_OK) return r;
+    if (r != TW_OK)
+        return r;
     r = texture->CreateRenderTarget(width, height);
-    if (r != TW_OK) return r;
+    if (r != TW_OK)
+        return r;
     math::Matrix4 projection;
     if (withProjection)
         MakeOrthoProjection(static_cast<float>(width), static_cast<float>(height), false, projection);

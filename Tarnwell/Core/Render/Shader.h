@@ -114,7 +114,8 @@ public:
     // The renderer is going away: drop the device programs and forget it.
     virtual void Detach() { mRender = nullptr; }
     // The device-side variable for a program constant, or null when the program cannot take one.
-    virtual std::unique_ptr<ShaderScalarVariableImpl> CreateScalarVariable(const std::string& name, int kind) = 0;
+    virtual std::unique_ptr<ShaderScalarVariableImpl> CreateScalarVariable(const std::string& name,
+                                                                           int kind) = 0;
     virtual std::unique_ptr<ShaderTextureVariableImpl> CreateTextureVariable(const std::string& name) = 0;
 
     // Takes ownership; the position in the list is the variable's index in the frame records.

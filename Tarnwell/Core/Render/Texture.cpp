@@ -10,48 +10,58 @@ constexpr int kMaxTextureSide = 16384;
 }
 
 int TextureLevelPitch(int format, int width) {
-    if (format == kFormatArgb) return width * 4;
+    if (format == kFormatArgb)
+        return width * 4;
     int blocks = (width + 3) / 4;
     return blocks * (format == kFormatDxt1 ? 8 : 16);
 }
 
 size_t TextureLevelBytes(int format, int width, int height) {
-    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) return 0;
-    if (format < kFormatArgb || format > kFormatDxt5) return 0;
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide)
+        return 0;
+    if (format < kFormatArgb || format > kFormatDxt5)
+        return 0;
     size_t rows = format == kFormatArgb ? static_cast<size_t>(height) : static_cast<size_t>((height + 3) / 4);
     return rows * static_cast<size_t>(TextureLevelPitch(format, width));
 }
 
 Texture::Texture(Render* render) : mRender(render) {
-    if (mRender) mRender->RegisterTexture(this);
+    if (mRender)
+        mRender->RegisterTexture(this);
 }
 
 Texture::~Texture() {
-    if (mRender) mRender->UnregisterTexture(this);
+    if (mRender)
+        mRender->UnregisterTexture(this);
 }
 
 TWResultEnum Texture::CreateFromImageData(ImageData& data) {
     int format = data.CompressedFormat();
     size_t bytes = TextureLevelBytes(format, data.Width(), data.Height());
-    if (bytes == 0) return TW_FAIL;
-    if (mHasDevice) DeviceRelease();
+    if (bytes == 0)
+        return TW_FAIL;
+    if (mHasDevice)
+        DeviceRelease();
     mHasDevice = false;
     mWidth = data.Width();
     mHeight = data.Height();
     mFormat = format;
     mIsRenderTarget = mIsDynamic = false;
-    if (DeviceCreate(mWidth, mHeight, mFormat, Kind::Managed) != TW_OK) return TW_FAIL;
+    if (DeviceCreate(mWidth, mHeight, mFormat, Kind::Managed) != TW_OK)
+        return TW_FAIL;
     mHasDevice = true;
     std::vector<uint8_t> level(bytes);
     mMask.Resize(static_cast<size_t>(mWidth) * mHeight);
     int pitch = TextureLevelPitch(format, mWidth);
     TWResultEnum read = data.Read(pitch, level.data(), &mMask);
-    if (DeviceUpload(level.data(), bytes, pitch) != TW_OK) return TW_FAIL;
+    if (DeviceUpload(level.data(), bytes, pitch) != TW_OK)
+        return TW_FAIL;
     return read;
 }
 
 TWResultEnum Texture::CreateRenderTarget(int width, int height) {
-    if (TextureLevelBytes(kFormatArgb, width, height) == 0) return TW_FAIL;
+    if (TextureLevelBytes(kFormatArgb, width, height) == 0)
+        return TW_FAIL;
     mWidth = width;
     mHeight = height;
     mFormat = kFormatArgb;
@@ -63,7 +73,8 @@ TWResultEnum Texture::CreateRenderTarget(int width, int height) {
 }
 
 TWResultEnum Texture::CreateDynamic(int width, int height) {
-    if (TextureLevelBytes(kFormatArgb, width, height) == 0) return TW_FAIL;
+    if (TextureLevelBytes(kFormatArgb, width, height) == 0)
+        return TW_FAIL;
     mWidth = width;
     mHeight = height;
     mFormat = kFormatArgb;
@@ -75,14 +86,17 @@ TWResultEnum Texture::CreateDynamic(int width, int height) {
 }
 
 void Texture::Detach() {
-    if (mHasDevice) DeviceRelease();
+    if (mHasDevice)
+        DeviceRelease();
     mHasDevice = false;
     mRender = nullptr;
 }
 
 bool Texture::HitTest(int x, int y) const {
-    if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return false;
-    if (mMask.Size() == 0) return false;
+    if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+        return false;
+    if (mMask.Size() == 0)
+        return false;
     return mMask.Get(static_cast<size_t>(x) + static_cast<size_t>(y) * mWidth);
 }
 
@@ -102,7 +116,8 @@ void Texture::OnResetDevice() {
 }
 
 TWResultEnum Texture::Lock(int& sizeWords, int& pitch, uint8_t*& bits) {
-    if (!mIsDynamic || !mHasDevice) return TW_FAIL;
+    if (!mIsDynamic || !mHasDevice)
+        return TW_FAIL;
     pitch = mWidth * 4;
     mLockMemory.assign(static_cast<size_t>(pitch) * mHeight, 0);
     sizeWords = pitch * mHeight / 4;
@@ -111,7 +126,8 @@ TWResultEnum Texture::Lock(int& sizeWords, int& pitch, uint8_t*& bits) {
 }
 
 TWResultEnum Texture::Unlock() {
-    if (!mIsDynamic || !mHasDevice || mLockMemory.empty()) return TW_FAIL;
+    if (!mIsDynamic || !mHasDevice || mLockMemory.empty())
+        return TW_FAIL;
     TWResultEnum r = DeviceUpload(mLockMemory.data(), mLockMemory.size(), mWidth * 4);
     mLockMemory.clear();
     return r;

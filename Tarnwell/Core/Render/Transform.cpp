@@ -9,18 +9,24 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kNearZero = 2e-4f;
 
-bool NearZero(float x, float y) { return std::fabs(x) <= kNearZero && std::fabs(y) <= kNearZero; }
+bool NearZero(float x, float y) {
+    return std::fabs(x) <= kNearZero && std::fabs(y) <= kNearZero;
+}
 
 void Mul3(const float a[9], const float b[9], float out[9]) {
     float r[9];
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) r[i * 3 + j] = a[i * 3] * b[j] + a[i * 3 + 1] * b[3 + j] + a[i * 3 + 2] * b[6 + j];
-    for (int i = 0; i < 9; ++i) out[i] = r[i];
+        for (int j = 0; j < 3; ++j)
+            r[i * 3 + j] = a[i * 3] * b[j] + a[i * 3 + 1] * b[3 + j] + a[i * 3 + 2] * b[6 + j];
+    for (int i = 0; i < 9; ++i)
+        out[i] = r[i];
 }
 
 }  // namespace
 
-void Transform2D::Multiply(const float b[9]) { Mul3(mM, b, mM); }
+void Transform2D::Multiply(const float b[9]) {
+    Mul3(mM, b, mM);
+}
 
 void Transform2D::Rebuild() {
     float m[9] = {1, 0, 0, 0, 1, 0, mPreX, mPreY, 1};
@@ -36,18 +42,21 @@ void Transform2D::Rebuild() {
         const float t[9] = {1, 0, 0, 0, 1, 0, mPostX, mPostY, 1};
         Mul3(m, t, m);
     }
-    for (int i = 0; i < 9; ++i) mM[i] = m[i];
+    for (int i = 0; i < 9; ++i)
+        mM[i] = m[i];
     mDirty = false;
 }
 
 void Transform2D::GoFull() {
-    if (mFull) return;
+    if (mFull)
+        return;
     Rebuild();
     mFull = true;
 }
 
 const float* Transform2D::Matrix() {
-    if (mDirty && !mFull) Rebuild();
+    if (mDirty && !mFull)
+        Rebuild();
     return mM;
 }
 
@@ -144,8 +153,8 @@ void Transform3D::SetRotationMatrix(const math::Matrix4& m) {
     matrixMode = false;
 }
 
-void Transform3D::SetTranslateScale(float preX, float preY, float preZ, float scaleX, float scaleY, float scaleZ,
-                                    float postX, float postY, float postZ) {
+void Transform3D::SetTranslateScale(float preX, float preY, float preZ, float scaleX, float scaleY,
+                                    float scaleZ, float postX, float postY, float postZ) {
     matrixMode = rotationMode = false;
     pre[0] = preX;
     pre[1] = preY;
@@ -189,7 +198,8 @@ void Transform3D::Apply(void* vertices, const VertexType& type, int count) const
         float* p = VertexPosition(vertices, type, i, n);
         float z = n >= 3 ? p[2] : 0.0f;
         Apply(p[0], p[1], z);
-        if (n >= 3) p[2] = z;
+        if (n >= 3)
+            p[2] = z;
     }
 }
 

@@ -4,7 +4,8 @@ namespace render {
 
 const VertexElement* VertexType::Find(const std::string& name) const {
     for (const VertexElement& e : elements)
-        if (e.name == name) return &e;
+        if (e.name == name)
+            return &e;
     return nullptr;
 }
 
@@ -16,10 +17,14 @@ uint32_t FvfOf(const std::vector<VertexElement>& elements) {
     uint32_t bits = 0;
     int texSets = 0;
     for (const VertexElement& e : elements) {
-        if (e.name == "pos") bits |= e.components == 4 ? kFvfXYZW : kFvfXYZ;
-        else if (e.name == "diff") bits |= kFvfDiffuse;
-        else if (e.name == "spec") bits |= kFvfSpecular;
-        else if (e.components == 2) ++texSets;
+        if (e.name == "pos")
+            bits |= e.components == 4 ? kFvfXYZW : kFvfXYZ;
+        else if (e.name == "diff")
+            bits |= kFvfDiffuse;
+        else if (e.name == "spec")
+            bits |= kFvfSpecular;
+        else if (e.components == 2)
+            ++texSets;
     }
     return bits | (static_cast<uint32_t>(texSets) << 8);
 }
@@ -39,8 +44,8 @@ VertexType Make(int id, int primary, int overflow, int stride, std::vector<Verte
 }  // namespace
 
 const VertexType& SVertex2D::Type() {
-    static const VertexType t = Make(0, 40960, 10240, 32,
-                                     {{"pos", 4, 16, 0}, {"diff", 1, 4, 16}, {"spec", 1, 4, 20}, {"tutv", 2, 8, 24}});
+    static const VertexType t = Make(
+        0, 40960, 10240, 32, {{"pos", 4, 16, 0}, {"diff", 1, 4, 16}, {"spec", 1, 4, 20}, {"tutv", 2, 8, 24}});
     return t;
 }
 
@@ -55,7 +60,8 @@ const VertexType& SVertexRT::Type() {
 }
 
 const std::vector<const VertexType*>& VertexTypes() {
-    static const std::vector<const VertexType*> all = {&SVertex2D::Type(), &SVertexGeom::Type(), &SVertexRT::Type()};
+    static const std::vector<const VertexType*> all = {&SVertex2D::Type(), &SVertexGeom::Type(),
+                                                       &SVertexRT::Type()};
     return all;
 }
 

@@ -23,12 +23,12 @@ struct VertexElement {
 };
 
 struct VertexType {
-    int id = 0;                 // registration order, from 0
-    int primaryCount = 0;       // vertices of the primary pool buffer (0: no pool)
-    int overflowCount = 0;      // vertices of each overflow buffer
-    int stride = 0;             // bytes per vertex
-    uint32_t fvf = 0;           // fixed-function format bits
-    int positionElement = 0;    // index of "pos" in elements
+    int id = 0;               // registration order, from 0
+    int primaryCount = 0;     // vertices of the primary pool buffer (0: no pool)
+    int overflowCount = 0;    // vertices of each overflow buffer
+    int stride = 0;           // bytes per vertex
+    uint32_t fvf = 0;         // fixed-function format bits
+    int positionElement = 0;  // index of "pos" in elements
     std::vector<VertexElement> elements;
 
     const VertexElement* Find(const std::string& name) const;

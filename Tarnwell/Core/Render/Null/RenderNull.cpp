@@ -10,7 +10,8 @@ class BufferNull : public Buffer {
 public:
     explicit BufferNull(Render* r) : Buffer(r) {}
     ~BufferNull() override {
-        if (mHasDevice) DeviceRelease();
+        if (mHasDevice)
+            DeviceRelease();
     }
 
 protected:
@@ -64,12 +65,14 @@ class ShaderImplNull : public ShaderImpl {
 public:
     ShaderImplNull(RenderNull* r, std::string vs, std::string ps)
         : ShaderImpl(r), mNull(r), mVs(std::move(vs)), mPs(std::move(ps)) {}
-    std::unique_ptr<ShaderScalarVariableImpl> CreateScalarVariable(const std::string& name, int kind) override {
+    std::unique_ptr<ShaderScalarVariableImpl> CreateScalarVariable(const std::string& name,
+                                                                   int kind) override {
         (void)kind;
         return std::make_unique<ScalarNull>(mNull, name);
     }
     std::unique_ptr<ShaderTextureVariableImpl> CreateTextureVariable(const std::string& name) override {
-        if (mPs.find(name) == std::string::npos) return nullptr;
+        if (mPs.find(name) == std::string::npos)
+            return nullptr;
         return std::make_unique<TextureVarNull>(mNull, name);
     }
 
@@ -81,7 +84,8 @@ private:
 }  // namespace
 
 TextureNull::~TextureNull() {
-    if (mHasDevice) DeviceRelease();
+    if (mHasDevice)
+        DeviceRelease();
 }
 
 TWResultEnum TextureNull::DeviceCreate(int width, int height, int, Kind) {
@@ -95,11 +99,15 @@ TWResultEnum TextureNull::DeviceUpload(const uint8_t* data, size_t bytes, int) {
     return TW_OK;
 }
 
-void TextureNull::DeviceRelease() { pixels.clear(); }
+void TextureNull::DeviceRelease() {
+    pixels.clear();
+}
 
 RenderNull::RenderNull() = default;
 
-RenderNull::~RenderNull() { ReleaseCommon(); }
+RenderNull::~RenderNull() {
+    ReleaseCommon();
+}
 
 TWResultEnum RenderNull::InitRender(void*, const RenderInitParam& param) {
     mCaps.maxTextureWidth = mCaps.maxTextureHeight = 16384;
@@ -107,7 +115,8 @@ TWResultEnum RenderNull::InitRender(void*, const RenderInitParam& param) {
     mCaps.vertexShaderLevel = 30;
     mCaps.pixelShaderLevel = 30;
     mCaps.scissor = true;
-    for (bool& d : mCaps.dxt) d = true;
+    for (bool& d : mCaps.dxt)
+        d = true;
     return InitCommon(param);
 }
 
@@ -124,7 +133,8 @@ TWResultEnum RenderNull::CreateShaderImpl(const std::string& vs, const std::stri
         --failCreateShaders;
         return TW_FAIL;
     }
-    if (vs.empty() || ps.empty()) return TW_FAIL;
+    if (vs.empty() || ps.empty())
+        return TW_FAIL;
     out = std::make_unique<ShaderImplNull>(this, vs, ps);
     return TW_OK;
 }
@@ -143,14 +153,17 @@ TWResultEnum RenderNull::CreateVertexBuffer(const VertexType& type, int count, b
                                             std::unique_ptr<Buffer>& out) {
     auto b = std::make_unique<BufferNull>(this);
     TWResultEnum r = b->CreateVertex(type, count, dynamic);
-    if (r == TW_OK) out = std::move(b);
+    if (r == TW_OK)
+        out = std::move(b);
     return r;
 }
 
-TWResultEnum RenderNull::CreateIndexBuffer(int indexSize, int count, bool dynamic, std::unique_ptr<Buffer>& out) {
+TWResultEnum RenderNull::CreateIndexBuffer(int indexSize, int count, bool dynamic,
+                                           std::unique_ptr<Buffer>& out) {
     auto b = std::make_unique<BufferNull>(this);
     TWResultEnum r = b->CreateIndex(indexSize, count, dynamic);
-    if (r == TW_OK) out = std::move(b);
+    if (r == TW_OK)
+        out = std::move(b);
     return r;
 }
 
@@ -162,16 +175,36 @@ TWResultEnum RenderNull::Log(std::string line) {
 TWResultEnum RenderNull::ClearTarget(unsigned flags, const math::Point4& c, float, int) {
     return Log(Fmt("clear %g ", flags) + Fmt("%g %g %g %g", c.x, c.y, c.z, c.w));
 }
-TWResultEnum RenderNull::BeginScene() { return Log("begin"); }
-TWResultEnum RenderNull::EndScene() { return Log("end"); }
-TWResultEnum RenderNull::DoPresent() { return Log("present"); }
-TWResultEnum RenderNull::SetRenderTarget(Texture* t) { return Log(t ? "target texture" : "target backbuffer"); }
-TWResultEnum RenderNull::BindShader(ShaderImpl* s) { return Log(s ? "shader" : "shader none"); }
-TWResultEnum RenderNull::SetVertexFormat(int id) { return Log(Fmt("format %g", id)); }
-TWResultEnum RenderNull::SetVertexBuffer(Buffer*) { return Log("vertexbuffer"); }
-TWResultEnum RenderNull::SetIndexBuffer(Buffer*) { return Log("indexbuffer"); }
-TWResultEnum RenderNull::SetBlendMode(int mode) { return Log(Fmt("blend %g", mode)); }
-TWResultEnum RenderNull::SetScissorEnable(bool on) { return Log(Fmt("scissor %g", on ? 1 : 0)); }
+TWResultEnum RenderNull::BeginScene() {
+    return Log("begin");
+}
+TWResultEnum RenderNull::EndScene() {
+    return Log("end");
+}
+TWResultEnum RenderNull::DoPresent() {
+    return Log("present");
+}
+TWResultEnum RenderNull::SetRenderTarget(Texture* t) {
+    return Log(t ? "target texture" : "target backbuffer");
+}
+TWResultEnum RenderNull::BindShader(ShaderImpl* s) {
+    return Log(s ? "shader" : "shader none");
+}
+TWResultEnum RenderNull::SetVertexFormat(int id) {
+    return Log(Fmt("format %g", id));
+}
+TWResultEnum RenderNull::SetVertexBuffer(Buffer*) {
+    return Log("vertexbuffer");
+}
+TWResultEnum RenderNull::SetIndexBuffer(Buffer*) {
+    return Log("indexbuffer");
+}
+TWResultEnum RenderNull::SetBlendMode(int mode) {
+    return Log(Fmt("blend %g", mode));
+}
+TWResultEnum RenderNull::SetScissorEnable(bool on) {
+    return Log(Fmt("scissor %g", on ? 1 : 0));
+}
 TWResultEnum RenderNull::SetScissorRect(int x, int y, int w, int h) {
     return Log(Fmt("scissorrect %g %g %g %g", x, y, w, h));
 }

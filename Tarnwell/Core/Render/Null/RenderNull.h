@@ -25,7 +25,8 @@ public:
     TWResultEnum CreateTintShaderImpl(std::unique_ptr<ShaderImpl>& out) override;
     TWResultEnum CreateVertexBuffer(const VertexType& type, int count, bool dynamic,
                                     std::unique_ptr<Buffer>& out) override;
-    TWResultEnum CreateIndexBuffer(int indexSize, int count, bool dynamic, std::unique_ptr<Buffer>& out) override;
+    TWResultEnum CreateIndexBuffer(int indexSize, int count, bool dynamic,
+                                   std::unique_ptr<Buffer>& out) override;
     TWResultEnum ClearTarget(unsigned flags, const math::Point4& color, float z, int stencil) override;
     TWResultEnum BeginScene() override;
     TWResultEnum EndScene() override;
