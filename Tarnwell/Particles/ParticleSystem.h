@@ -1,0 +1,49 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Tarnwell/Core/Base/Singleton.h"
+#include "Tarnwell/Particles/Emitter.h"
+
+namespace render {
+
+class PtcFile;
+
+// The loaded effect file: one template emitter per name, handed out as playing copies.
+class ParticleSystem : public base::Singletone<ParticleSystem> {
+public:
+    ParticleSystem();
+    ~ParticleSystem() override;
+
+    // Folder of effect files and atlas images, with a trailing "/".
+    void SetFolder(const std::string& folder) { mFolder = folder; }
+    const std::string& GetFolder() const { return mFolder; }
+
+    // Loads every emitter of an effect file held in memory as a template (replacing templates of the same
+    // name) and answers the file's atlas names in the file's order. A file that cannot be read logs why,
+    // loads nothing and answers false.
+    bool LoadParticleData(const char* data, size_t size, const std::string& sourceName,
+                          std::vector<std::string>& atlasNames);
+
+    // A new stopped copy of the template of exactly that name, or null.
+    std::unique_ptr<Emitter> CreateEmitter(const std::string& name) const;
+    bool HasTemplate(const std::string& name) const { return mTemplates.count(name) != 0; }
+    size_t TemplateCount() const { return mTemplates.size(); }
+    const std::map<std::string, std::unique_ptr<Emitter>>& Templates() const { return mTemplates; }
+
+    int GetInterpolationSetting() const { return mInterpolation; }
+    int GetLoopSetting() const { return mLoop; }
+
+private:
+    void LoadFolder(PtcFile& file, const std::string& folder);
+
+    std::string mFolder;
+    std::map<std::string, std::unique_ptr<Emitter>> mTemplates;
+    int mInterpolation = 1;
+    int mLoop = 0;
+};
+
+}  // namespace render
