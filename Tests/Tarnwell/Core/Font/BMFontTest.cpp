@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -323,4 +324,25 @@ TEST_F(BMFontLayout, QuadsCarryPageTextureCoordinates) {
     EXPECT_FLOAT_EQ(q.u1 - q.u0, 8 / 256.0f);
     EXPECT_FLOAT_EQ(q.x1 - q.x0, 8);
     EXPECT_FLOAT_EQ(q.y1 - q.y0, 12);
+}
+
+TEST(GameFonts, EveryFontOfTheGameLoadsWithLettersDigitsAndKerning) {
+    for (const char* name : {"main_32_1", "main_32_2", "main_42_1", "main_42_2", "main_42_3", "main_80"}) {
+        const std::string path = std::string(TW_BIN_DIR) + "/vard/data/fonts/" + name + ".fnt";
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_TRUE(f) << path;
+        std::string xml;
+        char buf[65536];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            xml.append(buf, n);
+        std::fclose(f);
+        BMFont font;
+        std::string error;
+        ASSERT_TRUE(ParseInto(xml, font, &error)) << name << ": " << error;
+        for (char16_t c : std::u16string(u"AZaz09.,!?-\u0410\u042F\u0430\u044F\u0401\u0451\u2014"))
+            EXPECT_TRUE(font.HasGlyph(c)) << name << " lacks " << static_cast<int>(c);
+        EXPECT_FLOAT_EQ(font.File().glyphs.at(u'V').Kerning(u'A') < 0 ? 1 : 0, 1) << name;
+        EXPECT_GT(font.GetSize(), 0);
+        EXPECT_GT(font.GetBase(), 0);
+    }
 }
