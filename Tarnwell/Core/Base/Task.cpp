@@ -1,0 +1,103 @@
+#include "Tarnwell/Core/Base/Task.h"
+
+#include <algorithm>
+
+namespace base {
+
+Task::Task(bool deleteWhenDone, bool autoStop, bool blocking, bool withLock)
+    : mAutoStop(autoStop),
+      mDeleteWhenDone(deleteWhenDone),
+      mBlocking(blocking),
+      mLock(withLock ? std::make_unique<CriticalSection>() : nullptr) {}
+
+Task::~Task() {
+    for (std::list<Task*>* list : {&mChildren, &mPending}) {
+        for (Task* t : *list) {
+            if (t->mDeleteWhenDone)
+                delete t;
+        }
+        list->clear();
+    }
+}
+
+TWResultEnum Task::OnUpdate(float) {
+    return TW_OK;
+}
+
+bool Task::HasChildren() const {
+    CriticalSectionGuard guard(mLock.get());
+    return !mChildren.empty();
+}
+
+bool Task::HasPending() const {
+    CriticalSectionGuard guard(mLock.get());
+    return !mPending.empty();
+}
+
+TWResultEnum Task::Update(float dt) {
+    if (mFinished && !HasChildren())
+        return TW_OK;
+
+    if (!mInitialized) {
+        mInitialized = true;
+        TWResultEnum r = OnInit();
+        if (TW_FAILED(r))
+            return r;
+    }
+
+    for (Task* child : mChildren) {
+        TWResultEnum r = child->Update(dt);
+        if (TW_FAILED(r))
+            return r;
+    }
+    std::list<Task*> done;
+    {
+        CriticalSectionGuard guard(mLock.get());
+        mChildren.splice(mChildren.end(), mPending);
+        for (auto it = mChildren.begin(); it != mChildren.end();) {
+            Task* child = *it;
+            if (child->mFinished && !child->HasChildren()) {
+                done.push_back(child);
+                it = mChildren.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (Task* child : done) {
+        if (child->mDeleteWhenDone)
+            delete child;
+    }
+
+    TWResultEnum r = OnUpdate(dt);
+    if (TW_FAILED(r))
+        return r;
+
+    {
+        CriticalSectionGuard guard(mLock.get());
+        if (!mStopRequested && mPending.empty() && mAutoStop &&
+            std::none_of(mChildren.begin(), mChildren.end(), [](const Task* t) { return t->mBlocking; })) {
+            Stop();
+        }
+    }
+    return TW_OK;
+}
+
+void Task::Stop() {
+    {
+        CriticalSectionGuard guard(mLock.get());
+        for (Task* child : mChildren)
+            child->Stop();
+    }
+    mStopRequested = true;
+    OnStop();
+}
+
+void Task::AddTask(Task* task) {
+    if (!task)
+        return;
+    CriticalSectionGuard guard(mLock.get());
+    mPending.push_back(task);
+}
+
+}  // namespace base

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <list>
+#include <memory>
+
+#include "Tarnwell/Core/Base/CriticalSection.h"
+#include "Tarnwell/Core/Base/Result.h"
+
+namespace base {
+
+// A node of the task tree that the main loop updates once per pass. Children are updated in order
+// before their parent's own OnUpdate; tasks added during a pass first run in the next one.
+class Task {
+public:
+    Task(bool deleteWhenDone = false, bool autoStop = false, bool blocking = false, bool withLock = false);
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    // Deletes the children and pending tasks that are marked deleteWhenDone.
+    virtual ~Task();
+
+    virtual TWResultEnum OnInit() { return TW_OK; }
+    virtual TWResultEnum OnUpdate(float dt);
+    // Default: the task is finished.
+    virtual void OnStop() { mFinished = true; }
+
+    // One pass: initialise once, update the children, adopt the pending tasks, drop the finished ones,
+    // then the task's own OnUpdate and the automatic stop. The first error is returned.
+    TWResultEnum Update(float dt);
+    // Stops the children first (depth first, in order), then this task.
+    void Stop();
+    // Appends to the pending list; the task joins the children at the end of the current children pass.
+    void AddTask(Task* task);
+
+    bool IsFinished() const { return mFinished; }
+    void SetFinished(bool finished) { mFinished = finished; }
+    bool IsStopRequested() const { return mStopRequested; }
+    bool IsInitialized() const { return mInitialized; }
+    bool IsBlocking() const { return mBlocking; }
+    bool GetDeleteWhenDone() const { return mDeleteWhenDone; }
+    bool HasChildren() const;
+    bool HasPending() const;
+    const std::list<Task*>& GetChildren() const { return mChildren; }
+
+protected:
+    std::atomic<bool> mStopRequested{false};
+    std::atomic<bool> mFinished{false};
+    std::list<Task*> mChildren;
+    std::list<Task*> mPending;
+    bool mAutoStop;
+    bool mDeleteWhenDone;
+    bool mBlocking;
+    bool mInitialized = false;
+    std::unique_ptr<CriticalSection> mLock;
+};
+
+}  // namespace base
