@@ -22,8 +22,8 @@ std::vector<Row> ReadSheet(const std::string& file);
 struct Output {
     std::string root;
     std::string contact;
-    bool Folder(const LayoutWriter& layout) const;                  // layers.xml + atlases + contact sheet
-    bool Psd(const LayoutWriter& layout, int w, int h) const;       // PSD + contact sheet
+    bool Folder(const LayoutWriter& layout) const;             // layers.xml + atlases + contact sheet
+    bool Psd(const LayoutWriter& layout, int w, int h) const;  // PSD + contact sheet
     bool Image(const std::string& path, int w, int h, const DrawFn& fn) const;  // <path>.png
 };
 

@@ -67,7 +67,8 @@ void Orb(cairo_t* cr, double x, double y, double r, Rgb c, double spark, bool el
 
 void Shot(cairo_t* cr, const std::string& psd, double phase, double w, double h) {
     const double cx = w / 2, cy = h / 2;
-    if (psd == "arrow") Arrow(cr, w, h, pal::kSteel, Hex(0xf0f0f0));
+    if (psd == "arrow")
+        Arrow(cr, w, h, pal::kSteel, Hex(0xf0f0f0));
     else if (psd == "arrow_venom") {
         Arrow(cr, w, h, Hex(0x58c040), Hex(0x90e070));
         Glow(cr, w - 4, cy, 5, Hex(0x70ff50), 0.6);
@@ -87,7 +88,8 @@ void Shot(cairo_t* cr, const std::string& psd, double phase, double w, double h)
     } else if (psd == "rift") {
         Orb(cr, cx, cy, 7, Hex(0xa050ff), phase, false);
     } else if (psd == "firebolt") {
-        for (int i = 0; i < 4; ++i) Glow(cr, cx - 4 - i * 4, cy + std::sin(phase * 2 * kPi + i) * 1.5, 6 - i, Hex(0xff7a20), 0.6);
+        for (int i = 0; i < 4; ++i)
+            Glow(cr, cx - 4 - i * 4, cy + std::sin(phase * 2 * kPi + i) * 1.5, 6 - i, Hex(0xff7a20), 0.6);
         Orb(cr, cx + 4, cy, 4.5, Hex(0xffb030), phase, false);
     } else if (psd == "fireball") {
         cairo_save(cr);
@@ -119,7 +121,8 @@ void Spell(cairo_t* cr, const std::string& psd, double t, double w, double h) {
         if (t < 0.35) {
             const double k = t / 0.35;
             const double x = cx - 50 * (1 - k), y = cy - 70 * (1 - k);
-            for (int i = 1; i < 5; ++i) Glow(cr, x - i * 7 * (1 - k * 0.5), y - i * 9, 12 - i * 2, Hex(0xff8a30), 0.5);
+            for (int i = 1; i < 5; ++i)
+                Glow(cr, x - i * 7 * (1 - k * 0.5), y - i * 9, 12 - i * 2, Hex(0xff8a30), 0.5);
             Ellipse(cr, x, y, 11, 10);
             Paint(cr, Hex(0x6a4a3a), 2.0);
         } else {
@@ -140,7 +143,8 @@ void Spell(cairo_t* cr, const std::string& psd, double t, double w, double h) {
         for (int i = 0; i < 9; ++i) {
             const double a = i * 2 * kPi / 9 + t * 2;
             const double r = 26 + 16 * std::sin(t * kPi);
-            Flame(cr, cx + std::cos(a) * r, cy + std::sin(a) * r * 0.5, 10 + 8 * std::sin(t * kPi), t * 3 + i, fade);
+            Flame(cr, cx + std::cos(a) * r, cy + std::sin(a) * r * 0.5, 10 + 8 * std::sin(t * kPi), t * 3 + i,
+                  fade);
         }
     } else if (psd == "spell_roots") {
         for (int i = 0; i < 6; ++i) {
@@ -234,14 +238,15 @@ void DrawAmmoSet(LayoutWriter& out, const Row& row) {
     }
     if (psd == "portal") {
         for (int i = 0; i < 8; ++i) {
-            out.AddDrawn(psd + "/" + Num(i), -40, -30, 80, 60, [&](cairo_t* cr) { Portal(cr, i / 8.0, 80, 60); });
+            out.AddDrawn(psd + "/" + Num(i), -40, -30, 80, 60,
+                         [&](cairo_t* cr) { Portal(cr, i / 8.0, 80, 60); });
         }
     }
     for (int i = 0; i < anim; ++i) {
         out.AddDrawn(psd + "/" + Num(i), -80, -80, 160, 160,
                      [&](cairo_t* cr) { Spell(cr, psd, (i + 0.5) / anim, 160, 160); });
     }
-    out.AddPoint(psd + "/base_point", 0, 0);
+    out.AddPoint(psd + "/base_point/00", 0, 0);
 }
 
 void WriteEffects(const Output& out) {

@@ -16,10 +16,10 @@ enum class Head { Plain, Horns, Hood, Helmet, PointyHat, Skull, Feathers, Tusks 
 
 struct Look {
     Body body = Body::Humanoid;
-    double size = 1.0;   // 1 = an ordinary soldier
-    double bulk = 1.0;   // width of the torso
-    Rgb main;            // clothes, armour, scales
-    Rgb second;          // trim, belts, wings
+    double size = 1.0;  // 1 = an ordinary soldier
+    double bulk = 1.0;  // width of the torso
+    Rgb main;           // clothes, armour, scales
+    Rgb second;         // trim, belts, wings
     Rgb skin;
     Head head = Head::Plain;
     Gear gear = Gear::None;
@@ -33,75 +33,180 @@ Look LookOf(const std::string& psd) {
     l.second = Hex(0x5a3a22);
     l.skin = pal::kGreenSkin;
     if (psd == "imp") {
-        l.size = 0.62; l.main = Hex(0xc8402c); l.second = Hex(0x6a1e18); l.skin = Hex(0xe05a3a); l.head = Head::Horns;
+        l.size = 0.62;
+        l.main = Hex(0xc8402c);
+        l.second = Hex(0x6a1e18);
+        l.skin = Hex(0xe05a3a);
+        l.head = Head::Horns;
     } else if (psd == "grunt") {
-        l.size = 0.85; l.main = Hex(0x8a5a32); l.second = Hex(0x4a3424); l.gear = Gear::Club; l.head = Head::Tusks;
+        l.size = 0.85;
+        l.main = Hex(0x8a5a32);
+        l.second = Hex(0x4a3424);
+        l.gear = Gear::Club;
+        l.head = Head::Tusks;
     } else if (psd == "wolfrider") {
-        l.body = Body::Rider; l.size = 0.9; l.main = Hex(0x8c8c94); l.second = Hex(0x6a4a2c);
+        l.body = Body::Rider;
+        l.size = 0.9;
+        l.main = Hex(0x8c8c94);
+        l.second = Hex(0x6a4a2c);
     } else if (psd == "wyvern") {
-        l.body = Body::Flyer; l.size = 1.0; l.main = Hex(0x4f9a4a); l.second = Hex(0xb8d86a);
+        l.body = Body::Flyer;
+        l.size = 1.0;
+        l.main = Hex(0x4f9a4a);
+        l.second = Hex(0xb8d86a);
     } else if (psd == "ogre") {
-        l.size = 1.3; l.bulk = 1.45; l.main = Hex(0x7a5a3a); l.second = Hex(0x4a3020); l.skin = Hex(0xc9a27a);
-        l.gear = Gear::Club; l.head = Head::Tusks;
+        l.size = 1.3;
+        l.bulk = 1.45;
+        l.main = Hex(0x7a5a3a);
+        l.second = Hex(0x4a3020);
+        l.skin = Hex(0xc9a27a);
+        l.gear = Gear::Club;
+        l.head = Head::Tusks;
     } else if (psd == "mender") {
-        l.size = 0.85; l.main = Hex(0xe8e2cc); l.second = Hex(0x3f9a56); l.skin = pal::kSkin; l.robe = true;
-        l.head = Head::Hood; l.gear = Gear::Staff; l.glow = Hex(0x7cff8a);
+        l.size = 0.85;
+        l.main = Hex(0xe8e2cc);
+        l.second = Hex(0x3f9a56);
+        l.skin = pal::kSkin;
+        l.robe = true;
+        l.head = Head::Hood;
+        l.gear = Gear::Staff;
+        l.glow = Hex(0x7cff8a);
     } else if (psd == "wagon") {
-        l.body = Body::Wagon; l.size = 1.1; l.main = Hex(0x9a6a3a); l.second = Hex(0xd8c8a0);
+        l.body = Body::Wagon;
+        l.size = 1.1;
+        l.main = Hex(0x9a6a3a);
+        l.second = Hex(0xd8c8a0);
     } else if (psd == "goblin") {
-        l.size = 0.66; l.main = Hex(0x6a7a3a); l.second = Hex(0xb08a4a); l.gear = Gear::Bag;
+        l.size = 0.66;
+        l.main = Hex(0x6a7a3a);
+        l.second = Hex(0xb08a4a);
+        l.gear = Gear::Bag;
     } else if (psd == "shaman") {
-        l.size = 0.9; l.main = Hex(0x6a3a8a); l.second = Hex(0xd8b040); l.robe = true; l.head = Head::Feathers;
-        l.gear = Gear::Staff; l.glow = Hex(0xc070ff);
+        l.size = 0.9;
+        l.main = Hex(0x6a3a8a);
+        l.second = Hex(0xd8b040);
+        l.robe = true;
+        l.head = Head::Feathers;
+        l.gear = Gear::Staff;
+        l.glow = Hex(0xc070ff);
     } else if (psd == "troll") {
-        l.size = 1.2; l.bulk = 1.3; l.main = Hex(0x4a5a6a); l.second = Hex(0x2a3440); l.skin = Hex(0x5a9a8a);
-        l.gear = Gear::Club; l.head = Head::Tusks; l.glow = Hex(0x60ff90);
+        l.size = 1.2;
+        l.bulk = 1.3;
+        l.main = Hex(0x4a5a6a);
+        l.second = Hex(0x2a3440);
+        l.skin = Hex(0x5a9a8a);
+        l.gear = Gear::Club;
+        l.head = Head::Tusks;
+        l.glow = Hex(0x60ff90);
     } else if (psd == "drummer") {
-        l.size = 0.9; l.main = Hex(0xa8322a); l.second = Hex(0xe0b050); l.gear = Gear::Drum; l.head = Head::Helmet;
+        l.size = 0.9;
+        l.main = Hex(0xa8322a);
+        l.second = Hex(0xe0b050);
+        l.gear = Gear::Drum;
+        l.head = Head::Helmet;
         l.glow = Hex(0xffd040);
     } else if (psd == "veilpriest") {
-        l.size = 0.9; l.main = Hex(0x2a7a8a); l.second = Hex(0xa0e8f0); l.skin = Hex(0xd8c0b0); l.robe = true;
-        l.head = Head::Hood; l.gear = Gear::Lantern; l.glow = Hex(0x80f0ff);
+        l.size = 0.9;
+        l.main = Hex(0x2a7a8a);
+        l.second = Hex(0xa0e8f0);
+        l.skin = Hex(0xd8c0b0);
+        l.robe = true;
+        l.head = Head::Hood;
+        l.gear = Gear::Lantern;
+        l.glow = Hex(0x80f0ff);
     } else if (psd == "stalker") {
-        l.size = 0.85; l.main = Hex(0x2e2a3a); l.second = Hex(0x6a5a8a); l.skin = Hex(0x9a8aa0); l.head = Head::Hood;
+        l.size = 0.85;
+        l.main = Hex(0x2e2a3a);
+        l.second = Hex(0x6a5a8a);
+        l.skin = Hex(0x9a8aa0);
+        l.head = Head::Hood;
         l.gear = Gear::Dagger;
     } else if (psd == "hexer") {
-        l.size = 0.9; l.main = Hex(0x7a1e3a); l.second = Hex(0xb060e0); l.skin = Hex(0xc0b0a0); l.robe = true;
-        l.head = Head::PointyHat; l.gear = Gear::Staff; l.glow = Hex(0xd060ff);
+        l.size = 0.9;
+        l.main = Hex(0x7a1e3a);
+        l.second = Hex(0xb060e0);
+        l.skin = Hex(0xc0b0a0);
+        l.robe = true;
+        l.head = Head::PointyHat;
+        l.gear = Gear::Staff;
+        l.glow = Hex(0xd060ff);
     } else if (psd == "drake") {
-        l.body = Body::Flyer; l.size = 1.35; l.main = Hex(0xc8482a); l.second = Hex(0xf0b040);
+        l.body = Body::Flyer;
+        l.size = 1.35;
+        l.main = Hex(0xc8482a);
+        l.second = Hex(0xf0b040);
     } else if (psd == "rustcaller") {
-        l.size = 1.0; l.bulk = 1.15; l.main = Hex(0xb0602a); l.second = Hex(0x5a3a2a); l.skin = Hex(0xa89a8a);
-        l.head = Head::Helmet; l.gear = Gear::Hammer; l.glow = Hex(0xff8a30);
+        l.size = 1.0;
+        l.bulk = 1.15;
+        l.main = Hex(0xb0602a);
+        l.second = Hex(0x5a3a2a);
+        l.skin = Hex(0xa89a8a);
+        l.head = Head::Helmet;
+        l.gear = Gear::Hammer;
+        l.glow = Hex(0xff8a30);
     } else if (psd == "bloater") {
-        l.body = Body::Blob; l.size = 1.1; l.main = Hex(0x9ab040); l.second = Hex(0x6a7a2a);
+        l.body = Body::Blob;
+        l.size = 1.1;
+        l.main = Hex(0x9ab040);
+        l.second = Hex(0x6a7a2a);
     } else if (psd == "golem") {
-        l.size = 1.25; l.bulk = 1.5; l.main = Hex(0xd8d8d8); l.second = Hex(0xa8a8a8); l.skin = Hex(0xd0d0d0);
+        l.size = 1.25;
+        l.bulk = 1.5;
+        l.main = Hex(0xd8d8d8);
+        l.second = Hex(0xa8a8a8);
+        l.skin = Hex(0xd0d0d0);
     } else if (psd == "bogcrawler") {
-        l.body = Body::Crawler; l.size = 1.0; l.main = Hex(0x4a6a3a); l.second = Hex(0x8aa04a);
+        l.body = Body::Crawler;
+        l.size = 1.0;
+        l.main = Hex(0x4a6a3a);
+        l.second = Hex(0x8aa04a);
     } else if (psd == "wraith") {
-        l.body = Body::Ghost; l.size = 1.0; l.main = Hex(0xa8c8e8); l.second = Hex(0x3a4a6a);
+        l.body = Body::Ghost;
+        l.size = 1.0;
+        l.main = Hex(0xa8c8e8);
+        l.second = Hex(0x3a4a6a);
     } else if (psd == "necromancer") {
-        l.size = 0.95; l.main = Hex(0x2a2036); l.second = Hex(0x70e0a0); l.skin = Hex(0xb8b0a8); l.robe = true;
-        l.head = Head::Hood; l.gear = Gear::Staff; l.glow = Hex(0x60ffa0);
+        l.size = 0.95;
+        l.main = Hex(0x2a2036);
+        l.second = Hex(0x70e0a0);
+        l.skin = Hex(0xb8b0a8);
+        l.robe = true;
+        l.head = Head::Hood;
+        l.gear = Gear::Staff;
+        l.glow = Hex(0x60ffa0);
     } else if (psd == "risen") {
-        l.size = 0.85; l.main = Hex(0x6a6458); l.second = Hex(0x3a362e); l.skin = Hex(0xe8e0c8); l.head = Head::Skull;
-        l.gear = Gear::Bones; l.glow = Hex(0x90ffb0);
+        l.size = 0.85;
+        l.main = Hex(0x6a6458);
+        l.second = Hex(0x3a362e);
+        l.skin = Hex(0xe8e0c8);
+        l.head = Head::Skull;
+        l.gear = Gear::Bones;
+        l.glow = Hex(0x90ffb0);
     } else if (psd == "knight") {
-        l.size = 1.05; l.bulk = 1.1; l.main = Hex(0xb8c0cc); l.second = Hex(0x2a4a9a); l.skin = Hex(0xb8c0cc);
-        l.head = Head::Helmet; l.gear = Gear::Shield;
+        l.size = 1.05;
+        l.bulk = 1.1;
+        l.main = Hex(0xb8c0cc);
+        l.second = Hex(0x2a4a9a);
+        l.skin = Hex(0xb8c0cc);
+        l.head = Head::Helmet;
+        l.gear = Gear::Shield;
     } else if (psd == "colossus") {
-        l.size = 1.55; l.bulk = 1.5; l.main = Hex(0x4a4e58); l.second = Hex(0xc8502a); l.skin = Hex(0x5a5e68);
-        l.head = Head::Horns; l.gear = Gear::Hammer;
+        l.size = 1.55;
+        l.bulk = 1.5;
+        l.main = Hex(0x4a4e58);
+        l.second = Hex(0xc8502a);
+        l.skin = Hex(0x5a5e68);
+        l.head = Head::Horns;
+        l.gear = Gear::Hammer;
     }
     return l;
 }
 
 struct Pose {
-    double phase = 0;   // walk cycle, radians
-    double raise = 0;   // arms up, 0..1 (special)
-    double fall = 0;    // death progress, 0..1
-    double glow = 0;    // ability glow, 0..1
+    double phase = 0;  // walk cycle, radians
+    double raise = 0;  // arms up, 0..1 (special)
+    double fall = 0;   // death progress, 0..1
+    double glow = 0;   // ability glow, 0..1
 };
 
 void DrawGear(cairo_t* cr, const Look& l, double hx, double hy, double s, double raise) {
@@ -198,7 +303,8 @@ void DrawHead(cairo_t* cr, const Look& l, double x, double y, double s) {
         case Head::Horns:
             for (double side : {-1.0, 1.0}) {
                 cairo_move_to(cr, x + side * 3 * s, y - r * 0.7);
-                cairo_curve_to(cr, x + side * 6 * s, y - r * 1.4, x + side * 4 * s, y - r * 1.9, x + side * 7 * s, y - r * 2.0);
+                cairo_curve_to(cr, x + side * 6 * s, y - r * 1.4, x + side * 4 * s, y - r * 1.9,
+                               x + side * 7 * s, y - r * 2.0);
                 cairo_line_to(cr, x + side * 1 * s, y - r * 0.9);
                 cairo_close_path(cr);
                 Paint(cr, Hex(0xeae0c8), 1.2);
@@ -279,9 +385,11 @@ void DrawHumanoid(cairo_t* cr, const Look& l, const Pose& p, double cx, double g
         handX = cx + 8 * s;
         handY = shoulderY + 8 * s - std::fabs(std::sin(p.phase * 2)) * 4 * s;
     }
-    if (l.gear == Gear::Drum) DrawGear(cr, l, cx + 6 * s, hipY - 6 * s, s, p.raise);
+    if (l.gear == Gear::Drum)
+        DrawGear(cr, l, cx + 6 * s, hipY - 6 * s, s, p.raise);
     Limb(cr, cx + 1 * s, shoulderY, handX, handY, 3.6 * s, l.skin);
-    if (l.gear != Gear::Drum) DrawGear(cr, l, handX, handY, s, p.raise);
+    if (l.gear != Gear::Drum)
+        DrawGear(cr, l, handX, handY, s, p.raise);
 }
 
 void DrawFlyer(cairo_t* cr, const Look& l, const Pose& p, double cx, double cy) {
@@ -300,7 +408,8 @@ void DrawFlyer(cairo_t* cr, const Look& l, const Pose& p, double cx, double cy) 
     wing(-1, Darker(l.second, 0.3));
     // Tail.
     cairo_move_to(cr, cx - 8 * s, cy - 2 * s);
-    cairo_curve_to(cr, cx - 20 * s, cy + 2 * s, cx - 26 * s, cy + 8 * s + flap * 2 * s, cx - 32 * s, cy + 4 * s);
+    cairo_curve_to(cr, cx - 20 * s, cy + 2 * s, cx - 26 * s, cy + 8 * s + flap * 2 * s, cx - 32 * s,
+                   cy + 4 * s);
     cairo_line_to(cr, cx - 28 * s, cy + 9 * s);
     cairo_curve_to(cr, cx - 22 * s, cy + 10 * s, cx - 12 * s, cy + 6 * s, cx - 6 * s, cy + 4 * s);
     cairo_close_path(cr);
@@ -389,7 +498,8 @@ void DrawWagon(cairo_t* cr, const Look& l, const Pose& p, double cx, double grou
     cairo_stroke(cr);
     // Canvas cover.
     cairo_move_to(cr, cx - 18 * s, ground - 26 * s - bump);
-    cairo_curve_to(cr, cx - 16 * s, ground - 42 * s, cx + 4 * s, ground - 42 * s, cx + 6 * s, ground - 26 * s - bump);
+    cairo_curve_to(cr, cx - 16 * s, ground - 42 * s, cx + 4 * s, ground - 42 * s, cx + 6 * s,
+                   ground - 26 * s - bump);
     cairo_close_path(cr);
     Paint(cr, l.second, 1.8);
     for (double wx : {-12.0, 12.0}) {
@@ -489,8 +599,10 @@ void DrawEnemy(cairo_t* cr, const Look& l, const Pose& p, int w, int h) {
     const double ground = h - 4.0;
     const bool flyer = l.body == Body::Flyer;
     double alpha = 1.0;
-    if (p.fall > 0) alpha = 1.0 - std::max(0.0, (p.fall - 0.55) / 0.45) * 0.85;
-    if (!flyer) GroundShadow(cr, cx, ground - 1, 14 * l.size * std::max(1.0, l.bulk * 0.8), 4 * l.size, 0.3 * alpha);
+    if (p.fall > 0)
+        alpha = 1.0 - std::max(0.0, (p.fall - 0.55) / 0.45) * 0.85;
+    if (!flyer)
+        GroundShadow(cr, cx, ground - 1, 14 * l.size * std::max(1.0, l.bulk * 0.8), 4 * l.size, 0.3 * alpha);
     cairo_push_group(cr);
     if (p.fall > 0) {
         // Falling backwards around the feet (flyers drop and tumble).
@@ -504,15 +616,30 @@ void DrawEnemy(cairo_t* cr, const Look& l, const Pose& p, int w, int h) {
             cairo_translate(cr, -(cx - 6 * l.size), -ground);
         }
     }
-    if (p.glow > 0) Glow(cr, cx, ground - 22 * l.size, 30 * l.size, l.glow, 0.55 * p.glow);
+    if (p.glow > 0)
+        Glow(cr, cx, ground - 22 * l.size, 30 * l.size, l.glow, 0.55 * p.glow);
     switch (l.body) {
-        case Body::Humanoid: DrawHumanoid(cr, l, p, cx, ground); break;
-        case Body::Rider: DrawRider(cr, l, p, cx - 3 * l.size, ground); break;
-        case Body::Flyer: DrawFlyer(cr, l, p, cx + 2 * l.size, h * 0.45); break;
-        case Body::Wagon: DrawWagon(cr, l, p, cx, ground); break;
-        case Body::Blob: DrawBlob(cr, l, p, cx, ground); break;
-        case Body::Crawler: DrawCrawler(cr, l, p, cx, ground); break;
-        case Body::Ghost: DrawGhost(cr, l, p, cx, ground); break;
+        case Body::Humanoid:
+            DrawHumanoid(cr, l, p, cx, ground);
+            break;
+        case Body::Rider:
+            DrawRider(cr, l, p, cx - 3 * l.size, ground);
+            break;
+        case Body::Flyer:
+            DrawFlyer(cr, l, p, cx + 2 * l.size, h * 0.45);
+            break;
+        case Body::Wagon:
+            DrawWagon(cr, l, p, cx, ground);
+            break;
+        case Body::Blob:
+            DrawBlob(cr, l, p, cx, ground);
+            break;
+        case Body::Crawler:
+            DrawCrawler(cr, l, p, cx, ground);
+            break;
+        case Body::Ghost:
+            DrawGhost(cr, l, p, cx, ground);
+            break;
     }
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, alpha);
@@ -524,8 +651,10 @@ void DrawEnemySet(LayoutWriter& out, const Row& row) {
     const std::string psd = row.Get("psd");
     Look look = LookOf(psd);
     look.size *= 1.3;  // readable at the battlefield's scale
-    const int box = static_cast<int>(std::ceil(64 * std::max(1.0, look.size) * (look.body == Body::Flyer ? 1.25 : 1.0)));
-    const int w = look.body == Body::Flyer || look.body == Body::Rider || look.body == Body::Wagon ? box + 16 : box;
+    const int box =
+        static_cast<int>(std::ceil(64 * std::max(1.0, look.size) * (look.body == Body::Flyer ? 1.25 : 1.0)));
+    const int w =
+        look.body == Body::Flyer || look.body == Body::Rider || look.body == Body::Wagon ? box + 16 : box;
     const int h = box;
     auto frames = [&](const std::string& group, int count, auto pose) {
         for (int i = 0; i < count; ++i) {
@@ -551,7 +680,7 @@ void DrawEnemySet(LayoutWriter& out, const Row& row) {
         p.phase = 0.3;
         return p;
     });
-    out.AddPoint(psd + "/base_point", w / 2, h - 4);
+    out.AddPoint(psd + "/base_point/00", w / 2, h - 4);
 }
 
 }  // namespace art

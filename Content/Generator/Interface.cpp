@@ -69,9 +69,11 @@ void Panel(cairo_t* cr, double x, double y, double w, double h, double r = 10) {
 }
 
 // A round HUD button with a symbol; `active` is the highlighted state.
-void RoundButton(cairo_t* cr, double size, bool active, const std::function<void(cairo_t*, double, double, double)>& symbol) {
+void RoundButton(cairo_t* cr, double size, bool active,
+                 const std::function<void(cairo_t*, double, double, double)>& symbol) {
     const double c = size / 2, r = size / 2 - 3;
-    if (active) Glow(cr, c, c, r + 3, Hex(0xffe080), 0.7);
+    if (active)
+        Glow(cr, c, c, r + 3, Hex(0xffe080), 0.7);
     Ellipse(cr, c, c, r, r);
     Paint(cr, active ? Hex(0xd89a30) : Hex(0x6a4a30), 2.5);
     Ellipse(cr, c, c, r - 4, r - 4);
@@ -118,11 +120,11 @@ void OptionsSymbol(cairo_t* cr, double x, double y, double r) {
 // Spell icons by the spell's name; grey draws the recharge version.
 void SpellIcon(cairo_t* cr, const std::string& name, bool grey, double size) {
     const double c = size / 2, r = size / 2 - 3;
-    const Rgb base = name == "meteor" ? Hex(0xd85a2a)
+    const Rgb base = name == "meteor"      ? Hex(0xd85a2a)
                      : name == "firestorm" ? Hex(0xe8902a)
-                     : name == "roots" ? Hex(0x4a9a3a)
-                     : name == "plague" ? Hex(0x7a9a2a)
-                                        : Hex(0xd8b040);
+                     : name == "roots"     ? Hex(0x4a9a3a)
+                     : name == "plague"    ? Hex(0x7a9a2a)
+                                           : Hex(0xd8b040);
     auto tone = [&](Rgb col) {
         const double l = 0.3 * col.r + 0.59 * col.g + 0.11 * col.b;
         return grey ? Rgb{l * 0.8, l * 0.8, l * 0.85} : col;
@@ -132,7 +134,8 @@ void SpellIcon(cairo_t* cr, const std::string& name, bool grey, double size) {
     Ellipse(cr, c, c, r - 5, r - 5);
     Paint(cr, tone(base), 1.5);
     if (name == "meteor") {
-        for (int i = 1; i < 4; ++i) Glow(cr, c - i * 6, c - i * 6, 9 - i, tone(Hex(0xffd060)), 0.7);
+        for (int i = 1; i < 4; ++i)
+            Glow(cr, c - i * 6, c - i * 6, 9 - i, tone(Hex(0xffd060)), 0.7);
         Ellipse(cr, c + 4, c + 4, 10, 9);
         Paint(cr, tone(Hex(0x6a4a3a)), 2.0);
     } else if (name == "firestorm") {
@@ -197,8 +200,10 @@ void Spot(cairo_t* cr, int kind, double w, double h) {
     SetColor(cr, pal::kOutline, 0.5);
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
-    if (kind == 1) Coin(cr, cx, cy - 3, 9);
-    if (kind == 2) Gem(cr, cx, cy - 3, 9);
+    if (kind == 1)
+        Coin(cr, cx, cy - 3, 9);
+    if (kind == 2)
+        Gem(cr, cx, cy - 3, 9);
 }
 
 void Scenery(cairo_t* cr, double w, double h, uint64_t seed) {
@@ -215,7 +220,8 @@ void Scenery(cairo_t* cr, double w, double h, uint64_t seed) {
         const double base = h * (0.42 + layer * 0.06);
         cairo_move_to(cr, 0, h);
         cairo_line_to(cr, 0, base);
-        for (double x = 0; x <= w + 60; x += 60) cairo_line_to(cr, x, base - rng.Uniform(20, 90) / (layer + 1));
+        for (double x = 0; x <= w + 60; x += 60)
+            cairo_line_to(cr, x, base - rng.Uniform(20, 90) / (layer + 1));
         cairo_line_to(cr, w, h);
         cairo_close_path(cr);
         PaintFlat(cr, Mix(Hex(0x4a5a7a), Hex(0x2a4a2a), layer / 2.0), 0);
@@ -227,7 +233,8 @@ void Scenery(cairo_t* cr, double w, double h, uint64_t seed) {
 void WriteInterface(const Output& out, const std::vector<Row>& spells) {
     // The battle HUD.
     LayoutWriter ui("vard/ui");
-    ui.AddFull("hud_panel", 6, 4, 420, 56, [](cairo_t* cr) { Panel(cr, 1, 1, 418, 54, 12); }, false);
+    ui.AddFull(
+        "hud_panel", 6, 4, 420, 56, [](cairo_t* cr) { Panel(cr, 1, 1, 418, 54, 12); }, false);
     ui.AddDrawn("icon_coins", 18, 12, 40, 40, [](cairo_t* cr) { Coin(cr, 20, 20, 14); });
     ui.AddDrawn("icon_crystals", 118, 12, 40, 40, [](cairo_t* cr) { Gem(cr, 20, 20, 14); });
     ui.AddDrawn("icon_mana", 208, 12, 40, 40, [](cairo_t* cr) { Heart(cr, 20, 21, 13); });
@@ -236,18 +243,23 @@ void WriteInterface(const Output& out, const std::vector<Row>& spells) {
     ui.AddBox("text/crystals", 154, 14, 52, 36);
     ui.AddBox("text/mana", 244, 14, 62, 36);
     ui.AddBox("text/waves", 344, 14, 80, 36);
-    ui.AddFull("spell_panel", 4, 680, 420, 86, [](cairo_t* cr) { Panel(cr, 1, 1, 418, 84, 14); }, false);
-    for (int i = 0; i < 5; ++i) ui.AddBox("spell/slot" + std::to_string(i), 16 + i * 80, 688, 70, 70);
+    ui.AddFull(
+        "spell_panel", 4, 680, 420, 86, [](cairo_t* cr) { Panel(cr, 1, 1, 418, 84, 14); }, false);
+    for (int i = 0; i < 5; ++i)
+        ui.AddBox("spell/slot" + std::to_string(i), 16 + i * 80, 688, 70, 70);
     const struct {
         const char* name;
         void (*symbol)(cairo_t*, double, double, double);
         int x;
-    } buttons[] = {{"pause_btn", PauseSymbol, 800}, {"play_btn", PlaySymbol, 854},
-                   {"speed_btn", SpeedSymbol, 908}, {"options_btn", OptionsSymbol, 966}};
+    } buttons[] = {{"pause_btn", PauseSymbol, 800},
+                   {"play_btn", PlaySymbol, 854},
+                   {"speed_btn", SpeedSymbol, 908},
+                   {"options_btn", OptionsSymbol, 966}};
     for (const auto& b : buttons) {
         for (bool active : {false, true}) {
-            ui.AddFull(std::string("button/") + b.name + (active ? "_ac" : ""), b.x, 6, 52, 52,
-                       [&](cairo_t* cr) { RoundButton(cr, 52, active, b.symbol); }, false);
+            ui.AddFull(
+                std::string("button/") + b.name + (active ? "_ac" : ""), b.x, 6, 52, 52,
+                [&](cairo_t* cr) { RoundButton(cr, 52, active, b.symbol); }, false);
         }
     }
     ui.AddDrawn("ui/wave_hint", 0, 0, 56, 56, [](cairo_t* cr) {
@@ -287,7 +299,8 @@ void WriteInterface(const Output& out, const std::vector<Row>& spells) {
     for (const Row& r : spells) {
         for (const char* column : {"icon", "recharge icon"}) {
             const std::string path = r.Get(column);
-            if (path.empty()) continue;
+            if (path.empty())
+                continue;
             const bool grey = std::string(column) != "icon";
             const std::string name = SpellName(r.Get("icon"));
             out.Image(path, 76, 76, [&](cairo_t* cr) { SpellIcon(cr, name, grey, 76); });
@@ -298,8 +311,9 @@ void WriteInterface(const Output& out, const std::vector<Row>& spells) {
     LayoutWriter spots("vard/spots");
     const char* kinds[] = {"s", "g", "p"};
     for (int k = 0; k < 3; ++k) {
-        spots.AddFull(std::string("spots/") + kinds[k], k * 80, 0, 76, 48, [k](cairo_t* cr) { Spot(cr, k, 76, 48); },
-                      false);
+        spots.AddFull(
+            std::string("spots/") + kinds[k], k * 80, 0, 76, 48, [k](cairo_t* cr) { Spot(cr, k, 76, 48); },
+            false);
     }
     out.Psd(spots, 240, 48);
 
@@ -308,21 +322,26 @@ void WriteInterface(const Output& out, const std::vector<Row>& spells) {
         Paint(cr, Hex(0x3a8a3a), 2.0);
         Coin(cr, 15, 15, 8);
     });
-    out.Image("vard/data/ui_parts/shadows/wywern_shadow", 72, 28, [](cairo_t* cr) { GroundShadow(cr, 36, 14, 34, 12, 0.45); });
-    out.Image("vard/data/ui_parts/shadows/dragon_shadow", 100, 36, [](cairo_t* cr) { GroundShadow(cr, 50, 18, 48, 16, 0.45); });
+    out.Image("vard/data/ui_parts/shadows/wywern_shadow", 72, 28,
+              [](cairo_t* cr) { GroundShadow(cr, 36, 14, 34, 12, 0.45); });
+    out.Image("vard/data/ui_parts/shadows/dragon_shadow", 100, 36,
+              [](cairo_t* cr) { GroundShadow(cr, 50, 18, 48, 16, 0.45); });
 
     // Side decorations for wide screens.
     LayoutWriter sides("vard/data/sides");
     for (int s = 0; s < 2; ++s) {
-        sides.AddFull(s ? "r" : "l", s * 200, 0, 180, 768, [s](cairo_t* cr) {
-            Scenery(cr, 180, 768, 40 + s);
-            cairo_pattern_t* g = cairo_pattern_create_linear(s ? 0 : 180, 0, s ? 180 : 0, 0);
-            cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0.0);
-            cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.55);
-            cairo_set_source(cr, g);
-            cairo_paint(cr);
-            cairo_pattern_destroy(g);
-        }, true);
+        sides.AddFull(
+            s ? "r" : "l", s * 200, 0, 180, 768,
+            [s](cairo_t* cr) {
+                Scenery(cr, 180, 768, 40 + s);
+                cairo_pattern_t* g = cairo_pattern_create_linear(s ? 0 : 180, 0, s ? 180 : 0, 0);
+                cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0.0);
+                cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.55);
+                cairo_set_source(cr, g);
+                cairo_paint(cr);
+                cairo_pattern_destroy(g);
+            },
+            true);
     }
     out.Folder(sides);
 
@@ -337,7 +356,8 @@ void WriteInterface(const Output& out, const std::vector<Row>& spells) {
 
     // The in-game menu: buttons in nested groups, as the menu's button builder reads them.
     LayoutWriter ingame("vard/data/ingame");
-    ingame.AddFull("back", 262, 134, 500, 500, [](cairo_t* cr) { Panel(cr, 2, 2, 496, 496, 24); }, false);
+    ingame.AddFull(
+        "back", 262, 134, 500, 500, [](cairo_t* cr) { Panel(cr, 2, 2, 496, 496, 24); }, false);
     ingame.AddDrawn("main_menu_ico", 472, 100, 80, 80, [](cairo_t* cr) {
         Ellipse(cr, 40, 40, 34, 34);
         Paint(cr, Hex(0x8a2a1a), 3.0);
@@ -352,10 +372,13 @@ void WriteInterface(const Output& out, const std::vector<Row>& spells) {
         ingame.AddBox(n + "/label", 372, 268 + i * 70, 280, 48);
     }
     for (bool over : {false, true}) {
-        ingame.AddFull(over ? "button/b1_over" : "button/b1_normal", 362, 262, 300, 60, [over](cairo_t* cr) {
-            RoundRect(cr, 2, 2, 296, 56, 14);
-            Paint(cr, over ? Hex(0xd89a30) : Hex(0x8a5a30), 3.0);
-        }, false);
+        ingame.AddFull(
+            over ? "button/b1_over" : "button/b1_normal", 362, 262, 300, 60,
+            [over](cairo_t* cr) {
+                RoundRect(cr, 2, 2, 296, 56, 14);
+                Paint(cr, over ? Hex(0xd89a30) : Hex(0x8a5a30), 3.0);
+            },
+            false);
     }
     out.Psd(ingame, 1024, 768);
 }

@@ -29,11 +29,20 @@ std::string XmlEscape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -49,7 +58,8 @@ std::string Num(double v) {
 std::vector<Placement> Pack(const std::vector<Entry>& entries, std::vector<int>& pageHeights) {
     std::vector<size_t> order;
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].image.s && !entries[i].ownFile) order.push_back(i);
+        if (entries[i].image.s && !entries[i].ownFile)
+            order.push_back(i);
     }
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         if (entries[a].image.Height() != entries[b].image.Height())
@@ -77,7 +87,8 @@ std::vector<Placement> Pack(const std::vector<Entry>& entries, std::vector<int>&
         shelf = std::max(shelf, h);
         pageHeights[page] = std::max(pageHeights[page], y + shelf);
     }
-    for (int& ph : pageHeights) ph = std::max(4, (ph + 3) / 4 * 4);
+    for (int& ph : pageHeights)
+        ph = std::max(4, (ph + 3) / 4 * 4);
     return out;
 }
 
@@ -132,7 +143,8 @@ bool OpaqueBounds(const Surface& s, int& bx, int& by, int& bw, int& bh) {
             }
         }
     }
-    if (x1 < 0) return false;
+    if (x1 < 0)
+        return false;
     bx = x0;
     by = y0;
     bw = x1 - x0 + 1;
@@ -162,7 +174,8 @@ Entry& LayoutWriter::AddDrawn(const std::string& name, int ox, int oy, int w, in
     return mEntries.back();
 }
 
-Entry& LayoutWriter::AddFull(const std::string& name, int ox, int oy, int w, int h, const DrawFn& fn, bool ownFile) {
+Entry& LayoutWriter::AddFull(const std::string& name, int ox, int oy, int w, int h, const DrawFn& fn,
+                             bool ownFile) {
     Entry e;
     e.name = name;
     e.x = ox;
@@ -223,7 +236,8 @@ bool LayoutWriter::WriteFolder(const std::string& outRoot) const {
     std::vector<int> pageHeights;
     std::vector<Placement> placements = Pack(mEntries, pageHeights);
     std::map<size_t, const Placement*> placed;
-    for (const Placement& p : placements) placed[p.entry] = &p;
+    for (const Placement& p : placements)
+        placed[p.entry] = &p;
 
     bool ok = true;
     if (!placements.empty()) {
@@ -231,7 +245,8 @@ bool LayoutWriter::WriteFolder(const std::string& outRoot) const {
             Surface atlas(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPageWidth, pageHeights[page]));
             cairo_t* cr = cairo_create(atlas.s);
             for (const Placement& p : placements) {
-                if (p.page != static_cast<int>(page)) continue;
+                if (p.page != static_cast<int>(page))
+                    continue;
                 cairo_set_source_surface(cr, mEntries[p.entry].image.s, p.x, p.y);
                 cairo_paint(cr);
             }
@@ -245,7 +260,8 @@ bool LayoutWriter::WriteFolder(const std::string& outRoot) const {
         xml += "  <Layer name=\"" + XmlEscape(e.name) + "\" x=\"" + std::to_string(e.x) + "\" y=\"" +
                std::to_string(e.y) + "\" width=\"" + std::to_string(e.width) + "\" height=\"" +
                std::to_string(e.height) + "\" ind=\"" + std::to_string(i) + "\"";
-        if (e.opacity != 255) xml += " opacity=\"" + std::to_string(e.opacity) + "\"";
+        if (e.opacity != 255)
+            xml += " opacity=\"" + std::to_string(e.opacity) + "\"";
         auto it = placed.find(i);
         if (it != placed.end()) {
             const Placement& p = *it->second;
@@ -289,7 +305,8 @@ bool LayoutWriter::WritePsd(const std::string& outRoot, int canvasW, int canvasH
         }
         const std::string leaf = e.name.substr(start);
         size_t common = 0;
-        while (common < open.size() && common < parts.size() && open[common] == parts[common]) ++common;
+        while (common < open.size() && common < parts.size() && open[common] == parts[common])
+            ++common;
         closeTo(common);
         for (size_t i = common; i < parts.size(); ++i) {
             layer::PsdLayer group;
@@ -305,8 +322,10 @@ bool LayoutWriter::WritePsd(const std::string& outRoot, int canvasW, int canvasH
         l.width = e.image.s ? e.image.Width() : e.width;
         l.height = e.image.s ? e.image.Height() : e.height;
         l.opacity = e.opacity;
-        if (e.image.s) l.pixels = Unpremultiplied(e.image.s);
-        else l.pixels.assign(static_cast<size_t>(l.width) * l.height, 0);
+        if (e.image.s)
+            l.pixels = Unpremultiplied(e.image.s);
+        else
+            l.pixels.assign(static_cast<size_t>(l.width) * l.height, 0);
         top.push_back(std::move(l));
     }
     closeTo(0);
@@ -344,9 +363,11 @@ bool LayoutWriter::WriteContactSheet(const std::string& file) const {
                     cairo_fill(cr);
                 }
             if (e.image.s && e.image.Width() > 1) {
-                double s = std::min(1.0, std::min(double(kThumb) / e.image.Width(), double(kThumb) / e.image.Height()));
+                double s = std::min(
+                    1.0, std::min(double(kThumb) / e.image.Width(), double(kThumb) / e.image.Height()));
                 cairo_save(cr);
-                cairo_translate(cr, cx + 10 + (kThumb - e.image.Width() * s) / 2, cy + 4 + (kThumb - e.image.Height() * s) / 2);
+                cairo_translate(cr, cx + 10 + (kThumb - e.image.Width() * s) / 2,
+                                cy + 4 + (kThumb - e.image.Height() * s) / 2);
                 cairo_scale(cr, s, s);
                 cairo_set_source_surface(cr, e.image.s, 0, 0);
                 cairo_paint_with_alpha(cr, e.opacity / 255.0);
@@ -361,7 +382,8 @@ bool LayoutWriter::WriteContactSheet(const std::string& file) const {
             }
             cairo_set_source_rgb(cr, 0.95, 0.95, 0.9);
             std::string label = e.name;
-            if (label.size() > 24) label = "..." + label.substr(label.size() - 21);
+            if (label.size() > 24)
+                label = "..." + label.substr(label.size() - 21);
             cairo_move_to(cr, cx + 6, cy + kThumb + 15);
             cairo_show_text(cr, label.c_str());
         }

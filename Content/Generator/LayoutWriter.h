@@ -23,7 +23,8 @@ struct Surface {
         return *this;
     }
     ~Surface() {
-        if (s) cairo_surface_destroy(s);
+        if (s)
+            cairo_surface_destroy(s);
     }
     int Width() const { return s ? cairo_image_surface_get_width(s) : 0; }
     int Height() const { return s ? cairo_image_surface_get_height(s) : 0; }
@@ -35,7 +36,7 @@ struct Entry {
     std::string name;
     int x = 0, y = 0, width = 0, height = 0;
     int opacity = 255;
-    Surface image;        // null: no picture
+    Surface image;         // null: no picture
     bool ownFile = false;  // written as its own PNG instead of an atlas rectangle
 };
 

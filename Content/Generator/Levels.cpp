@@ -1,5 +1,7 @@
 #include "Content.h"
 
 namespace art {
-bool WriteLevelPicture(const Output&, const std::string&, const std::string&) { return true; }
+bool WriteLevelPicture(const Output&, const std::string&, const std::string&) {
+    return true;
+}
 }  // namespace art

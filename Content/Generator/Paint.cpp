@@ -9,14 +9,23 @@ Rgb Hex(uint32_t rgb) {
     return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
 }
 
-Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-Rgb Lighter(Rgb c, double amount) { return Mix(c, {1, 1, 1}, amount); }
-Rgb Darker(Rgb c, double amount) { return Mix(c, {0, 0, 0}, amount); }
-void SetColor(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+Rgb Mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+Rgb Lighter(Rgb c, double amount) {
+    return Mix(c, {1, 1, 1}, amount);
+}
+Rgb Darker(Rgb c, double amount) {
+    return Mix(c, {0, 0, 0}, amount);
+}
+void SetColor(cairo_t* cr, Rgb c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 std::string Num(int i, int digits) {
     std::string s = std::to_string(i);
-    while (static_cast<int>(s.size()) < digits) s.insert(s.begin(), '0');
+    while (static_cast<int>(s.size()) < digits)
+        s.insert(s.begin(), '0');
     return s;
 }
 
@@ -50,7 +59,8 @@ void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
 }
 
 void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    if (rx <= 0 || ry <= 0) return;
+    if (rx <= 0 || ry <= 0)
+        return;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, rx, ry);
@@ -110,7 +120,8 @@ void GroundShadow(cairo_t* cr, double cx, double cy, double rx, double ry, doubl
 }
 
 void Glow(cairo_t* cr, double cx, double cy, double radius, Rgb c, double alpha) {
-    if (radius <= 0) return;
+    if (radius <= 0)
+        return;
     cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
     cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
     cairo_pattern_add_color_stop_rgba(g, 0.5, c.r, c.g, c.b, alpha * 0.4);

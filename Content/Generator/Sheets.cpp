@@ -27,7 +27,9 @@ std::string Row::Get(const std::string& column) const {
     return it == fields.end() ? std::string() : it->second;
 }
 
-int Row::Int(const std::string& column) const { return std::atoi(Get(column).c_str()); }
+int Row::Int(const std::string& column) const {
+    return std::atoi(Get(column).c_str());
+}
 
 std::vector<Row> ReadSheet(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -35,8 +37,10 @@ std::vector<Row> ReadSheet(const std::string& file) {
     std::string line;
     std::vector<std::string> header;
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
         std::vector<std::string> cells = Split(line);
         if (header.empty()) {
             header = cells;
@@ -44,7 +48,8 @@ std::vector<Row> ReadSheet(const std::string& file) {
         }
         Row row;
         row.line = line;
-        for (size_t i = 0; i < header.size() && i < cells.size(); ++i) row.fields[header[i]] = cells[i];
+        for (size_t i = 0; i < header.size() && i < cells.size(); ++i)
+            row.fields[header[i]] = cells[i];
         rows.push_back(std::move(row));
     }
     return rows;

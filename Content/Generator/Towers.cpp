@@ -28,14 +28,14 @@ TowerLook LookOf(const Row& row) {
     t.variant = row.Get("special");
     t.level = std::max(1, std::min(4, row.Int("level")));
     const std::string& v = t.variant;
-    t.accent = v == "venom" ? Hex(0x58c040)
-               : v == "snare" ? Hex(0xa07a3a)
-               : v == "thunder" ? Hex(0x40a8ff)
-               : v == "rift" ? Hex(0xa050ff)
-               : v == "inferno" ? Hex(0xff5a20)
-               : v == "sunfire" ? Hex(0xffc830)
-               : v == "treasury" ? Hex(0xf0c030)
-               : v == "wardrum" ? Hex(0xd03030)
+    t.accent = v == "venom"           ? Hex(0x58c040)
+               : v == "snare"         ? Hex(0xa07a3a)
+               : v == "thunder"       ? Hex(0x40a8ff)
+               : v == "rift"          ? Hex(0xa050ff)
+               : v == "inferno"       ? Hex(0xff5a20)
+               : v == "sunfire"       ? Hex(0xffc830)
+               : v == "treasury"      ? Hex(0xf0c030)
+               : v == "wardrum"       ? Hex(0xd03030)
                : t.family == "archer" ? Hex(0x3a70d0)
                : t.family == "cannon" ? Hex(0x707a88)
                : t.family == "mortar" ? Hex(0xd86a2a)
@@ -68,7 +68,8 @@ void Banner(cairo_t* cr, double x, double y, double len, Rgb c, double wave) {
     cairo_set_line_width(cr, 2.0);
     cairo_stroke(cr);
     cairo_move_to(cr, x, y - len);
-    cairo_curve_to(cr, x + 6, y - len - 2 + wave * 2, x + 10, y - len + 2 - wave * 2, x + 16, y - len + 1 + wave);
+    cairo_curve_to(cr, x + 6, y - len - 2 + wave * 2, x + 10, y - len + 2 - wave * 2, x + 16,
+                   y - len + 1 + wave);
     cairo_line_to(cr, x + 14, y - len + 6 + wave);
     cairo_curve_to(cr, x + 9, y - len + 8 - wave * 2, x + 5, y - len + 5 + wave * 2, x, y - len + 8);
     cairo_close_path(cr);
@@ -117,15 +118,16 @@ void ArcherTower(cairo_t* cr, const TowerLook& t, double idle, double draw, doub
     } else if (t.variant == "snare") {
         for (int i = 0; i < 3; ++i) {
             cairo_move_to(cr, kBaseX - half - 2 + i * half, kBaseY - 4);
-            cairo_curve_to(cr, kBaseX - half + 8 + i * half, kBaseY - 24, kBaseX - half - 4 + i * half, kBaseY - 34,
-                           kBaseX - half + 6 + i * half, topY + 6);
+            cairo_curve_to(cr, kBaseX - half + 8 + i * half, kBaseY - 24, kBaseX - half - 4 + i * half,
+                           kBaseY - 34, kBaseX - half + 6 + i * half, topY + 6);
         }
         SetColor(cr, Hex(0x3a8a2a));
         cairo_set_line_width(cr, 3.0);
         cairo_stroke(cr);
     }
     Banner(cr, kBaseX - half - 3, topY - 14, 18 + t.level * 2, t.accent, std::sin(idle * 2 * kPi));
-    if (t.level >= 3) Banner(cr, kBaseX + half + 3, topY - 14, 14 + t.level * 2, t.accent, std::cos(idle * 2 * kPi));
+    if (t.level >= 3)
+        Banner(cr, kBaseX + half + 3, topY - 14, 14 + t.level * 2, t.accent, std::cos(idle * 2 * kPi));
     // The archer with his bow, facing the viewer's right.
     const double ax = kBaseX + 2, ay = topY - 16 - std::sin(idle * 2 * kPi) * 0.8;
     Ellipse(cr, ax, ay, 5, 5);
@@ -144,8 +146,10 @@ void ArcherTower(cairo_t* cr, const TowerLook& t, double idle, double draw, doub
     SetColor(cr, Hex(0xf0f0e0));
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
-    if (draw > 0.05) Limb(cr, bowX - 3 - pull, ay + 3, bowX + 8 - pull, ay + 3, 1.3, pal::kWood);
-    if (flash > 0) Glow(cr, bowX + 6, ay + 3, 10 * flash, Hex(0xfff0a0), 0.8 * flash);
+    if (draw > 0.05)
+        Limb(cr, bowX - 3 - pull, ay + 3, bowX + 8 - pull, ay + 3, 1.3, pal::kWood);
+    if (flash > 0)
+        Glow(cr, bowX + 6, ay + 3, 10 * flash, Hex(0xfff0a0), 0.8 * flash);
 }
 
 void MortarTower(cairo_t* cr, const TowerLook& t, double idle, double recoil, double flash) {
@@ -165,7 +169,7 @@ void MortarTower(cairo_t* cr, const TowerLook& t, double idle, double recoil, do
     cairo_translate(cr, kBaseX, topY - 2 + recoil * 4);
     cairo_rotate(cr, 0.45);
     const double tubeW = 11 + t.level * 2, tubeL = 22 + t.level * 3;
-    const Rgb metal = t.variant == "inferno" ? Mix(Hex(0x5a2a1a), t.accent, 0.25 + 0.2 * idle)
+    const Rgb metal = t.variant == "inferno"   ? Mix(Hex(0x5a2a1a), t.accent, 0.25 + 0.2 * idle)
                       : t.variant == "sunfire" ? Hex(0xd8a840)
                                                : Hex(0x4a4e58);
     RoundRect(cr, -tubeW / 2, -tubeL, tubeW, tubeL + 4, 3);
@@ -218,8 +222,10 @@ void SupportTower(cairo_t* cr, const TowerLook& t, double idle, double pulse) {
         for (int i = 0; i < 3; ++i) {
             double f = std::sin(idle * 2 * kPi + i * 2) * 2;
             cairo_move_to(cr, kBaseX - 8 + i * 8, cy);
-            cairo_curve_to(cr, kBaseX - 12 + i * 8, cy - 8, kBaseX - 2 + i * 8 + f, cy - 12, kBaseX - 4 + i * 8 + f, cy - 20);
-            cairo_curve_to(cr, kBaseX + 2 + i * 6, cy - 10, kBaseX + 2 + i * 8, cy - 6, kBaseX - 8 + i * 8, cy);
+            cairo_curve_to(cr, kBaseX - 12 + i * 8, cy - 8, kBaseX - 2 + i * 8 + f, cy - 12,
+                           kBaseX - 4 + i * 8 + f, cy - 20);
+            cairo_curve_to(cr, kBaseX + 2 + i * 6, cy - 10, kBaseX + 2 + i * 8, cy - 6, kBaseX - 8 + i * 8,
+                           cy);
             cairo_close_path(cr);
             Paint(cr, i == 1 ? Hex(0xffd040) : Hex(0xff7a20), 1.2);
         }
@@ -264,7 +270,9 @@ void CannonFrame(cairo_t* cr, const TowerLook& t, double bearing, int f, double*
     const double dx = std::sin(bearing), dy = -std::cos(bearing) * 0.75;
     const double recoil = f == 1 ? 4 : f == 2 ? 2.5 : f == 3 ? 1 : 0;
     const double len = 32 + t.level * 3, width = 9 + t.level * 1.5;
-    const Rgb metal = t.variant == "thunder" ? Hex(0xb87a3a) : t.variant == "rift" ? Hex(0x6a3a9a) : Hex(0x3e4450);
+    const Rgb metal = t.variant == "thunder" ? Hex(0xb87a3a)
+                      : t.variant == "rift"  ? Hex(0x6a3a9a)
+                                             : Hex(0x3e4450);
     auto barrel = [&]() {
         cairo_save(cr);
         cairo_translate(cr, cx - dx * recoil, cy - 4 - dy * recoil);
@@ -284,16 +292,20 @@ void CannonFrame(cairo_t* cr, const TowerLook& t, double bearing, int f, double*
     };
     // The barrel goes behind the turret when it points away from the viewer.
     const bool behind = dy < 0;
-    if (behind) barrel();
+    if (behind)
+        barrel();
     Ellipse(cr, cx, cy - 4, 14 + t.level, 11 + t.level);
     Paint(cr, Mix(metal, pal::kSteel, 0.45), 2.0);
     Ellipse(cr, cx - 3, cy - 8, 6, 4);
     PaintFlat(cr, Lighter(pal::kSteel, 0.5), 0, 0.6);
-    if (t.variant == "rift" || t.variant == "thunder") Glow(cr, cx, cy - 4, 10, t.accent, 0.6);
-    if (!behind) barrel();
+    if (t.variant == "rift" || t.variant == "thunder")
+        Glow(cr, cx, cy - 4, 10, t.accent, 0.6);
+    if (!behind)
+        barrel();
     const double mx = cx + dx * (len - recoil), my = cy - 4 + dy * (len - recoil);
     if (f == 1 || f == 2) {
-        Glow(cr, mx + dx * 5, my + dy * 5, f == 1 ? 16 : 10, t.variant == "cannon" ? Hex(0xffc860) : t.accent, 0.9);
+        Glow(cr, mx + dx * 5, my + dy * 5, f == 1 ? 16 : 10, t.variant == "cannon" ? Hex(0xffc860) : t.accent,
+             0.9);
     }
     *muzzleX = cx + dx * len;
     *muzzleY = cy - 4 + dy * len;
@@ -346,7 +358,7 @@ void DrawTowerSet(LayoutWriter& out, const Row& row) {
                          [&](cairo_t* cr) { drawFrame(cr, 0, (i + 0.5) / blast); });
         }
     }
-    out.AddPoint(psd + "/base_point", static_cast<int>(kBaseX), static_cast<int>(kBaseY));
+    out.AddPoint(psd + "/base_point/00", static_cast<int>(kBaseX), static_cast<int>(kBaseY));
 }
 
 }  // namespace art

@@ -19,17 +19,21 @@ namespace art {
 
 bool Output::Folder(const LayoutWriter& layout) const {
     std::string sheet = layout.Path();
-    for (char& c : sheet) c = c == '/' ? '_' : c;
+    for (char& c : sheet)
+        c = c == '/' ? '_' : c;
     bool ok = layout.WriteFolder(root);
-    if (!contact.empty()) ok &= layout.WriteContactSheet(contact + "/" + sheet + ".png");
+    if (!contact.empty())
+        ok &= layout.WriteContactSheet(contact + "/" + sheet + ".png");
     return ok;
 }
 
 bool Output::Psd(const LayoutWriter& layout, int w, int h) const {
     std::string sheet = layout.Path();
-    for (char& c : sheet) c = c == '/' ? '_' : c;
+    for (char& c : sheet)
+        c = c == '/' ? '_' : c;
     bool ok = layout.WritePsd(root, w, h);
-    if (!contact.empty()) ok &= layout.WriteContactSheet(contact + "/" + sheet + ".png");
+    if (!contact.empty())
+        ok &= layout.WriteContactSheet(contact + "/" + sheet + ".png");
     return ok;
 }
 
@@ -64,7 +68,8 @@ std::map<std::string, std::string> ReadCache(const fs::path& file) {
     std::map<std::string, std::string> cache;
     std::ifstream in(file);
     std::string name, hash;
-    while (in >> name >> hash) cache[name] = hash;
+    while (in >> name >> hash)
+        cache[name] = hash;
     return cache;
 }
 
@@ -83,14 +88,21 @@ int main(int argc, char** argv) {
     bool force = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--root" && i + 1 < argc) root = argv[++i];
-        else if (a == "--out" && i + 1 < argc) out.root = argv[++i];
-        else if (a == "--contact" && i + 1 < argc) out.contact = argv[++i];
-        else if (a == "--only" && i + 1 < argc) only = argv[++i];
-        else if (a == "--force") force = true;
-        else return Usage();
+        if (a == "--root" && i + 1 < argc)
+            root = argv[++i];
+        else if (a == "--out" && i + 1 < argc)
+            out.root = argv[++i];
+        else if (a == "--contact" && i + 1 < argc)
+            out.contact = argv[++i];
+        else if (a == "--only" && i + 1 < argc)
+            only = argv[++i];
+        else if (a == "--force")
+            force = true;
+        else
+            return Usage();
     }
-    if (root.empty() || out.root.empty()) return Usage();
+    if (root.empty() || out.root.empty())
+        return Usage();
     const auto start = std::chrono::steady_clock::now();
 
     const std::string vard = root + "/vard/";
@@ -109,7 +121,8 @@ int main(int argc, char** argv) {
     std::map<std::string, std::vector<SetRow>> byLayout;
     auto collect = [&](const std::vector<Row>& rows, int kind) {
         for (const Row& r : rows) {
-            if (r.Get("layout").empty() || r.Get("psd").empty()) continue;
+            if (r.Get("layout").empty() || r.Get("psd").empty())
+                continue;
             byLayout[r.Get("layout")].push_back({&r, kind});
         }
     };
@@ -118,15 +131,20 @@ int main(int argc, char** argv) {
     collect(ammo, 2);
     for (const auto& [layout, rows] : byLayout) {
         std::string input;
-        for (const SetRow& s : rows) input += std::to_string(s.kind) + ":" + s.row->line + "\n";
+        for (const SetRow& s : rows)
+            input += std::to_string(s.kind) + ":" + s.row->line + "\n";
         jobs.push_back({layout, input, [&out, layout = layout, rows = rows]() {
                             LayoutWriter w(layout);
                             std::set<std::string> done;
                             for (const SetRow& s : rows) {
-                                if (!done.insert(s.row->Get("psd")).second) continue;
-                                if (s.kind == 0) DrawEnemySet(w, *s.row);
-                                else if (s.kind == 1) DrawTowerSet(w, *s.row);
-                                else DrawAmmoSet(w, *s.row);
+                                if (!done.insert(s.row->Get("psd")).second)
+                                    continue;
+                                if (s.kind == 0)
+                                    DrawEnemySet(w, *s.row);
+                                else if (s.kind == 1)
+                                    DrawTowerSet(w, *s.row);
+                                else
+                                    DrawAmmoSet(w, *s.row);
                             }
                             return out.Folder(w);
                         }});
@@ -136,7 +154,8 @@ int main(int argc, char** argv) {
                         return true;
                     }});
     std::string spellInput;
-    for (const Row& r : spells) spellInput += r.line + "\n";
+    for (const Row& r : spells)
+        spellInput += r.line + "\n";
     jobs.push_back({"interface", spellInput, [&]() {
                         WriteInterface(out, spells);
                         return true;
@@ -151,29 +170,34 @@ int main(int argc, char** argv) {
     for (const char* folder : {"levels_normal", "levels_hardcore"}) {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(vard + folder, ec)) {
-            if (e.path().extension() == ".xml") levelFiles.push_back(e.path());
+            if (e.path().extension() == ".xml")
+                levelFiles.push_back(e.path());
         }
     }
     const fs::path testLevels = fs::path(root).parent_path() / "Generator" / "levels";
     {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(testLevels, ec)) {
-            if (e.path().extension() == ".xml") levelFiles.push_back(e.path());
+            if (e.path().extension() == ".xml")
+                levelFiles.push_back(e.path());
         }
     }
     std::sort(levelFiles.begin(), levelFiles.end());
     for (const fs::path& p : levelFiles) {
         std::string text = ReadFile(p);
         std::string name = "level:" + p.filename().string();
-        jobs.push_back({name, text, [&out, text, p]() { return WriteLevelPicture(out, text, p.filename().string()); }});
+        jobs.push_back(
+            {name, text, [&out, text, p]() { return WriteLevelPicture(out, text, p.filename().string()); }});
     }
 
     const fs::path cacheFile = fs::path(out.root) / ".content-cache";
-    std::map<std::string, std::string> cache = force ? std::map<std::string, std::string>{} : ReadCache(cacheFile);
+    std::map<std::string, std::string> cache =
+        force ? std::map<std::string, std::string>{} : ReadCache(cacheFile);
     const uint64_t program = ProgramHash();
     int ran = 0, skipped = 0, failed = 0;
     for (const Job& job : jobs) {
-        if (!only.empty() && job.name.find(only) == std::string::npos) continue;
+        if (!only.empty() && job.name.find(only) == std::string::npos)
+            continue;
         char hash[32];
         std::snprintf(hash, sizeof hash, "%016llx",
                       static_cast<unsigned long long>(HashText(job.name + "\n" + job.input, program)));
@@ -191,9 +215,10 @@ int main(int argc, char** argv) {
         }
     }
     std::ofstream c(cacheFile, std::ios::trunc);
-    for (const auto& [name, hash] : cache) c << name << " " << hash << "\n";
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("ostvarren-content: %d drawn, %d unchanged, %d failed in %.1f s\n", ran, skipped, failed, seconds);
+    for (const auto& [name, hash] : cache)
+        c << name << " " << hash << "\n";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("ostvarren-content: %d drawn, %d unchanged, %d failed in %.1f s\n", ran, skipped, failed,
+                seconds);
     return failed ? 1 : 0;
 }
