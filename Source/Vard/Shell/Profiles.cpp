@@ -1,0 +1,308 @@
+#include "Vard/Shell/Profiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include <tinyxml2.h>
+
+#include "Tarnwell/Core/Base/Log.h"
+#include "Tarnwell/Core/File/Path.h"
+#include "Tarnwell/Core/File/UserDataFileContainer.h"
+
+namespace file {
+
+namespace {
+
+constexpr size_t kMaxFileSize = 64u << 20;
+
+enum class ReadResult { kOk, kMissing, kFailed };
+
+ReadResult ReadWholeFile(const std::string& path, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
+        ::close(fd);
+        return ReadResult::kFailed;
+    }
+    out.clear();
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || out.size() + static_cast<size_t>(n) > kMaxFileSize) {
+            ::close(fd);
+            return ReadResult::kFailed;
+        }
+        if (n == 0)
+            break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ReadResult::kOk;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A save that was cut short leaves its temporary file behind; the next start removes it.
+void RemoveStaleTemporaries(const std::string& folder) {
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d)
+        return;
+    const std::string prefix = "profiles.xml.tmp-";
+    const std::string own = prefix + std::to_string(::getpid());
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.rfind(prefix, 0) == 0 && name != own)
+            ::unlink((folder + name).c_str());
+    }
+    ::closedir(d);
+}
+
+}  // namespace
+
+Profiles::Profiles() : mDocument(std::make_unique<tinyxml2::XMLDocument>()) {
+    StartFresh();
+}
+
+Profiles::~Profiles() {
+    if (mSaveAtExit)
+        SaveProfiles();
+}
+
+void Profiles::GetDependencies(std::vector<base::SingletoneBase*>& out) const {
+    if (UserDataFileContainer::Exists())
+        out.push_back(&UserDataFileContainer::Instance());
+}
+
+void Profiles::SetFolder(const base::WString& folder) {
+    mFolder = NormalizeFolder(folder);
+    mFolderSet = true;
+}
+
+base::WString Profiles::Folder() const {
+    if (mFolderSet)
+        return mFolder;
+    return UserDataFileContainer::Instance().GetRootPath();
+}
+
+base::WString Profiles::CleanName(const base::WString& name) {
+    base::WString out;
+    for (char16_t c : name)
+        if (c >= 0x20 && c != 0xFFFE && c != 0xFFFF)
+            out += c;
+    return out;
+}
+
+void Profiles::StartFresh() {
+    mDocument->Clear();
+    mRoot = mDocument->NewElement("Profiles");
+    mDocument->InsertEndChild(mRoot);
+    mCurrent = nullptr;
+}
+
+tinyxml2::XMLElement* Profiles::FindProfile(const base::WString& name) const {
+    if (!mRoot)
+        return nullptr;
+    for (tinyxml2::XMLElement* p = mRoot->FirstChildElement("Profile"); p;
+         p = p->NextSiblingElement("Profile")) {
+        const char* n = p->Attribute("name");
+        if (base::FromUtf8(n ? n : "") == name)
+            return p;
+    }
+    return nullptr;
+}
+
+bool Profiles::MoveDamagedFileAside() {
+    const std::string path = base::ToUtf8(FilePath());
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string target = path + ".damaged-" + stamp;
+    for (int i = 1; PathExists(target) && i < 1000; ++i)
+        target = path + ".damaged-" + stamp + "-" + std::to_string(i);
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        TW_LOG_ERROR(
+            u"The damaged profiles file '%s' could not be moved aside (%s); it will not be overwritten\n",
+            path, std::strerror(errno));
+        return false;
+    }
+    mDamagedCopy = base::FromUtf8(target);
+    TW_LOG_ERROR(u"The profiles file '%s' was damaged; it is kept as '%s' and a fresh profile starts\n", path,
+                 target);
+    return true;
+}
+
+TWResultEnum Profiles::LoadProfiles() {
+    mDamaged = false;
+    mSaveBlocked = false;
+    mDamagedCopy.clear();
+    StartFresh();
+
+    std::string text;
+    const std::string path = base::ToUtf8(FilePath());
+    RemoveStaleTemporaries(base::ToUtf8(Folder()));
+    const ReadResult read = ReadWholeFile(path, text);
+    if (read == ReadResult::kMissing) {
+        SelectProfile(kDefaultProfileName);
+        return TW_OK;
+    }
+    if (read == ReadResult::kOk) {
+        auto parsed = std::make_unique<tinyxml2::XMLDocument>();
+        if (parsed->Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS &&
+            parsed->FirstChildElement("Profiles")) {
+            mDocument = std::move(parsed);
+            mRoot = mDocument->FirstChildElement("Profiles");
+            const char* current = mRoot->Attribute("currentProfile");
+            SelectProfile(base::FromUtf8(current ? current : ""));
+            return TW_OK;
+        }
+    }
+    // Unreadable: keep the player's copy beside the new file before anything can overwrite it.
+    mDamaged = true;
+    if (!MoveDamagedFileAside())
+        mSaveBlocked = true;
+    StartFresh();
+    SelectProfile(kDefaultProfileName);
+    return TW_OK;
+}
+
+TWResultEnum Profiles::SaveProfiles() {
+    if (mSaveBlocked)
+        return TW_FAIL;
+    tinyxml2::XMLPrinter printer;
+    mDocument->Print(&printer);
+    const size_t size = static_cast<size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
+
+    const std::string folder = base::ToUtf8(Folder());
+    const std::string path = base::ToUtf8(FilePath());
+    const std::string temp = path + ".tmp-" + std::to_string(::getpid());
+
+    // Write a complete new file next to the old one and move it over the old one: at any moment the
+    // folder holds either the old or the new file, never a part of one.
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        TW_LOG_ERROR(u"Cannot save the profiles: '%s' (%s)\n", temp, std::strerror(errno));
+        return TW_FAIL;
+    }
+    bool ok = WriteAll(fd, printer.CStr(), size) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+        TW_LOG_ERROR(u"Cannot save the profiles: '%s' (%s)\n", path, std::strerror(errno));
+        ::unlink(temp.c_str());
+        return TW_FAIL;
+    }
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return TW_OK;
+}
+
+void Profiles::SelectProfile(const base::WString& rawName) {
+    const base::WString name = CleanName(rawName);
+    tinyxml2::XMLElement* p = FindProfile(name);
+    if (!p) {
+        p = mDocument->NewElement("Profile");
+        p->SetAttribute("name", base::ToUtf8(name).c_str());
+        p->InsertEndChild(mDocument->NewElement("towers"));
+        mRoot->InsertEndChild(p);
+    }
+    mCurrent = p;
+    mRoot->SetAttribute("currentProfile", base::ToUtf8(name).c_str());
+}
+
+void Profiles::DeleteProfile(const base::WString& name) {
+    tinyxml2::XMLElement* p = FindProfile(CleanName(name));
+    const bool wasCurrent = !mCurrent || p == mCurrent;
+    if (p) {
+        if (p == mCurrent)
+            mCurrent = nullptr;
+        mRoot->DeleteChild(p);
+    }
+    if (!wasCurrent)
+        return;
+    tinyxml2::XMLElement* first = mRoot->FirstChildElement("Profile");
+    if (first) {
+        const char* n = first->Attribute("name");
+        SelectProfile(base::FromUtf8(n ? n : ""));
+    } else {
+        SelectProfile(kDefaultProfileName);
+    }
+}
+
+TWResultEnum Profiles::RenameCurrentProfile(const base::WString& rawName) {
+    const base::WString name = CleanName(rawName);
+    if (!mCurrent)
+        return TW_FAIL;
+    tinyxml2::XMLElement* other = FindProfile(name);
+    if (other && other != mCurrent)
+        return TW_FAIL;
+    mCurrent->SetAttribute("name", base::ToUtf8(name).c_str());
+    mRoot->SetAttribute("currentProfile", base::ToUtf8(name).c_str());
+    return TW_OK;
+}
+
+void Profiles::ResetProfile(const base::WString& rawName) {
+    const base::WString name = CleanName(rawName);
+    tinyxml2::XMLElement* old = FindProfile(name);
+    tinyxml2::XMLElement* fresh = mDocument->NewElement("Profile");
+    fresh->SetAttribute("name", base::ToUtf8(name).c_str());
+    fresh->InsertEndChild(mDocument->NewElement("towers"));
+    if (old) {
+        mRoot->InsertAfterChild(old, fresh);
+        if (mCurrent == old)
+            mCurrent = fresh;
+        mRoot->DeleteChild(old);
+    } else {
+        mRoot->InsertEndChild(fresh);
+    }
+    if (!mCurrent)
+        mCurrent = fresh;
+}
+
+base::WString Profiles::CurrentProfileName() const {
+    if (!mCurrent)
+        return base::WString();
+    const char* n = mCurrent->Attribute("name");
+    return base::FromUtf8(n ? n : "");
+}
+
+std::vector<base::WString> Profiles::ListProfileNames() const {
+    std::vector<base::WString> names;
+    for (tinyxml2::XMLElement* p = mRoot->FirstChildElement("Profile"); p;
+         p = p->NextSiblingElement("Profile")) {
+        const char* n = p->Attribute("name");
+        names.push_back(base::FromUtf8(n ? n : ""));
+    }
+    return names;
+}
+
+}  // namespace file

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Tarnwell/Core/Base/Result.h"
+#include "Tarnwell/Core/Base/Singleton.h"
+#include "Tarnwell/Core/Base/WString.h"
+
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+}  // namespace tinyxml2
+
+namespace file {
+
+// The profiles file "profiles.xml" in the user-data folder: every named profile of the player, the current
+// one, and all their progress. Saving replaces the file atomically; a file that cannot be read is kept
+// beside it under a new name before a fresh document takes its place.
+class Profiles : public base::Singletone<Profiles> {
+public:
+    static constexpr char16_t kFileName[] = u"profiles.xml";
+    static constexpr char16_t kDefaultProfileName[] = u"Player01234567890123456789";
+
+    Profiles();
+    ~Profiles() override;  // saves, unless saving at exit was switched off
+
+    void GetDependencies(std::vector<base::SingletoneBase*>& out) const override;
+
+    // The folder of the file (with a trailing "/"); by default the user-data container's folder.
+    void SetFolder(const base::WString& folder);
+    base::WString Folder() const;
+    base::WString FilePath() const { return Folder() + kFileName; }
+
+    TWResultEnum LoadProfiles();
+    TWResultEnum SaveProfiles();
+
+    void SelectProfile(const base::WString& name);
+    void DeleteProfile(const base::WString& name);
+    // Fails when another profile already has the name.
+    TWResultEnum RenameCurrentProfile(const base::WString& name);
+    // Replaces the profile's element by a fresh one with the same name at the same place.
+    void ResetProfile(const base::WString& name);
+    base::WString CurrentProfileName() const;
+    std::vector<base::WString> ListProfileNames() const;
+
+    tinyxml2::XMLElement* CurrentProfile() const { return mCurrent; }
+    tinyxml2::XMLElement* Root() const { return mRoot; }
+    tinyxml2::XMLDocument& Document() { return *mDocument; }
+
+    // The file could not be read at start-up (the main menu tells the player once).
+    bool IsDamaged() const { return mDamaged; }
+    void ClearDamaged() { mDamaged = false; }
+    // Where a damaged file was moved ("" when none was).
+    const base::WString& DamagedCopyPath() const { return mDamagedCopy; }
+
+    // A second running instance must not overwrite the first one's file at exit.
+    void SetSaveAtExit(bool save) { mSaveAtExit = save; }
+
+    // Profile names keep no control characters: they would not survive the XML file.
+    static base::WString CleanName(const base::WString& name);
+
+private:
+    tinyxml2::XMLElement* FindProfile(const base::WString& name) const;
+    void StartFresh();
+    bool MoveDamagedFileAside();
+
+    std::unique_ptr<tinyxml2::XMLDocument> mDocument;
+    tinyxml2::XMLElement* mRoot = nullptr;
+    tinyxml2::XMLElement* mCurrent = nullptr;
+    base::WString mFolder;
+    bool mFolderSet = false;
+    bool mDamaged = false;
+    bool mSaveAtExit = true;
+    bool mSaveBlocked = false;  // an unreadable file that could not be moved aside is never overwritten
+    base::WString mDamagedCopy;
+};
+
+}  // namespace file

@@ -1,0 +1,103 @@
+#include "Vard/Shell/LocalStrings.h"
+
+#include <gtest/gtest.h>
+
+#include "ScratchSupport.h"
+#include "Tarnwell/Core/Render/TextMeasure.h"
+#include "Vard/Shell/AttributedString.h"
+
+TEST(LocalStrings, ParsesLinesAndLineBreaks) {
+    LocalStrings s;
+    s.SetAppendPath(u"");
+    s.Load(
+        "\xEF\xBB\xBFgame_caption;Ostvarren\r\n"
+        "  spaced  ;  value with spaces  \n"
+        "three;second;third\n"
+        "bare\n"
+        "\n   \n"
+        "slash;\\\n"
+        "two_lines;a\\nb\n"
+        "other_slash;a\\tb\n"
+        "utf;\xD0\x9F\xD1\x80\xD0\xB8\n"
+        "dup;first\n"
+        "dup;second\n");
+    struct Case {
+        const char16_t* key;
+        const char16_t* value;
+    };
+    const Case cases[] = {
+        {u"game_caption", u"Ostvarren"},  // the byte-order mark is not part of the key
+        {u"spaced", u"value with spaces"},
+        {u"three", u"second"},
+        {u"bare", u""},
+        {u"slash", u"\\"},
+        {u"two_lines", u"a\nb"},
+        {u"other_slash", u"a\\tb"},
+        {u"utf", u"\u041F\u0440\u0438"},
+        {u"dup", u"second"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s.GetString(c.key), c.value) << base::ToUtf8(c.key);
+}
+
+TEST(LocalStrings, MissingKeyReadsQuestionMarksAndIsAppendedOnce) {
+    ScratchFolder dir;
+    dir.Write("strings_en.csv", "known;Known\n");
+    LocalStrings s;
+    s.SetAppendPath(base::FromUtf8(dir.Path() + "strings_en.csv"));
+    s.Load(dir.Read("strings_en.csv"));
+    EXPECT_EQ(s.GetString(u"known"), u"Known");
+    EXPECT_EQ(s.GetString(u"absent_key"), u"???");
+    EXPECT_EQ(s.GetString(u"absent_key"), u"???");
+    EXPECT_EQ(dir.Read("strings_en.csv"), "known;Known\nabsent_key;???\r\n");
+
+    // Without a loose file nothing is created.
+    LocalStrings t;
+    t.SetAppendPath(base::FromUtf8(dir.Path() + "nowhere.csv"));
+    EXPECT_EQ(t.GetString(u"x"), u"???");
+    EXPECT_FALSE(dir.Exists("nowhere.csv"));
+}
+
+namespace {
+// Every character is 10 units wide.
+class FixedFont : public render::TextMeasure {
+public:
+    float MeasureTextWidth(base::WStringView text) const override {
+        return 10.0f * static_cast<float>(text.size());
+    }
+};
+}  // namespace
+
+TEST(AttributedString, SplitsTextAroundIcons) {
+    FixedFont font;
+    AttributedString line;
+    line.SetFont(&font);
+    line.SetIcon(u'$', nullptr, 24);
+    line.SetIcon(u'#', nullptr, 20);
+
+    struct Case {
+        const char16_t* text;
+        std::vector<std::u16string> pieces;  // "$" / "#" stand for an icon chunk
+        float width;
+    };
+    const Case cases[] = {
+        {u"$120", {u"$", u"120"}, 54},
+        {u"120$", {u"120", u"$", u""}, 54},
+        {u"$5 #2", {u"$", u"5 ", u"#", u"2"}, 24 + 20 + 20 + 10},
+        {u"", {u""}, 0},
+        {u"$$", {u"$", u"$", u""}, 48},
+    };
+    for (const auto& c : cases) {
+        line.SetText(c.text);
+        std::vector<std::u16string> pieces;
+        for (const auto& chunk : line.Chunks()) {
+            if (auto* text = dynamic_cast<const AttributedStringChunk*>(chunk.get()))
+                pieces.push_back(text->Text());
+            else
+                pieces.push_back(chunk->Width() == 24 ? u"$" : u"#");
+        }
+        EXPECT_EQ(pieces, c.pieces) << base::ToUtf8(c.text);
+        EXPECT_FLOAT_EQ(line.TotalWidth(), c.width) << base::ToUtf8(c.text);
+        EXPECT_FLOAT_EQ(line.StartX(2.0f), -c.width) << base::ToUtf8(c.text);
+    }
+}

@@ -1,0 +1,397 @@
+#include "Vard/Shell/Profiles.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include "ScratchSupport.h"
+#include "Vard/Shell/ProfileData.h"
+
+using file::Profiles;
+
+namespace {
+
+class FakeHost : public ProfileHost {
+public:
+    int mode = -1;
+    int startingGems = 5;
+    bool windowed = true;
+    std::map<int, int> levelCounts{{0, 4}, {1, 3}};
+    std::set<int> available{0};
+    std::vector<int> upgradeIds{1, 2, 3};
+    int selected = 0;
+    int reset = 0;
+
+    int StartingGems() const override { return startingGems; }
+    int CurrentMode() const override { return mode; }
+    bool IsWindowed() const override { return windowed; }
+    int LevelCount(int episode, int m) const override {
+        auto it = levelCounts.find(episode);
+        if (it == levelCounts.end())
+            return -1;
+        return m == 3 ? 1 : it->second;
+    }
+    bool IsEpisodeAvailable(int episode) const override { return available.count(episode) != 0; }
+    std::vector<int> KnownUpgradeIds() const override { return upgradeIds; }
+    void OnProfileSelected(ProfileData&) override { ++selected; }
+    void OnProfileReset(ProfileData&) override { ++reset; }
+};
+
+class ProfilesTest : public ::testing::Test {
+protected:
+    ProfilesTest() {
+        profiles.SetFolder(base::FromUtf8(dir.Path()));
+        profiles.SetSaveAtExit(false);
+    }
+
+    // Parses the saved file; fails the test when it does not parse.
+    std::unique_ptr<tinyxml2::XMLDocument> Saved() {
+        auto doc = std::make_unique<tinyxml2::XMLDocument>();
+        EXPECT_EQ(doc->Parse(dir.Read("profiles.xml").c_str()), tinyxml2::XML_SUCCESS);
+        return doc;
+    }
+
+    ScratchFolder dir;
+    Profiles profiles;
+    FakeHost host;
+};
+
+}  // namespace
+
+TEST_F(ProfilesTest, FirstStartSelectsTheDefaultProfileAndWritesOnlyOnChange) {
+    ASSERT_EQ(profiles.LoadProfiles(), TW_OK);
+    EXPECT_FALSE(profiles.IsDamaged());
+    EXPECT_EQ(profiles.CurrentProfileName(), u"Player01234567890123456789");
+    EXPECT_FALSE(dir.Exists("profiles.xml"));
+
+    ProfileData data(profiles, &host);
+    data.Bind();
+    EXPECT_EQ(data.Gems(), 5);  // created with the controller's starting gems
+    EXPECT_FALSE(dir.Exists("profiles.xml"));
+    data.SetGems(12);
+    ASSERT_TRUE(dir.Exists("profiles.xml"));
+
+    const std::string text = dir.Read("profiles.xml");
+    EXPECT_EQ(text.rfind("<Profiles currentProfile=\"Player01234567890123456789\">\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\n    <Profile name=\"Player01234567890123456789\" version=\"4\">\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<gems amount=\"12\"/>"), std::string::npos);
+
+    Profiles again;
+    again.SetFolder(base::FromUtf8(dir.Path()));
+    again.SetSaveAtExit(false);
+    again.LoadProfiles();
+    ProfileData reread(again, &host);
+    reread.Bind();
+    EXPECT_EQ(reread.Gems(), 12);
+    again.SaveProfiles();
+    EXPECT_EQ(dir.Read("profiles.xml"), text);  // load and save keep the file as it was
+}
+
+TEST_F(ProfilesTest, DeletingProfiles) {
+    profiles.LoadProfiles();
+    ProfileData data(profiles, &host);
+    data.Bind();
+    data.DeleteCurrentProfile();  // the only profile
+    EXPECT_EQ(profiles.ListProfileNames(), std::vector<base::WString>{u"Player01234567890123456789"});
+    EXPECT_EQ(data.Name(), u"Player01234567890123456789");
+
+    struct Case {
+        const char16_t* current;
+        const char16_t* after;
+    };
+    const Case cases[] = {{u"a", u"c"}, {u"b", u"c"}, {u"c", u"b"}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir.Path() + "profiles.xml");
+        profiles.LoadProfiles();
+        for (const char16_t* n : {u"a", u"b", u"c"})
+            data.CreateProfile(n);
+        profiles.DeleteProfile(u"Player01234567890123456789");  // not the current one: nothing else changes
+        EXPECT_EQ(profiles.CurrentProfileName(), u"c");
+        ASSERT_EQ(profiles.ListProfileNames(), (std::vector<base::WString>{u"a", u"b", u"c"}));
+        data.SelectForPlay(c.current);
+        data.DeleteCurrentProfile();
+        EXPECT_EQ(profiles.CurrentProfileName(), c.after) << base::ToUtf8(c.current);
+        EXPECT_EQ(data.Name(), c.after);
+        EXPECT_EQ(profiles.ListProfileNames().size(), 2u);
+        EXPECT_EQ(data.OtherNames().size(), 1u);
+    }
+    EXPECT_GT(host.selected, 0);
+}
+
+TEST_F(ProfilesTest, RenameRefusesAnotherProfilesNameAndResetKeepsTheName) {
+    profiles.LoadProfiles();
+    ProfileData data(profiles, &host);
+    data.CreateProfile(u"anna");
+    data.CreateProfile(u"bob");
+    EXPECT_EQ(data.RenameCurrentProfile(u"anna"), TW_FAIL);
+    EXPECT_EQ(profiles.CurrentProfileName(), u"bob");
+    EXPECT_EQ(data.RenameCurrentProfile(u"bert"), TW_OK);
+    EXPECT_EQ(profiles.CurrentProfileName(), u"bert");
+
+    data.SelectForPlay(u"anna");
+    data.StoreLevelResult(0, 0, 1, LevelResult{10, 2, 30, 3, 4, 0, 1});
+    data.SetUpgradeLevel(1, 2);
+    data.ResetCurrentProfile();
+    EXPECT_EQ(profiles.CurrentProfileName(), u"anna");
+    EXPECT_EQ(profiles.ListProfileNames(),
+              (std::vector<base::WString>{u"Player01234567890123456789", u"anna", u"bert"}));
+    EXPECT_EQ(data.TotalStars(-1), 0);
+    EXPECT_EQ(data.UpgradeLevel(1), -1);
+    EXPECT_EQ(host.reset, 1);
+}
+
+TEST_F(ProfilesTest, StoringAResultKeepsTheBestStarsAndScore) {
+    profiles.LoadProfiles();
+    ProfileData data(profiles, &host);
+    data.Bind();
+    data.SetGems(0);
+    data.StoreLevelResult(1, 2, 1, LevelResult{100, 5, 40, 3, 2, 0, 1});
+    data.StoreLevelResult(1, 2, 1, LevelResult{50, 7, 20, 1, 3, 0, 1});
+    const LevelResult r = data.GetLevelResult(1, 2, 1);
+    EXPECT_EQ(r.stars, 3);
+    EXPECT_EQ(r.kills, 50);
+    EXPECT_EQ(r.combo, 7);
+    EXPECT_EQ(r.healthBonus, 20);
+    EXPECT_EQ(r.gems, 3);
+    EXPECT_EQ(r.high, 140);
+    EXPECT_EQ(data.Gems(), 5);
+    EXPECT_EQ(data.LastEpisode(), 1);
+    EXPECT_EQ(data.GetLevelResult(1, 2, 2).stars, 0);  // another mode is another record
+
+    auto doc = Saved();  // stored at once
+    const tinyxml2::XMLElement* level = doc->FirstChildElement("Profiles")
+                                            ->FirstChildElement("Profile")
+                                            ->FirstChildElement("levels")
+                                            ->FirstChildElement("level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->IntAttribute("stars"), 3);
+}
+
+TEST_F(ProfilesTest, LevelProgress) {
+    profiles.LoadProfiles();
+    ProfileData data(profiles, &host);
+    data.Bind();
+    EXPECT_EQ(data.FirstLevelWithoutStars(0, 1), 0);
+    data.StoreLevelResult(0, 0, 1, LevelResult{1, 0, 0, 2, 0, 0, 1});
+    data.StoreLevelResult(0, 1, 1, LevelResult{1, 0, 0, 1, 0, 0, 1});
+    data.StoreLevelResult(0, 1, 3, LevelResult{1, 0, 0, 3, 0, 0, 3});
+    EXPECT_EQ(data.FirstLevelWithoutStars(0, 1), 2);
+    EXPECT_TRUE(data.IsLevelOpen(0, 2, 1));
+    EXPECT_FALSE(data.IsLevelOpen(0, 3, 1));
+    EXPECT_TRUE(data.IsLevelOpen(0, 0, 2));  // the first level is always open
+    EXPECT_FALSE(data.IsLevelOpen(0, 1, 2));
+    EXPECT_EQ(data.FirstLevelWithoutStars(0, 3), 0);   // the hardcore count is 1 and it has no stars
+    EXPECT_EQ(data.FirstLevelWithoutStars(7, 1), -1);  // unknown episode: nothing is open
+    EXPECT_EQ(data.TotalStars(0), 6);
+    EXPECT_EQ(data.TotalStars(-1), 6);
+    EXPECT_EQ(data.TotalStars(1), 0);
+
+    host.mode = 1;
+    EXPECT_EQ(data.FurthestProgress(), (std::pair<int, int>(0, 1)));
+    data.StoreLevelResult(1, 0, 1, LevelResult{1, 0, 0, 1, 0, 0, 1});
+    EXPECT_EQ(data.FurthestProgress(), (std::pair<int, int>(0, 1)));  // episode 1 is not available yet
+    host.available.insert(1);
+    EXPECT_EQ(data.FurthestProgress(), (std::pair<int, int>(1, 0)));
+}
+
+TEST_F(ProfilesTest, UpgradeLevels) {
+    profiles.LoadProfiles();
+    ProfileData data(profiles, &host);
+    data.Bind();
+
+    host.mode = 3;  // hardcore: bought upgrades do not count, and the file is not touched
+    EXPECT_EQ(data.UpgradeLevel(1), -1);
+    EXPECT_FALSE(dir.Exists("profiles.xml"));
+    EXPECT_EQ(data.Element()->FirstChildElement("upgrades"), nullptr);
+
+    host.mode = 1;
+    EXPECT_EQ(data.UpgradeLevel(2), -1);  // creates one entry per known upgrade and saves
+    ASSERT_TRUE(dir.Exists("profiles.xml"));
+    int entries = 0;
+    for (auto* u = data.Element()->FirstChildElement("upgrades")->FirstChildElement("upgrade"); u;
+         u = u->NextSiblingElement("upgrade")) {
+        EXPECT_EQ(u->IntAttribute("level"), -1);
+        ++entries;
+    }
+    EXPECT_EQ(entries, 3);
+    EXPECT_EQ(data.UpgradeLevel(9), -2);  // not in the list
+    data.SetUpgradeLevel(3, 1);
+    data.SetUpgradeLevel(9, 0);
+    EXPECT_EQ(data.UpgradeLevel(3), 1);
+
+    ProfileData fresh(profiles, &host);
+    fresh.Bind();
+    EXPECT_EQ(fresh.UpgradeLevel(3), 1);
+    EXPECT_EQ(fresh.UpgradeLevel(9), 0);
+    host.mode = 3;
+    EXPECT_EQ(fresh.UpgradeLevel(3), -1);
+}
+
+TEST_F(ProfilesTest, MarkersEventsTutorialSpotsAndSettings) {
+    profiles.LoadProfiles();
+    ProfileData data(profiles, &host);
+    data.Bind();
+
+    data.SetEpisodeMarker(2, 3, 4);
+    data.SetEpisodeMarker(2, 1, 6);
+    data.SetEvent(5);
+    const tinyxml2::XMLElement* visited = data.Element()->FirstChildElement("episodeVisited");
+    ASSERT_NE(visited, nullptr);
+    EXPECT_EQ(visited->IntAttribute("episode2h"), 4);
+    EXPECT_EQ(visited->IntAttribute("episode2n"), 6);
+    EXPECT_EQ(data.EpisodeMarker(2, 0), 6);
+    EXPECT_EQ(data.EpisodeMarker(3, 1), 0);
+    EXPECT_TRUE(visited->BoolAttribute("event5"));
+    EXPECT_TRUE(data.Event(5));
+    EXPECT_FALSE(data.Event(0));
+
+    EXPECT_TRUE(data.TutorialAvailable());
+    EXPECT_EQ(data.TutorialParameter(u"coins"), 0);
+    EXPECT_FALSE(data.TutorialAvailable());  // created without "avail"
+    data.SetTutorialAvailable(true);
+    EXPECT_EQ(data.TutorialStepState(4), 0);
+    data.SetTutorialStepState(4, 2);
+    data.SetTutorialParameter(u"coins", 7);
+    EXPECT_EQ(data.TutorialStepState(4), 2);
+    EXPECT_EQ(data.TutorialParameter(u"coins"), 7);
+
+    host.mode = 1;
+    data.OpenSpot(u"spot_3", 0, 2);
+    EXPECT_TRUE(data.IsSpotOpened(u"spot_3", 0, 2));
+    EXPECT_FALSE(data.IsSpotOpened(u"spot_3", 0, 1));
+    host.mode = 3;
+    EXPECT_FALSE(data.IsSpotOpened(u"spot_3", 0, 2));
+    data.OpenSpot(u"spot_3", 0, 2);
+    EXPECT_TRUE(data.IsSpotOpened(u"spot_3", 0, 2));
+
+    EXPECT_FLOAT_EQ(data.MusicVolume(), 1.0f);
+    data.SetSoundVolume(0.25f);
+    EXPECT_FLOAT_EQ(data.SoundVolume(), 0.25f);
+    host.windowed = false;
+    EXPECT_TRUE(data.FullScreen());
+    data.SetFullScreen(false);
+    EXPECT_FALSE(data.FullScreen());
+    EXPECT_EQ(data.Mode(), 0);
+    data.SetMode(2);
+    EXPECT_EQ(data.Mode(), 2);
+}
+
+TEST_F(ProfilesTest, OddNamesSurviveTheFile) {
+    // Broken UTF-8 in the file, control characters and characters outside the basic plane.
+    dir.Write("profiles.xml",
+              "<Profiles currentProfile=\"b\xFFr\"><Profile name=\"b\xFFr\" version=\"4\"><gems "
+              "amount=\"3\"/></Profile>"
+              "</Profiles>");
+    profiles.LoadProfiles();
+    EXPECT_FALSE(profiles.IsDamaged());
+    EXPECT_EQ(profiles.CurrentProfileName(), u"b\uFFFDr");
+    EXPECT_EQ(profiles.ListProfileNames().size(), 1u);  // the same profile, not a new one
+
+    ProfileData data(profiles, &host);
+    data.CreateProfile(
+        u"a\x01"
+        u"b\n\U0001F600\uFFFF<&\"");
+    EXPECT_EQ(profiles.CurrentProfileName(), u"ab\U0001F600<&\"");
+
+    Profiles again;
+    again.SetFolder(base::FromUtf8(dir.Path()));
+    again.SetSaveAtExit(false);
+    again.LoadProfiles();
+    EXPECT_FALSE(again.IsDamaged());
+    EXPECT_EQ(again.CurrentProfileName(), u"ab\U0001F600<&\"");
+    EXPECT_EQ(again.ListProfileNames().size(), 2u);
+}
+
+TEST_F(ProfilesTest, ADamagedFileIsKeptAsideAndReported) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut in the middle",
+         "<Profiles currentProfile=\"anna\">\n    <Profile name=\"anna\" version=\"4\">\n    <lev"},
+        {"empty", ""},
+        {"no profiles root", "<Something/>"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            std::filesystem::remove(e.path());
+        dir.Write("profiles.xml", c.bytes);
+        profiles.LoadProfiles();
+        EXPECT_TRUE(profiles.IsDamaged()) << c.name;
+        EXPECT_EQ(profiles.CurrentProfileName(), u"Player01234567890123456789");
+        const std::string copy = base::ToUtf8(profiles.DamagedCopyPath());
+        ASSERT_FALSE(copy.empty()) << c.name;
+        EXPECT_EQ(copy.rfind(dir.Path() + "profiles.xml.damaged-", 0), 0u) << copy;
+
+        ProfileData data(profiles, &host);
+        data.Bind();
+        data.SetGems(1);  // the first save writes a fresh file ...
+        Saved();
+        std::ifstream in(copy, std::ios::binary);  // ... and the player's old copy is still there
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.bytes)
+            << c.name;
+        profiles.ClearDamaged();
+        EXPECT_FALSE(profiles.IsDamaged());
+    }
+}
+
+TEST_F(ProfilesTest, KillingTheProcessWhileSavingLeavesTheOldOrTheNewFile) {
+    // A profile big enough that writing it takes a while.
+    profiles.LoadProfiles();
+    {
+        ProfileData data(profiles, &host);
+        data.Bind();
+        data.SetGems(0);
+        for (int i = 0; i < 400; ++i)
+            data.Element()->FirstChildElement("levels")->InsertNewChildElement("level")->SetAttribute("n", i);
+        profiles.SaveProfiles();
+    }
+    std::mt19937 random(1234);
+    for (int round = 0; round < 25; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Profiles p;
+            p.SetFolder(base::FromUtf8(dir.Path()));
+            p.SetSaveAtExit(false);
+            p.LoadProfiles();
+            ProfileData data(p, nullptr);
+            data.Bind();
+            for (int i = 1;; ++i)
+                data.SetGems(i);  // every save is a complete document
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 20000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        tinyxml2::XMLDocument doc;
+        ASSERT_EQ(doc.Parse(dir.Read("profiles.xml").c_str()), tinyxml2::XML_SUCCESS) << "round " << round;
+        const tinyxml2::XMLElement* profile = doc.FirstChildElement("Profiles")->FirstChildElement("Profile");
+        ASSERT_NE(profile, nullptr);
+        int levels = 0;
+        for (auto* l = profile->FirstChildElement("levels")->FirstChildElement("level"); l;
+             l = l->NextSiblingElement("level"))
+            ++levels;
+        EXPECT_EQ(levels, 400);
+        EXPECT_GE(profile->FirstChildElement("gems")->IntAttribute("amount"), 0);
+    }
+    profiles.LoadProfiles();  // a later start clears what the killed saves left behind
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(e.path().filename(), "profiles.xml");
+}

@@ -1,0 +1,177 @@
+// Every key the game asks for must have a text in the shipped strings file.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include "Vard/Data/EpisodeSetup.h"
+#include "Vard/Data/UnlockTable.h"
+#include "Vard/Data/Upgrade.h"
+#include "Vard/Shell/LocalStrings.h"
+
+namespace {
+
+const std::string kRoot = std::string(TW_SOURCE_DIR) + "/Content/root/vard/";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Keys that the screens and the battle quote by name.
+const char* const kFixedKeys[] = {
+    "game_caption",
+    "game_wave",
+    "game_nextwave",
+    "game_incoming",
+    "towerUpgradeInfoRange",
+    "towerUpgradeInfoDamage",
+    "towerUpgradeInfoRof",
+    "towerUpgradeInfoIncome",
+    "level_d",
+    "ingame_caption",
+    "episodes_caption",
+    "unlockEpisodeText",
+    "comingSoon",
+    "episodeSelectNew",
+    "HardcoreTitle",
+    "HardcoreDescMessage",
+    "HardcoreUnlockMessage",
+    "game_win",
+    "game_lose",
+    "diff_easy",
+    "diff_normal",
+    "diff_hard",
+    "",
+    "game_kill_score",
+    "game_combo_bonus",
+    "game_life_bonus",
+    "game_total_score",
+    "game_best_score",
+    "gems",
+    "greet_1",
+    "greet_2",
+    "unnamed_player",
+    "default_player",
+    "profiles_caption",
+    "profiles_select",
+    "empty_profile",
+    "profiles_error",
+    "profiles_maxcount",
+    "profile_corrupt",
+    "profile_edit_caption",
+    "profile_delete_caption",
+    "profile_delete_message",
+    "profile_reset_caption",
+    "profile_reset_message",
+    "progress_confirm_text",
+    "tutorial_skip_caption",
+    "tutorial_skip_message",
+    "tutorial_skip_label",
+    "options_OptionsTitle",
+    "options_OptionsSounds",
+    "options_OptionsGameType",
+    "options_OptionsWindowType",
+    "options_OptionsOk",
+    "options_caption",
+    "options_window_add",
+    "options_fs",
+    "IllegalResolutionMessage",
+    "shop",
+    "unlock_caption",
+    "unlock_button",
+};
+
+// Keys built from the game data: shop texts, unlock messages and episode titles.
+std::set<std::string> DataKeys() {
+    std::set<std::string> keys;
+    UpgradeList upgrades;
+    EXPECT_TRUE(upgrades.Load(ReadFile(kRoot + "upgrades.xml")));
+    for (const auto& u : upgrades.Upgrades()) {
+        const std::string base = "upgrade_" + std::to_string(u.id);
+        keys.insert(base + "_name");
+        keys.insert(base + "_complete");
+        for (size_t i = 0; i < u.steps.size(); ++i)
+            keys.insert(base + "_step" + std::to_string(i));
+    }
+    UnlockTable unlocks;
+    unlocks.Load(ReadFile(kRoot + "unlocks.csv"));
+    EpisodeSetup setup;
+    setup.Load(ReadFile(kRoot + "setup_sheet.csv"));
+    for (int e = 0; e < setup.EpisodeCount(); ++e) {
+        keys.insert("episode" + std::to_string(e));
+        keys.insert("episodeHardcore" + std::to_string(e));
+        for (int level = 0; level < setup.LevelCount(e); ++level)
+            for (int id : unlocks.New(e, level))
+                keys.insert("unlock_" + std::to_string(id));
+    }
+    for (int id : unlocks.NewUnlocks(0, 0, 3))
+        keys.insert("unlock_" + std::to_string(id));
+    return keys;
+}
+
+// Keys quoted in the code: GetString(u"key") and GetString("key").
+std::set<std::string> SourceKeys() {
+    std::set<std::string> keys;
+    const std::regex call(R"re(GetString\(\s*u?"([^"]*)"\s*\))re");
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(TW_SOURCE_DIR) + "/Source")) {
+        const auto ext = entry.path().extension();
+        if (ext != ".cpp" && ext != ".h")
+            continue;
+        const std::string text = ReadFile(entry.path().string());
+        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
+            keys.insert((*it)[1]);
+    }
+    return keys;
+}
+
+// Keys named by the tutorial script.
+std::set<std::string> TutorialKeys() {
+    std::set<std::string> keys;
+    tinyxml2::XMLDocument doc;
+    if (doc.LoadFile((kRoot + "tutorial.xml").c_str()) != tinyxml2::XML_SUCCESS)
+        return keys;
+    std::vector<const tinyxml2::XMLElement*> stack{doc.RootElement()};
+    while (!stack.empty()) {
+        const tinyxml2::XMLElement* e = stack.back();
+        stack.pop_back();
+        if (!e)
+            continue;
+        if (const char* key = e->Attribute("string"))
+            keys.insert(key);
+        for (const auto* c = e->FirstChildElement(); c; c = c->NextSiblingElement())
+            stack.push_back(c);
+    }
+    return keys;
+}
+
+}  // namespace
+
+TEST(StringsContent, EveryKeyTheGameAsksForHasAText) {
+    LocalStrings strings;
+    strings.SetAppendPath(u"");
+    strings.Load(ReadFile(kRoot + "strings_en.csv"));
+    ASSERT_GT(strings.Size(), 100u);
+
+    std::set<std::string> wanted(std::begin(kFixedKeys), std::end(kFixedKeys));
+    for (const auto& set : {DataKeys(), SourceKeys(), TutorialKeys()})
+        wanted.insert(set.begin(), set.end());
+
+    std::string missing;
+    for (const std::string& key : wanted)
+        if (!strings.HasKey(base::FromUtf8(key)))
+            missing += " '" + key + "'";
+    EXPECT_TRUE(missing.empty()) << "keys without a text in strings_en.csv:" << missing;
+
+    // No shipped text is a placeholder.
+    for (const std::string& key : wanted)
+        if (strings.HasKey(base::FromUtf8(key))) {
+            EXPECT_NE(strings.GetString(base::FromUtf8(key)), u"???") << key;
+        }
+}
