@@ -1,0 +1,73 @@
+#pragma once
+
+#include <vector>
+
+#include "Tarnwell/Core/Base/Result.h"
+#include "Tarnwell/Core/Base/Thread.h"
+#include "Tarnwell/Core/Base/WString.h"
+
+union SDL_Event;
+
+namespace app {
+
+using base::WString;
+
+// Receives the SDL events that the application's message pump takes from the queue.
+class EventHandler {
+public:
+    virtual ~EventHandler() = default;
+    // True when the event was handled; later handlers do not see it.
+    virtual bool HandleEvent(const SDL_Event& event) = 0;
+};
+
+// The platform part of the application: process folders, arguments, the message pump and the main loop
+// (the thread loop run on the main thread).
+class ApplicationSdl : public base::Thread {
+public:
+    // The application task: not deleted when done, stops itself, blocking, with a lock.
+    ApplicationSdl();
+    // Shows the renderer failure message when the flag was set.
+    ~ApplicationSdl() override;
+
+    // Init, then the main loop unless a stop was requested during Init.
+    virtual TWResultEnum RunApplication();
+    // Executable folder, debug output of the log, per-user application-data folder.
+    virtual TWResultEnum InitPlatform();
+    // The start-up sequence (the application's own).
+    virtual TWResultEnum Init() = 0;
+
+    void SetArguments(std::vector<WString> arguments) { mArguments = std::move(arguments); }
+    const std::vector<WString>& GetArguments() const { return mArguments; }
+    const WString& GetExecutableFolder() const { return mExecutableFolder; }
+    const WString& GetAppDataFolder() const { return mAppDataFolder; }
+    const WString& GetLogFolder() const { return mLogFolder; }
+    bool IsAnotherInstance() const { return mAnotherInstance; }
+    void SetAnotherInstance(bool value) { mAnotherInstance = value; }
+    bool IsRenderFailed() const { return mRenderFailed; }
+    void SetRenderFailed(bool value) { mRenderFailed = value; }
+
+    // Takes at most one event from the SDL queue (when SDL's events are running) and offers it to the
+    // handlers in the order they were added. False when there was none.
+    bool PumpMessage();
+    void AddEventHandler(EventHandler* handler);
+    void RemoveEventHandler(EventHandler* handler);
+
+    // The folder of a path to the executable ("/opt/game/ostvarren" -> "/opt/game"); empty on failure.
+    static WString FolderOfExecutable(const std::string& exePath);
+    // $XDG_DATA_HOME when set and absolute, else $HOME/.local/share; empty when neither is known. No
+    // trailing "/".
+    static WString FindAppDataFolder();
+
+protected:
+    WString mAppDataFolder;
+    WString mExecutableFolder;
+    WString mLogFolder;
+    std::vector<WString> mArguments;
+    bool mAnotherInstance = false;
+    bool mRenderFailed = false;
+
+private:
+    std::vector<EventHandler*> mEventHandlers;
+};
+
+}  // namespace app

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+
+#include <tinyxml2.h>
+
+#include "Tarnwell/Core/App/Application.h"
+#include "Tarnwell/Core/Base/DeferredDelete.h"
+
+namespace render {
+class Render;
+}
+
+namespace framework {
+
+using base::WString;
+
+// A rectangle in virtual screen units.
+struct VirtualRect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+// The application of a game: the start-up sequence, the per-frame work and the hooks a game fills in.
+class GameApplication : public app::Application, public base::DeferredDeleteManager {
+public:
+    GameApplication();
+    ~GameApplication() override;
+
+    // The start-up sequence; each failing step returns its code at once.
+    TWResultEnum Init() override;
+    // Draws the two bar rectangles in black.
+    TWResultEnum DrawBars(render::Graphics& graphics) override;
+    // One frame: device check, game update, frame updates, deferred deletions, then the drawing.
+    TWResultEnum DoFrame(float dt) override;
+    void OnActivate() override {}
+    void OnDeactivate() override {}
+    // Toggling windowed and full screen belongs to the window; without one there is nothing to switch.
+    TWResultEnum SwitchScreenMode() override;
+    TWResultEnum OnStart() override = 0;
+    TWResultEnum OnFrameUpdate(float dt) override = 0;
+    TWResultEnum OnLoad() override { return TW_OK; }
+
+    render::Render* GetRender() const { return mRender.get(); }
+    base::Task* GetWindow() const { return mWindow.get(); }
+    const WString& GetDataRoot() const { return mDataRoot; }
+    const WString& GetUserDataFolder() const { return mUserDataFolder; }
+    const VirtualRect& GetRootRect() const { return mRootRect; }
+    unsigned GetVirtualWidth() const { return maxWidth; }
+    unsigned GetVirtualHeight() const { return designHeight; }
+    bool IsWindowed() const { return windowed; }
+    const tinyxml2::XMLDocument& GetConfig() const { return mConfig; }
+
+protected:
+    // Steps of the start-up sequence that belong to other parts of the engine. Each runs at its place in
+    // Init; the defaults create nothing, so a program without them runs headless.
+    // The input object, the window task (added as a child of the application) and the renderer.
+    virtual TWResultEnum CreateWindowAndRender() { return TW_OK; }
+    // The frame manager.
+    virtual TWResultEnum CreateFrameManager() { return TW_OK; }
+    // "--pack <argument>": the pack builder screen as the root frame instead of the game.
+    virtual TWResultEnum StartPackScreen(const WString& argument);
+    // The "DialogEffects" element of data/game.xml.
+    virtual TWResultEnum OnDialogEffects(const tinyxml2::XMLElement& element);
+    // The frame manager's update and drawing within DoFrame.
+    virtual TWResultEnum UpdateFrames(float) { return TW_OK; }
+    virtual TWResultEnum DrawFrames(render::Graphics&) { return TW_OK; }
+
+    std::unique_ptr<base::Task> mWindow;
+    std::unique_ptr<render::Render> mRender;
+    WString publisherFolder;
+    WString applicationFolder;
+    WString caption;
+    unsigned minWidth = 0;
+    unsigned designHeight = 0;
+    unsigned maxWidth = 0;
+    bool windowed = true;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    float offsetX = 0, offsetY = 0;
+    tinyxml2::XMLDocument mConfig;
+    bool pillarboxAllowed = true;
+    bool barsDrawn = false;
+    VirtualRect bars[2];
+
+    WString mDataRoot;
+    WString mUserDataFolder;
+    VirtualRect mRootRect;
+};
+
+}  // namespace framework
