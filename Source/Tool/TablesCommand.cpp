@@ -174,7 +174,8 @@ int Run(const std::vector<std::string>& args) {
         return Fail(error), 2;
 
     // Entering the data root changes the current folder: make the profiles path absolute first.
-    if (!o.profilesPath.empty()) o.profilesPath = std::filesystem::absolute(o.profilesPath).string();
+    if (!o.profilesPath.empty())
+        o.profilesPath = std::filesystem::absolute(o.profilesPath).string();
     if (o.dataRoot.empty()) {
         std::error_code ec;
         o.dataRoot = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
@@ -207,16 +208,20 @@ int Run(const std::vector<std::string>& args) {
         "sheet\tid\tparent\tlevelid\tstrength\tcooldown\thealth\tspeed\tr\tcost\tammoid\tgoldIncome\tfps\t"
         "fillColor\tpsd\tflags\taddons\tunlocked\tupgrades\n");
 
+    int problems = 0;
     // Each sheet on its own, so that every row shows with the sheet it came from.
     const std::pair<const char*, const char16_t*> sheets[] = {{"units", VardGameTables::kUnitsSheet},
                                                               {"towers", VardGameTables::kTowersSheet},
                                                               {"ammo", VardGameTables::kAmmoSheet}};
     std::set<int> seen;
-    int problems = 0;
     bool found = false;
     for (const auto& [name, path] : sheets) {
         UnitSheetDocument doc;
-        doc.AddSheet(UnitSheetDocument::kUnits, read(path));
+        if (const int bad = doc.AddSheet(UnitSheetDocument::kUnits, read(path), name)) {
+            std::fprintf(stderr, "warning: %d values of the %s sheet are not numbers and read as 0\n", bad,
+                         name);
+            ++problems;
+        }
         VardUnitDefStore store;
         doc.BuildStore(store);
         for (const VardUnitDef& top : store.Rows()) {

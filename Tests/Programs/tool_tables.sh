@@ -13,7 +13,7 @@ fail() {
 }
 
 v=root/vard
-printf 'id;parent;type;levelid;require;strength;cooldown;r;cost;ammoid;psd;air\n100;-1;1;0;-1;10;2,0;200;50;900;tower_a;1\n101;100;0;1;0;20;1,5;220;60;901;tower_b;1\n102;555;0;1;0;1;1;1;1;0;x;0\n' >$v/towers_sheet.csv
+printf 'id;parent;type;levelid;require;strength;cooldown;r;cost;ammoid;psd;air\n100;-1;1;0;-1;10;2,0;200;50;900;tower_a;1\n101;100;0;1;0;20;1,5;220;60;901;tower_b;1\n103;-1;0;0;-1;ten;1;1;1;0;y;0\n102;555;0;1;0;1;1;1;1;0;x;0\n' >$v/towers_sheet.csv
 printf 'id;health;speed;cost\n1;40;40;5\n' >$v/units_sheet.csv
 printf 'id;r\n900;40\n' >$v/ammo_sheet.csv
 printf '0;0;100,101,1\n' >$v/unlocks.csv
@@ -42,6 +42,7 @@ cp user/profiles.xml profiles.before
 grep -qP '^towers\t100\t-1\t0\t10\t2\t' plain.txt || fail "sheet values of 100 (decimal comma): $(cat plain.txt)"
 grep -q 'row 102 names parent 555' plain.err || fail "no warning for a row whose parent is missing"
 grep -q 'row 101 names ammunition 901' plain.err || fail "no warning for a missing ammunition row"
+grep -q '1 values of the towers sheet are not numbers' plain.err || fail "no warning for a malformed number"
 
 "$tool" tables --data root --profiles user/profiles.xml >anna.txt 2>anna.err || fail "tables with a profile failed"
 grep -qP '^towers\t100\t-1\t0\t15\t' anna.txt || fail "upgraded strength of 100: $(grep 100 anna.txt)"

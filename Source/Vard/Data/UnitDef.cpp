@@ -88,6 +88,26 @@ int HexDigit(char c) {
 
 }  // namespace
 
+UnitColumnKind GetUnitColumnKind(const std::string& column) {
+    for (const auto& c : kIntColumns)
+        if (column == c.name)
+            return UnitColumnKind::kInt;
+    for (const auto& c : kFloatColumns)
+        if (column == c.name)
+            return UnitColumnKind::kFloat;
+    for (const auto& c : kBoolColumns)
+        if (column == c.name)
+            return UnitColumnKind::kBool;
+    if (column == "parent" || column == "air")
+        return UnitColumnKind::kInt;
+    if (column == "fillColor" || column == "addons")
+        return UnitColumnKind::kText;
+    for (const auto& c : kTextColumns)
+        if (column == c.name)
+            return UnitColumnKind::kText;
+    return UnitColumnKind::kUnknown;
+}
+
 uint32_t ParseFillColor(const std::string& text) {
     uint32_t v = 0;
     for (char c : text)

@@ -86,6 +86,10 @@ public:
     const VardUnitDef* Tier(int n) const;
 };
 
+// How a unit-sheet column is read.
+enum class UnitColumnKind { kUnknown, kText, kInt, kFloat, kBool };
+UnitColumnKind GetUnitColumnKind(const std::string& column);
+
 // "fillColor": every character shifts the value four bits left and adds its hexadecimal digit (others add 0).
 uint32_t ParseFillColor(const std::string& text);
 

@@ -6,6 +6,7 @@
 
 #include <tinyxml2.h>
 
+#include "Tarnwell/Core/Base/Log.h"
 #include "Vard/Data/SheetTokenizer.h"
 
 UnitSheetDocument::UnitSheetDocument() : mDocument(std::make_unique<tinyxml2::XMLDocument>()) {
@@ -20,15 +21,40 @@ UnitSheetDocument::UnitSheetDocument() : mDocument(std::make_unique<tinyxml2::XM
 
 UnitSheetDocument::~UnitSheetDocument() = default;
 
-void UnitSheetDocument::AddSheet(Category category, std::string_view text) {
+namespace {
+bool IsMalformed(UnitColumnKind kind, const std::string& value) {
+    if (value.empty())
+        return false;
+    int i = 0;
+    float f = 0;
+    bool b = false;
+    switch (kind) {
+        case UnitColumnKind::kInt:
+            return !sheet::ParseInt(value, i);
+        case UnitColumnKind::kFloat:
+            return !sheet::ParseFloat(value, f);
+        case UnitColumnKind::kBool:
+            return !sheet::ParseBool(value, b);
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+int UnitSheetDocument::AddSheet(Category category, std::string_view text, std::string_view sheetName) {
     tinyxml2::XMLElement* node = mCategories[category];
     std::vector<std::string> lines = sheet::SplitLines(text, true);
     if (lines.empty())
-        return;
+        return 0;
 
     std::string header = lines[0];
     sheet::CutCarriageReturn(header);
     const std::vector<std::string> columns = sheet::SplitFields(header);
+    std::vector<UnitColumnKind> kinds;
+    for (const auto& c : columns)
+        kinds.push_back(GetUnitColumnKind(c));
+    int malformed = 0;
+    std::string firstMalformed;
 
     for (size_t i = 1; i < lines.size(); ++i) {
         std::string line = lines[i];
@@ -42,6 +68,9 @@ void UnitSheetDocument::AddSheet(Category category, std::string_view text) {
             if (columns[c].empty())
                 continue;  // a nameless column cannot be read
             row->SetAttribute(columns[c].c_str(), fields[c].c_str());
+            if (IsMalformed(kinds[c], fields[c]) && malformed++ == 0)
+                firstMalformed =
+                    "row " + std::to_string(i + 1) + ", column '" + columns[c] + "': '" + fields[c] + "'";
         }
 
         int parent = -1;
@@ -62,6 +91,10 @@ void UnitSheetDocument::AddSheet(Category category, std::string_view text) {
         }
         (owner ? owner : node)->InsertEndChild(row);
     }
+    if (malformed > 0)
+        TW_LOG_ERROR(u"%s: %d values are not numbers and read as 0 (first at %s)\n", sheetName, malformed,
+                     firstMalformed);
+    return malformed;
 }
 
 void UnitSheetDocument::BuildStore(VardUnitDefStore& store) const {

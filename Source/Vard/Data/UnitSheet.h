@@ -20,8 +20,10 @@ public:
     UnitSheetDocument();
     ~UnitSheetDocument();
 
-    // Converts the text of one sheet into rows of the category.
-    void AddSheet(Category category, std::string_view text);
+    // Converts the text of one sheet into rows of the category. Values that are not numbers where the
+    // column wants one read as 0; the sheet's name is logged with the count and the first of them.
+    // Answers the number of such values.
+    int AddSheet(Category category, std::string_view text, std::string_view sheetName = "sheet");
     // Rebuilds the store: top-level rows of units, towers, then ammunition, each with its children.
     void BuildStore(VardUnitDefStore& store) const;
 

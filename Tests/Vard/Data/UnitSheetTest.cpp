@@ -20,6 +20,10 @@ TEST(UnitSheet, ReadsEveryKindOfColumn) {
         "id;parent;type;strength;cooldown;r;psd;fillColor;addons;air;rotating;splash;onHit;goldIncome\n"
         "100;-1;1;10;1,5;200;tower_a;ff00FF0g;air//splash/;1;true;0;boom\r\n"
         "200;-1;1;x;;;;;;2;false;yes;;7.9\n";
+    {
+        UnitSheetDocument doc;  // "x" in a decimal column and "yes" in a flag column are malformed
+        EXPECT_EQ(doc.AddSheet(UnitSheetDocument::kTowers, sheet), 2);
+    }
     VardUnitDefStore store = Build(sheet);
     ASSERT_EQ(store.Rows().size(), 2u);
     const VardUnitDef& a = store.Rows()[0];
