@@ -1,0 +1,287 @@
+#include "Vard/Battle/VardEnemy.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Tarnwell/Core/Base/Log.h"
+#include "Vard/Battle/VardMap.h"
+
+namespace {
+
+float Approach(float value, float target, float step) {
+    if (value < target) return std::min(target, value + step);
+    return std::max(target, value - step);
+}
+
+const char16_t* ShadowOf(const VardUnitDef& def) {
+    if (!def.air) return u"";
+    switch (def.id) {
+        case 3:
+        case 30:
+        case 31:
+        case 38:
+            return u"vard/data/ui_parts/shadows/wywern_shadow";
+        case 10:
+        case 32:
+        case 33:
+            return u"vard/data/ui_parts/shadows/dragon_shadow";
+        default:
+            return u"";
+    }
+}
+
+}  // namespace
+
+VardEnemy::VardEnemy(VardMap& map, WaveUnit& unit_, const VardUnitDef& def_, int tier_)
+    : serial(map.nextSerial++), unit(&unit_), def(&def_), tier(tier_) {
+    fullHealth = (1.0f + map.Difficulty()) * def->health;
+    health = fullHealth;
+    lane = LaneOffset(unit->y);
+    shadow = ShadowOf(*def);
+}
+
+VardEnemy::~VardEnemy() = default;
+
+bool VardEnemy::Stopped() const { return slow == def->speed; }
+
+void VardEnemy::Heal(float amount) { health = std::min(fullHealth, health + amount); }
+
+bool VardEnemy::AddModifier(std::unique_ptr<VardModifier> modifier) {
+    for (const auto& m : modifiers) {
+        if (m->owner == modifier->owner) return false;
+    }
+    modifiers.push_back(std::move(modifier));
+    return true;
+}
+
+void VardEnemy::UpdateModifiers(VardMap& map, float a) {
+    // Effects may add effects to this enemy while they run: walk by index over the ones present now.
+    const size_t count = modifiers.size();
+    for (size_t i = 0; i < count && i < modifiers.size(); ++i) modifiers[i]->Update(map, this, nullptr, a);
+}
+
+void VardEnemy::TakeSegment(VardMap& map, int seg) {
+    segment = seg;
+    t = 0.0f;
+    if (seg + 1 >= static_cast<int>(route.size())) {
+        link = -1;
+        return;
+    }
+    link = map.Graph().LinkBetween(route[seg], route[seg + 1]);
+    if (const VardPoint* p = map.FindPoint(route[seg])) upper = p->Upper();
+}
+
+void VardEnemy::CopyWalk(const VardEnemy& other) {
+    route = other.route;
+    segment = other.segment;
+    t = other.t;
+    link = other.link;
+    upper = other.upper;
+    x = prevX = other.x;
+    y = prevY = other.y;
+}
+
+void VardEnemy::ApplyDamage(VardMap& map, float amount) {
+    if (Dying()) return;
+    health -= amount;
+    hitTimer = 2.5f;
+    if (amount > 0.0f) MakeVisible();
+    map.PlaySoundf("enemy%dhit", unit->id);
+}
+
+void VardEnemy::Die(VardMap& map) {
+    if (def->carrier) {
+        const VardPoint* start =
+            segment < static_cast<int>(route.size()) ? map.FindPoint(route[segment]) : nullptr;
+        if (start && unit->wave) {
+            const float base = std::clamp(t - 0.1f, 0.0f, 0.85f);
+            for (int i = 0; i < 3; ++i) {
+                WaveUnit& cargo = unit->wave->AddUnit(11, tier + 1, unit->x, unit->y);
+                cargo.spawned = true;
+                cargo.state = WaveUnit::kCreated;
+                VardEnemy* e = map.Spawn(cargo, *start);
+                if (!e) continue;
+                e->CopyWalk(*this);
+                e->t = base + i * 0.1f;
+            }
+        }
+    }
+    state = kDying;
+    animClock = 0.0f;
+    map.PlaySoundf("enemy%ddie", def->id);
+
+    float bonus = 0.0f;
+    for (const auto& tower : map.towers) {
+        const VardUnitDef& td = tower->Current();
+        if (td.goldIncome > 0 && std::hypot(tower->x - x, tower->y - y) < tower->Range()) bonus += td.health / 100.0f;
+    }
+    const float r = def->cost;
+    const int reward = static_cast<int>(r + static_cast<int>(r * bonus + 0.5f) + std::ceil(r * map.killBonus));
+    map.score.BookKill(reward, x, y);
+    map.FloatingText(4, "+ " + std::to_string(reward), x, y - 50.0f);
+
+    if (def->explodeStr > 0.0f) {
+        map.PlayEffect("mg_00", x, y);
+        for (const auto& e : map.waves.enemies) {
+            if (e.get() == this || !e->alive || e->state == kDying) continue;
+            if (std::hypot(e->x - x, e->y - y) <= def->explodeRadius) e->ApplyDamage(map, def->explodeStr);
+        }
+    }
+}
+
+void VardEnemy::Remove(VardMap& map) {
+    alive = false;
+    if (unit->id == 39) return;
+    VardEnemy* raiser = nullptr;
+    for (const auto& e : map.waves.enemies) {
+        if (!e->alive || e->Dying() || !e->def->raiseDead) continue;
+        if (e->slow == -e->def->speed) continue;
+        if (std::hypot(e->x - x, e->y - y) < e->def->r) {
+            raiser = e.get();
+            break;
+        }
+    }
+    if (!raiser || !unit->wave) return;
+    const VardPoint* start = segment < static_cast<int>(route.size()) ? map.FindPoint(route[segment]) : nullptr;
+    if (!start) return;
+    WaveUnit& risen = unit->wave->AddUnit(39, 1, unit->x, unit->y);
+    risen.spawned = true;
+    risen.state = WaveUnit::kCreated;
+    VardEnemy* e = map.Spawn(risen, *start);
+    if (!e) return;
+    e->CopyWalk(*this);
+    e->state = kSpecial;
+    e->animClock = 0.0f;
+    if (raiser->state != kSpecial) {
+        raiser->state = kSpecial;
+        raiser->animClock = 0.0f;
+    }
+}
+
+void VardEnemy::Update(VardMap& map, float a) {
+    if (!alive) return;
+    // 1. timers
+    invisTimer -= a;
+    alphaTarget = invisTimer > 0.0f ? 0.4f : 1.0f;
+    alpha = Approach(alpha, alphaTarget, a);
+    hasteTimer -= a;
+    if (hasteTimer <= 0.0f) {
+        hasteTimer = 0.0f;
+        hasteTarget = 1.0f;
+    }
+    hasteFactor = Approach(hasteFactor, hasteTarget, a);
+    hitTimer = std::max(0.0f, hitTimer - a);
+    if (fadeRate != 0.0f) {
+        fadeAlpha += fadeRate * a;
+        if (fadeAlpha > 1.0f) {
+            fadeAlpha = 1.0f;
+            fadeRate = 0.0f;
+        } else if (fadeAlpha < 0.0f) {
+            fadeAlpha = 0.0f;
+            fadeRate = 0.0f;
+        }
+    }
+    // 2. death
+    if (health <= 0.0f && !Dying()) Die(map);
+    // 3. animation clock
+    if (def->speed - slow > 0.0f || Dying()) animClock += a;
+    // 4. dying and fading
+    if (state == kDying) {
+        if (def->air) {
+            driftX += 50.0f * a;
+            driftY += 80.0f * a;
+        }
+        const float length = map.AnimationLength(*def, "death");
+        if (length <= 0.0f) {
+            Remove(map);
+            return;
+        }
+        if (animClock >= length) {
+            state = kFading;
+            fadeRate = -1.5f;
+            animClock = length;
+        }
+        return;
+    }
+    if (state == kFading) {
+        if (fadeAlpha <= 0.0f) Remove(map);
+        return;
+    }
+    // 5. special animation, else walking
+    if (state == kSpecial) {
+        if (animClock >= map.AnimationLength(*def, "special")) {
+            animClock = 0.0f;
+            state = kWalking;
+            map.PlaySoundf("enemy%dspecial", def->id);
+        }
+    } else {
+        const float walk = map.AnimationLength(*def, "walk");
+        if (walk > 0.0f && animClock >= walk) animClock = std::fmod(animClock, walk);
+    }
+    // 6. finished effects
+    std::erase_if(modifiers, [](const auto& m) { return !m->active; });
+    if (state == kSpecial) return;
+    Move(map, a);
+}
+
+void VardEnemy::Move(VardMap& map, float a) {
+    if (def->straight) {
+        const VardPoint* goal = map.Goal();
+        if (!goal) return;
+        float dx = goal->x - x, dy = goal->y - y;
+        const float len = std::hypot(dx, dy);
+        if (len > 0.0f) {
+            dirX = dx / len;
+            dirY = dy / len;
+        }
+        prevX = x;
+        prevY = y;
+        x += dirX * def->speed * a;
+        y += dirY * def->speed * a;
+        facingLeft = dirX <= -0.05f;
+        if (std::hypot(goal->x - x, goal->y - y) < 50.0f) map.ReachGoal(*this);
+        return;
+    }
+    const std::vector<PathSample>* samples = link >= 0 ? map.Samples(link, lane) : nullptr;
+    if (!samples || samples->size() < 2) {
+        if (!mReportedStuck) {
+            mReportedStuck = true;
+            TW_LOG_ERROR(u"enemy %d has no path samples on link %d lane %d and cannot walk\n", def->id, link, lane);
+        }
+        return;
+    }
+    const auto& s = *samples;
+    const int n = static_cast<int>(s.size());
+    const float step = (def->speed - slow) * a * hasteFactor;
+    const float spacing = std::hypot(s[1].x - s[0].x, s[1].y - s[0].y);
+    const float next = spacing > 0.0f ? t + step / spacing / static_cast<float>(n - 1) : 1.0f;
+    if (next >= 1.0f || next < 0.0f) {
+        if (segment + 2 < static_cast<int>(route.size())) {
+            TakeSegment(map, segment + 1);
+        } else {
+            t = 0.0f;
+            ++segment;
+            map.ReachGoal(*this);
+        }
+        return;
+    }
+    t = next;
+    const int i = std::min(n - 1, static_cast<int>(std::floor((n - 1) * t)));
+    facingLeft = s[i].ny <= -0.05f;
+    prevX = x;
+    prevY = y;
+    if (i >= n - 1) {
+        x = s[i].x;
+        y = s[i].y;
+    } else {
+        const float f = (n - 1) * t - i;
+        x = s[i].x + (s[i + 1].x - s[i].x) * f;
+        y = s[i].y + (s[i + 1].y - s[i].y) * f;
+    }
+    const float dx = x - prevX, dy = y - prevY;
+    const float len = std::hypot(dx, dy);
+    if (len > 0.0f) {
+        dirX = dx / len;
+        dirY = dy / len;
+    }
+}

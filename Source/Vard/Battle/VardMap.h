@@ -1,0 +1,156 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Vard/Battle/PathCache.h"
+#include "Vard/Battle/VardBullet.h"
+#include "Vard/Battle/VardEnemy.h"
+#include "Vard/Battle/VardEvents.h"
+#include "Vard/Battle/VardModifier.h"
+#include "Vard/Battle/VardResources.h"
+#include "Vard/Battle/VardScore.h"
+#include "Vard/Battle/VardTower.h"
+#include "Vard/Battle/VardTowerMenu.h"
+#include "Vard/Battle/VardWaveManager.h"
+#include "Vard/Data/Level.h"
+#include "Vard/Data/UnitDef.h"
+
+// What the battle asks of the game around it: files, the tables with the player's upgrades and unlocks,
+// and the profile's record of bought spots. Every hook may stay empty: no files, everything unlocked, no
+// upgrades, no spots bought earlier.
+struct BattleRules {
+    // Reads a file of the data root; false when it cannot be opened.
+    std::function<bool(const WString& path, std::string& bytes)> readFile;
+    // Applies the global upgrades and reads the sheets again (fills the definition store and the three
+    // level values of the map).
+    std::function<void(VardMap& map)> reloadTables;
+    std::function<bool(int id)> isUnlocked;
+    // Applies the shop upgrades to a copy of a definition.
+    std::function<void(VardUnitDef& def)> upgradeDefinition;
+    // Adds the shop-upgrade bonuses of a tower's current row.
+    std::function<void(const VardUnitDef& current, TowerBonus& bonus)> addTowerBonus;
+    std::function<bool(const WString& spot, int episode, int level)> spotBought;
+    std::function<void(const WString& spot, int episode, int level)> recordSpot;
+    // Spell number -> definition id of its slot.
+    std::map<int, int> spellDefinitions;
+};
+
+// The battle: owns every battle object, starts levels, steps them and turns clicks into actions.
+class VardMap {
+public:
+    VardMap();
+    ~VardMap();
+    VardMap(const VardMap&) = delete;
+    VardMap& operator=(const VardMap&) = delete;
+
+    // --- level flow ---
+    void StartLevel();
+    void RequestRestart() { restartRequested = true; }
+    // Loads the level from the text of its file (empty: an empty battlefield) and the bytes of its cache.
+    void LoadLevel(const std::string& xml);
+    void PrepareSamples(const std::string* cacheBytes);
+    void FrameStep(float f);
+    void SetGameSpeed(int speed) { gameSpeed = speed; }
+    bool Won() const { return endState == 1; }
+    bool Lost() const { return endState == 2; }
+    bool Playing() const { return endState == 0; }
+
+    // --- player actions ---
+    void Click(float x, float y);
+    // Build on a spot; null when the purse is too small, the definition is missing or the spot is taken.
+    VardTower* Build(int definitionId, int spotIndex);
+    bool Upgrade(VardTower& tower, int level, float price);
+    void Sell(VardTower& tower);
+    bool BuySpot(int spotIndex);
+    bool TierStep(VardTower& tower);
+    bool CastSpell(int spellNumber, float x, float y);
+    float SpellRecharge(int spellNumber) const;
+    void OpenMenuAt(float x, float y);
+    void CloseMenu() { menu.reset(); }
+    // The upgraded copy of a definition (shop upgrades applied).
+    VardUnitDef Upgraded(const VardUnitDef& def) const;
+    bool IsUnlocked(int id) const { return !rules.isUnlocked || rules.isUnlocked(id); }
+
+    // --- queries ---
+    const VardUnitDef* FindDef(int id) const { return store.Find(id); }
+    int TowerOnSpot(int spotIndex) const;
+    VardEnemy* EnemyAt(float x, float y) const;
+    const std::vector<std::unique_ptr<VardEnemy>>& Enemies() const { return waves.enemies; }
+    MapGraph Graph() const { return MapGraph(level.points, level.links); }
+    const VardPoint* FindPoint(int id) const { return level.FindPoint(id); }
+    const VardPoint* FirstSpawn() const { return Graph().FirstSpawn(); }
+    const VardPoint* Goal() const { return Graph().Goal(); }
+    const std::vector<PathSample>* Samples(int link, int lane) { return pathCache.Get(level, link, lane); }
+    float Difficulty() const { return mode == 0 ? -0.1f : (mode == 2 ? 0.1f : 0.0f); }
+
+    // --- battle internals used by the battle objects ---
+    VardEnemy* Spawn(WaveUnit& unit, const VardPoint& point);
+    void EnemyRemoved(VardEnemy& enemy);
+    void ReachGoal(VardEnemy& enemy);
+    void Win();
+    void Hit(VardEnemy& enemy, VardBullet& bullet, bool direct);
+    void Impact(const VardUnitDef* ammo, float x, float y);
+    void PlaySound(const WString& tag);
+    void PlaySoundf(const char* format, int number);
+    int PlayEffect(const std::string& name, float x, float y, bool loop = false);
+    void StopEffect(int handle);
+    void ShowPicture(const char16_t* name, float x, float y);
+    void FloatingText(int kind, const std::string& text, float x, float y);
+    void Tutorial(const std::string& event);
+    void RefreshHud();
+    float AnimationLength(const VardUnitDef& def, const char* group) const;
+    void RemoveTower(VardTower& tower);
+
+    // --- state ---
+    int mode = 1;
+    int episode = 0;
+    int levelIndex = 0;
+    bool running = true;
+    int gameSpeed = 1;
+    double gameTime = 0.0;
+    float lastFrameTime = 0.0f;
+    float lives = 25.0f;
+    float startLives = 25.0f;
+    int extraLives = 0;
+    float killBonus = 0.0f;
+    float budgetBonus = 0.0f;
+    float sellFactor = 0.5f;
+    float mapScale = 1.0f;
+    float viewScale = 1.0f;
+    float viewOffsetX = 0.0f, viewOffsetY = 0.0f;
+    bool restartRequested = false;
+    int endState = 0;
+    VardEnemy* selected = nullptr;
+    std::optional<VardTowerMenu> menu;
+    int nextSerial = 1;
+    long long frames = 0;
+
+    BattleRules rules;
+    BattleEvents* events = nullptr;  // not owned; may be null
+    VardUnitDefStore store;
+    LevelData level;
+    PathCache pathCache;
+    VardWaveManager waves;
+    IncomingHint hint;
+    std::vector<std::unique_ptr<VardTower>> towers;
+    std::vector<std::unique_ptr<VardBullet>> bullets;
+    std::vector<std::unique_ptr<VardModifier>> mapModifiers;
+    std::map<int, float> spellRecharge;
+    VardScore score;
+
+private:
+    void ClearBattle();
+    void PlaceStartTowers();
+    void SortTowers();
+    void MenuChoice(int key);
+    const std::vector<int>& RouteFrom(const VardPoint& point);
+    std::map<int, std::vector<int>> mRoutes;  // route to the goal by start point id
+};
+
+// The level file path of the map's mode, episode and level.
+WString LevelPathOf(const VardMap& map);

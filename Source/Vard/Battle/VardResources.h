@@ -1,0 +1,50 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Tarnwell/Core/Base/WString.h"
+
+class VardUnitDefStore;
+
+// One frame of a sprite set: its rectangle in layout units and its layer name.
+struct VardSpriteFrame {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    std::string name;
+};
+
+// The frames of one unit, tower, ammunition or spell row, by group ("walk", "death", "blast", the
+// folder's own layers under "", ...). The battle only needs frame counts, anchors and bounds.
+class VardSpriteSet {
+public:
+    std::map<std::string, std::vector<VardSpriteFrame>> groups;
+    float boundsWidth = 0.0f;   // largest right edge
+    float boundsHeight = 0.0f;  // largest bottom edge
+
+    int FrameCount(const std::string& group) const;
+    const std::vector<VardSpriteFrame>* Group(const std::string& group) const;
+    // Length in seconds of a group played at `fps`; 0 when the group is missing or fps is not positive.
+    float Length(const std::string& group, float fps) const;
+    void ComputeBounds();
+};
+
+// The groups a sprite set reads, in order.
+const std::vector<std::string>& SpriteGroupNames();
+
+// The battle's sprite sets by "psd" name.
+class VardResources {
+public:
+    void Clear() { mSets.clear(); }
+    void Add(const std::string& name, VardSpriteSet set) { mSets[name] = std::move(set); }
+    const VardSpriteSet* Find(const std::string& name) const;
+    size_t Size() const { return mSets.size(); }
+    // Points every row (and child row) of the store at its sprite set; rows without one log once and keep none.
+    void Attach(VardUnitDefStore& store) const;
+
+private:
+    std::map<std::string, VardSpriteSet> mSets;
+};

@@ -1,0 +1,157 @@
+#include "Vard/Battle/VardTowerMenu.h"
+
+#include <cmath>
+
+#include "Vard/Battle/VardMap.h"
+
+VardTowerMenu VardTowerMenu::Build(const VardMap& map, int spotIndex) {
+    VardTowerMenu menu;
+    menu.kind = kBuild;
+    menu.spotIndex = spotIndex;
+    const BuildSpot& spot = map.level.spots[spotIndex];
+    menu.centerX = spot.x;
+    menu.centerY = spot.y;
+    menu.arcStart = 90.0f;
+    menu.arcEnd = 270.0f;
+    for (const auto& row : map.store.Rows()) {
+        if (row.type != 1 || !map.IsUnlocked(row.id)) continue;
+        Entry e;
+        e.key = row.id;
+        e.index = static_cast<int>(menu.entries.size());
+        e.upgraded = map.Upgraded(row);
+        e.price = e.upgraded.cost;
+        menu.entries.push_back(std::move(e));
+    }
+    menu.Layout();
+    return menu;
+}
+
+VardTowerMenu VardTowerMenu::BuySpot(const VardMap& map, int spotIndex) {
+    VardTowerMenu menu;
+    menu.kind = kBuySpot;
+    menu.spotIndex = spotIndex;
+    const BuildSpot& spot = map.level.spots[spotIndex];
+    menu.centerX = spot.x;
+    menu.centerY = spot.y;
+    Entry e;
+    e.key = 1;
+    e.price = static_cast<float>(spot.costGold);
+    menu.entries.push_back(std::move(e));
+    menu.Layout();
+    return menu;
+}
+
+VardTowerMenu VardTowerMenu::ForTower(const VardMap& map, VardTower& tower) {
+    VardTowerMenu menu;
+    menu.kind = kTower;
+    menu.tower = &tower;
+    menu.spotIndex = tower.spotIndex;
+    menu.centerX = tower.x;
+    menu.centerY = tower.y;
+    menu.arcStart = 0.0f;
+    menu.arcEnd = 360.0f;
+    Entry sell;
+    sell.key = 0;
+    sell.upgraded = tower.Current();
+    menu.entries.push_back(std::move(sell));
+    const VardUnitDef& base = *tower.base;
+    if (tower.tierSteps < base.tierUpdates) {
+        menu.kind = kTierStep;
+        Entry step;
+        step.key = 1;
+        step.index = 1;
+        step.upgraded = tower.Current();
+        step.price = tower.Current().tierCost;
+        menu.entries.push_back(std::move(step));
+    } else {
+        for (const auto& child : base.children) {
+            if (child.require < tower.level || !map.IsUnlocked(child.id)) continue;
+            // Price: the costs along the "require" chain back to the current level.
+            float price = 0.0f;
+            const VardUnitDef* row = &child;
+            bool reached = false;
+            for (int guard = 0; row && guard <= static_cast<int>(base.children.size()); ++guard) {
+                price += map.Upgraded(*row).cost;
+                if (row->require == tower.level) {
+                    reached = true;
+                    break;
+                }
+                row = row->require == 0 ? &base : base.Tier(row->require);
+                if (row == &base) break;
+            }
+            if (!reached) continue;
+            Entry e;
+            e.key = child.levelid;
+            e.index = static_cast<int>(menu.entries.size());
+            e.upgraded = map.Upgraded(child);
+            e.price = price;
+            menu.entries.push_back(std::move(e));
+        }
+    }
+    menu.Layout();
+    return menu;
+}
+
+void VardTowerMenu::Layout() {
+    const int n = static_cast<int>(entries.size());
+    bool edge = false;
+    if (centerY < 150.0f) {
+        arcStart = 270.0f, arcEnd = 450.0f, edge = true;
+    }
+    if (centerY > 650.0f) {
+        arcStart = 90.0f, arcEnd = 270.0f, edge = true;
+    }
+    if (centerX < 150.0f) {
+        arcStart = 0.0f, arcEnd = 180.0f, edge = true;
+    }
+    if (centerX > 874.0f) {
+        arcStart = 180.0f, arcEnd = 360.0f, edge = true;
+    }
+    if (edge) radius *= 1.3f;
+    float step = 0.0f;
+    if (edge) {
+        step = n > 1 ? (arcEnd - arcStart) / (n - 1) : 0.0f;
+    } else if (n > 0) {
+        step = (arcEnd - arcStart) / n;
+    }
+    constexpr float kPi = 3.14f;
+    for (int i = 0; i < n; ++i) {
+        Entry& e = entries[i];
+        float angle = arcStart + i * step;
+        if (!edge && kind == kBuild) {
+            switch (e.key) {
+                case 10000:
+                    angle = 270.0f;
+                    break;
+                case 20000:
+                    angle = 180.0f;
+                    break;
+                case 30000:
+                    angle = 0.0f;
+                    break;
+                case 40000:
+                    angle = 90.0f;
+                    break;
+                default:
+                    break;
+            }
+        }
+        e.x = centerX + std::cos(angle * kPi / 180.0f) * radius;
+        e.y = centerY + std::sin(angle * kPi / 180.0f) * radius;
+    }
+}
+
+int VardTowerMenu::Hit(float x, float y) const {
+    if (!open) return -1;
+    for (const auto& e : entries) {
+        if (std::hypot(e.x - x, e.y - y) <= 32.0f) return e.key;
+    }
+    return -1;
+}
+
+const VardTowerMenu::Entry* VardTowerMenu::Find(int key) const {
+    for (const auto& e : entries) {
+        if (e.key == key) return &e;
+    }
+    return nullptr;
+}

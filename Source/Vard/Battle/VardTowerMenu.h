@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "Vard/Data/UnitDef.h"
+
+struct BuildSpot;
+class VardTower;
+class VardMap;
+
+// The radial menu of a build spot or a tower.
+class VardTowerMenu {
+public:
+    enum Kind { kTower = 0, kBuild = 1, kBuySpot = 2, kTierStep = 3 };
+    struct Entry {
+        int key = 0;  // definition id (build), level number (tower), 0 sell
+        int index = 0;
+        float x = 0.0f, y = 0.0f;
+        VardUnitDef upgraded;
+        float price = 0.0f;
+    };
+
+    // The menus; each lays its entries out at once.
+    static VardTowerMenu Build(const VardMap& map, int spotIndex);
+    static VardTowerMenu BuySpot(const VardMap& map, int spotIndex);
+    static VardTowerMenu ForTower(const VardMap& map, VardTower& tower);
+
+    // Key of the entry within 32 pixels of the point, or -1; only a fully open menu takes clicks.
+    int Hit(float x, float y) const;
+    const Entry* Find(int key) const;
+    void Layout();
+
+    Kind kind = kBuild;
+    int spotIndex = -1;
+    VardTower* tower = nullptr;
+    float centerX = 0.0f, centerY = 0.0f;
+    float arcStart = 90.0f, arcEnd = 270.0f;
+    float radius = 80.0f;
+    bool open = true;
+    std::vector<Entry> entries;
+};
