@@ -16,15 +16,19 @@ VardBullet::VardBullet(VardMap& map, VardTower& tower_, VardEnemy& target_)
         const auto* basePoint = def->sprites->Group("base_point");
         if (muzzles && !muzzles->empty()) {
             int index = 32 - tower->dirIndex;
-            if (index > 31 || index >= static_cast<int>(muzzles->size())) index = 0;
+            if (index > 31 || index >= static_cast<int>(muzzles->size()))
+                index = 0;
             const VardSpriteFrame& m = (*muzzles)[index];
-            const float bx = basePoint && !basePoint->empty() ? basePoint->front().x : def->sprites->boundsWidth / 2;
-            const float by = basePoint && !basePoint->empty() ? basePoint->front().y : def->sprites->boundsHeight / 2;
+            const float bx =
+                basePoint && !basePoint->empty() ? basePoint->front().x : def->sprites->boundsWidth / 2;
+            const float by =
+                basePoint && !basePoint->empty() ? basePoint->front().y : def->sprites->boundsHeight / 2;
             x += m.x - bx;
             y += m.y - by;
         }
     }
-    if (def->ammoid == 2003) y -= 15.0f;
+    if (def->ammoid == 2003)
+        y -= 15.0f;
     destX = target->x;
     destY = target->y;
     const float dx = destX - x, dy = destY - y;
@@ -34,18 +38,25 @@ VardBullet::VardBullet(VardMap& map, VardTower& tower_, VardEnemy& target_)
         dirY = dy / len;
     }
     speed = def->speed;
-    rotFrame = static_cast<int>(std::fmod(std::atan2(dirY, dirX) * 180.0f / 3.14159265f + 450.0f, 360.0f) / 11.25f) % 32;
+    rotFrame =
+        static_cast<int>(std::fmod(std::atan2(dirY, dirX) * 180.0f / 3.14159265f + 450.0f, 360.0f) / 11.25f) %
+        32;
 }
 
 void VardBullet::Launch(VardMap& map) {
-    if (!ammo) return;
-    if (!ammo->onFire.empty()) map.PlayEffect(ammo->onFire, x, y);
+    if (!ammo)
+        return;
+    if (!ammo->onFire.empty())
+        map.PlayEffect(ammo->onFire, x, y);
 }
 
-void VardBullet::End(VardMap&) { alive = false; }
+void VardBullet::End(VardMap&) {
+    alive = false;
+}
 
 void VardBullet::Update(VardMap& map, float a) {
-    if (!alive) return;
+    if (!alive)
+        return;
     animClock += a;
     // 1. lobbed shots rise, follow their curve, then land
     if (def->ammoid == 2003 && phase != 4) {
@@ -77,14 +88,16 @@ void VardBullet::Update(VardMap& map, float a) {
         }
         x = nx;
         y = ny;
-        if (phaseTime < 1.0f) return;
+        if (phaseTime < 1.0f)
+            return;
         phase = 4;
         destX = curveX1;
         destY = curveY1;
     }
     // 2. instant hits
     if (speed == -1.0f) {
-        if (target) map.Hit(*target, *this, true);
+        if (target)
+            map.Hit(*target, *this, true);
         End(map);
         return;
     }
@@ -148,9 +161,11 @@ void VardSpell::Update(VardMap& map, float a) {
     std::vector<VardEnemy*> list;
     map.waves.EnemiesInCircle(x, y, spellDef->r, list);
     for (VardEnemy* e : list) {
-        if (std::find(hit.begin(), hit.end(), e->serial) != hit.end()) continue;
+        if (std::find(hit.begin(), hit.end(), e->serial) != hit.end())
+            continue;
         e->health -= spellDef->strength;
-        if (spellDef->stun) e->modifiers.push_back(std::make_unique<StunModifier>(spellDef->speed, nullptr));
+        if (spellDef->stun)
+            e->modifiers.push_back(std::make_unique<StunModifier>(spellDef->speed, nullptr));
         hit.push_back(e->serial);
     }
 }

@@ -9,12 +9,14 @@
 namespace {
 
 float Approach(float value, float target, float step) {
-    if (value < target) return std::min(target, value + step);
+    if (value < target)
+        return std::min(target, value + step);
     return std::max(target, value - step);
 }
 
 const char16_t* ShadowOf(const VardUnitDef& def) {
-    if (!def.air) return u"";
+    if (!def.air)
+        return u"";
     switch (def.id) {
         case 3:
         case 30:
@@ -42,13 +44,18 @@ VardEnemy::VardEnemy(VardMap& map, WaveUnit& unit_, const VardUnitDef& def_, int
 
 VardEnemy::~VardEnemy() = default;
 
-bool VardEnemy::Stopped() const { return slow == def->speed; }
+bool VardEnemy::Stopped() const {
+    return slow == def->speed;
+}
 
-void VardEnemy::Heal(float amount) { health = std::min(fullHealth, health + amount); }
+void VardEnemy::Heal(float amount) {
+    health = std::min(fullHealth, health + amount);
+}
 
 bool VardEnemy::AddModifier(std::unique_ptr<VardModifier> modifier) {
     for (const auto& m : modifiers) {
-        if (m->owner == modifier->owner) return false;
+        if (m->owner == modifier->owner)
+            return false;
     }
     modifiers.push_back(std::move(modifier));
     return true;
@@ -57,7 +64,8 @@ bool VardEnemy::AddModifier(std::unique_ptr<VardModifier> modifier) {
 void VardEnemy::UpdateModifiers(VardMap& map, float a) {
     // Effects may add effects to this enemy while they run: walk by index over the ones present now.
     const size_t count = modifiers.size();
-    for (size_t i = 0; i < count && i < modifiers.size(); ++i) modifiers[i]->Update(map, this, nullptr, a);
+    for (size_t i = 0; i < count && i < modifiers.size(); ++i)
+        modifiers[i]->Update(map, this, nullptr, a);
 }
 
 void VardEnemy::TakeSegment(VardMap& map, int seg) {
@@ -68,7 +76,8 @@ void VardEnemy::TakeSegment(VardMap& map, int seg) {
         return;
     }
     link = map.Graph().LinkBetween(route[seg], route[seg + 1]);
-    if (const VardPoint* p = map.FindPoint(route[seg])) upper = p->Upper();
+    if (const VardPoint* p = map.FindPoint(route[seg]))
+        upper = p->Upper();
 }
 
 void VardEnemy::CopyWalk(const VardEnemy& other) {
@@ -82,10 +91,12 @@ void VardEnemy::CopyWalk(const VardEnemy& other) {
 }
 
 void VardEnemy::ApplyDamage(VardMap& map, float amount) {
-    if (Dying()) return;
+    if (Dying())
+        return;
     health -= amount;
     hitTimer = 2.5f;
-    if (amount > 0.0f) MakeVisible();
+    if (amount > 0.0f)
+        MakeVisible();
     map.PlaySoundf("enemy%dhit", unit->id);
 }
 
@@ -100,7 +111,8 @@ void VardEnemy::Die(VardMap& map) {
                 cargo.spawned = true;
                 cargo.state = WaveUnit::kCreated;
                 VardEnemy* e = map.Spawn(cargo, *start);
-                if (!e) continue;
+                if (!e)
+                    continue;
                 e->CopyWalk(*this);
                 e->t = base + i * 0.1f;
             }
@@ -113,42 +125,53 @@ void VardEnemy::Die(VardMap& map) {
     float bonus = 0.0f;
     for (const auto& tower : map.towers) {
         const VardUnitDef& td = tower->Current();
-        if (td.goldIncome > 0 && std::hypot(tower->x - x, tower->y - y) < tower->Range()) bonus += td.health / 100.0f;
+        if (td.goldIncome > 0 && std::hypot(tower->x - x, tower->y - y) < tower->Range())
+            bonus += td.health / 100.0f;
     }
     const float r = def->cost;
-    const int reward = static_cast<int>(r + static_cast<int>(r * bonus + 0.5f) + std::ceil(r * map.killBonus));
+    const int reward =
+        static_cast<int>(r + static_cast<int>(r * bonus + 0.5f) + std::ceil(r * map.killBonus));
     map.score.BookKill(reward, x, y);
     map.FloatingText(4, "+ " + std::to_string(reward), x, y - 50.0f);
 
     if (def->explodeStr > 0.0f) {
         map.PlayEffect("mg_00", x, y);
         for (const auto& e : map.waves.enemies) {
-            if (e.get() == this || !e->alive || e->state == kDying) continue;
-            if (std::hypot(e->x - x, e->y - y) <= def->explodeRadius) e->ApplyDamage(map, def->explodeStr);
+            if (e.get() == this || !e->alive || e->state == kDying)
+                continue;
+            if (std::hypot(e->x - x, e->y - y) <= def->explodeRadius)
+                e->ApplyDamage(map, def->explodeStr);
         }
     }
 }
 
 void VardEnemy::Remove(VardMap& map) {
     alive = false;
-    if (unit->id == 39) return;
+    if (unit->id == 39)
+        return;
     VardEnemy* raiser = nullptr;
     for (const auto& e : map.waves.enemies) {
-        if (!e->alive || e->Dying() || !e->def->raiseDead) continue;
-        if (e->slow == -e->def->speed) continue;
+        if (!e->alive || e->Dying() || !e->def->raiseDead)
+            continue;
+        if (e->slow == -e->def->speed)
+            continue;
         if (std::hypot(e->x - x, e->y - y) < e->def->r) {
             raiser = e.get();
             break;
         }
     }
-    if (!raiser || !unit->wave) return;
-    const VardPoint* start = segment < static_cast<int>(route.size()) ? map.FindPoint(route[segment]) : nullptr;
-    if (!start) return;
+    if (!raiser || !unit->wave)
+        return;
+    const VardPoint* start =
+        segment < static_cast<int>(route.size()) ? map.FindPoint(route[segment]) : nullptr;
+    if (!start)
+        return;
     WaveUnit& risen = unit->wave->AddUnit(39, 1, unit->x, unit->y);
     risen.spawned = true;
     risen.state = WaveUnit::kCreated;
     VardEnemy* e = map.Spawn(risen, *start);
-    if (!e) return;
+    if (!e)
+        return;
     e->CopyWalk(*this);
     e->state = kSpecial;
     e->animClock = 0.0f;
@@ -159,7 +182,8 @@ void VardEnemy::Remove(VardMap& map) {
 }
 
 void VardEnemy::Update(VardMap& map, float a) {
-    if (!alive) return;
+    if (!alive)
+        return;
     // 1. timers
     invisTimer -= a;
     alphaTarget = invisTimer > 0.0f ? 0.4f : 1.0f;
@@ -182,9 +206,11 @@ void VardEnemy::Update(VardMap& map, float a) {
         }
     }
     // 2. death
-    if (health <= 0.0f && !Dying()) Die(map);
+    if (health <= 0.0f && !Dying())
+        Die(map);
     // 3. animation clock
-    if (def->speed - slow > 0.0f || Dying()) animClock += a;
+    if (def->speed - slow > 0.0f || Dying())
+        animClock += a;
     // 4. dying and fading
     if (state == kDying) {
         if (def->air) {
@@ -204,7 +230,8 @@ void VardEnemy::Update(VardMap& map, float a) {
         return;
     }
     if (state == kFading) {
-        if (fadeAlpha <= 0.0f) Remove(map);
+        if (fadeAlpha <= 0.0f)
+            Remove(map);
         return;
     }
     // 5. special animation, else walking
@@ -216,18 +243,21 @@ void VardEnemy::Update(VardMap& map, float a) {
         }
     } else {
         const float walk = map.AnimationLength(*def, "walk");
-        if (walk > 0.0f && animClock >= walk) animClock = std::fmod(animClock, walk);
+        if (walk > 0.0f && animClock >= walk)
+            animClock = std::fmod(animClock, walk);
     }
     // 6. finished effects
     std::erase_if(modifiers, [](const auto& m) { return !m->active; });
-    if (state == kSpecial) return;
+    if (state == kSpecial)
+        return;
     Move(map, a);
 }
 
 void VardEnemy::Move(VardMap& map, float a) {
     if (def->straight) {
         const VardPoint* goal = map.Goal();
-        if (!goal) return;
+        if (!goal)
+            return;
         float dx = goal->x - x, dy = goal->y - y;
         const float len = std::hypot(dx, dy);
         if (len > 0.0f) {
@@ -239,14 +269,16 @@ void VardEnemy::Move(VardMap& map, float a) {
         x += dirX * def->speed * a;
         y += dirY * def->speed * a;
         facingLeft = dirX <= -0.05f;
-        if (std::hypot(goal->x - x, goal->y - y) < 50.0f) map.ReachGoal(*this);
+        if (std::hypot(goal->x - x, goal->y - y) < 50.0f)
+            map.ReachGoal(*this);
         return;
     }
     const std::vector<PathSample>* samples = link >= 0 ? map.Samples(link, lane) : nullptr;
     if (!samples || samples->size() < 2) {
         if (!mReportedStuck) {
             mReportedStuck = true;
-            TW_LOG_ERROR(u"enemy %d has no path samples on link %d lane %d and cannot walk\n", def->id, link, lane);
+            TW_LOG_ERROR(u"enemy %d has no path samples on link %d lane %d and cannot walk\n", def->id, link,
+                         lane);
         }
         return;
     }

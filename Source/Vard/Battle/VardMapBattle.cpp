@@ -8,18 +8,24 @@
 
 VardMap::VardMap() = default;
 
-VardMap::~VardMap() { ClearBattle(); }
+VardMap::~VardMap() {
+    ClearBattle();
+}
 
-WString LevelPathOf(const VardMap& map) { return LevelFilePath(map.mode, map.episode, map.levelIndex); }
+WString LevelPathOf(const VardMap& map) {
+    return LevelFilePath(map.mode, map.episode, map.levelIndex);
+}
 
 // ---- events -------------------------------------------------------------------------------------------
 
 void VardMap::PlaySound(const WString& tag) {
-    if (events) events->PlaySound(tag);
+    if (events)
+        events->PlaySound(tag);
 }
 
 void VardMap::PlaySoundf(const char* format, int number) {
-    if (!events) return;
+    if (!events)
+        return;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, number);
     events->PlaySound(base::FromAscii(buffer));
@@ -30,23 +36,28 @@ int VardMap::PlayEffect(const std::string& name, float x, float y, bool loop) {
 }
 
 void VardMap::StopEffect(int handle) {
-    if (events && handle >= 0) events->StopEffect(handle);
+    if (events && handle >= 0)
+        events->StopEffect(handle);
 }
 
 void VardMap::ShowPicture(const char16_t* name, float x, float y) {
-    if (events) events->ShowPicture(name, x, y);
+    if (events)
+        events->ShowPicture(name, x, y);
 }
 
 void VardMap::FloatingText(int kind, const std::string& text, float x, float y) {
-    if (events) events->FloatingText(kind, base::FromUtf8(text), x, y);
+    if (events)
+        events->FloatingText(kind, base::FromUtf8(text), x, y);
 }
 
 void VardMap::Tutorial(const std::string& event) {
-    if (events) events->TutorialEvent(base::FromUtf8(event));
+    if (events)
+        events->TutorialEvent(base::FromUtf8(event));
 }
 
 void VardMap::RefreshHud() {
-    if (events) events->RefreshHud();
+    if (events)
+        events->RefreshHud();
 }
 
 float VardMap::AnimationLength(const VardUnitDef& def, const char* group) const {
@@ -55,7 +66,8 @@ float VardMap::AnimationLength(const VardUnitDef& def, const char* group) const 
 
 VardUnitDef VardMap::Upgraded(const VardUnitDef& def) const {
     VardUnitDef copy = def;
-    if (rules.upgradeDefinition) rules.upgradeDefinition(copy);
+    if (rules.upgradeDefinition)
+        rules.upgradeDefinition(copy);
     return copy;
 }
 
@@ -82,7 +94,8 @@ void VardMap::StartLevel() {
     extraLives = 0;
     killBonus = 0.0f;
     budgetBonus = 0.0f;
-    if (rules.reloadTables) rules.reloadTables(*this);
+    if (rules.reloadTables)
+        rules.reloadTables(*this);
     endState = 0;
     gameSpeed = 1;
     ClearBattle();
@@ -105,7 +118,8 @@ void VardMap::StartLevel() {
 
 void VardMap::LoadLevel(const std::string& xml) {
     ClearBattle();
-    if (!ParseLevel(xml, level)) return;
+    if (!ParseLevel(xml, level))
+        return;
     const int budget = level.budget + static_cast<int>(level.budget * budgetBonus);
     score.AddCoins(budget);
     score.startBudget = budget;
@@ -117,14 +131,16 @@ void VardMap::LoadLevel(const std::string& xml) {
         spot.picture = spot.bought ? kPictures[0] : kPictures[std::clamp(spot.type, 0, 2)];
         PlaceSpotIcons(spot, 64.0f, 64.0f);
     }
-    for (auto& w : level.waves) waves.waves.push_back(w.get());
+    for (auto& w : level.waves)
+        waves.waves.push_back(w.get());
     PlaceStartTowers();
 }
 
 void VardMap::PlaceStartTowers() {
     for (size_t i = 0; i < level.spots.size(); ++i) {
         const int id = level.spots[i].towerId;
-        if (id == 0) continue;
+        if (id == 0)
+            continue;
         const VardUnitDef* def = FindDef(id);
         if (!def) {
             TW_LOG_ERROR(u"start tower %d on spot %d names no tower\n", id, static_cast<int>(i));
@@ -157,49 +173,62 @@ void VardMap::FrameStep(float f) {
         StartLevel();
         return;
     }
-    if (!running) return;
+    if (!running)
+        return;
     const float a = f * static_cast<float>(gameSpeed);
     lastFrameTime = f;
     gameTime += a;
     ++frames;
-    if (selected && selected->Dying()) selected = nullptr;
+    if (selected && selected->Dying())
+        selected = nullptr;
     if (endState != 0) {
         menu.reset();
         return;
     }
     score.Update(f);
-    for (auto& [number, left] : spellRecharge) left = std::max(0.0f, left - f);
+    for (auto& [number, left] : spellRecharge)
+        left = std::max(0.0f, left - f);
     for (auto& t : towers) {
         t->bonus = TowerBonus{};
         t->boosted = false;
     }
-    for (size_t i = 0; i < mapModifiers.size(); ++i) mapModifiers[i]->Update(*this, nullptr, nullptr, a);
+    for (size_t i = 0; i < mapModifiers.size(); ++i)
+        mapModifiers[i]->Update(*this, nullptr, nullptr, a);
     for (auto& t : towers) {
-        if (rules.addTowerBonus) rules.addTowerBonus(t->Current(), t->bonus);
+        if (rules.addTowerBonus)
+            rules.addTowerBonus(t->Current(), t->bonus);
         t->Update(*this, a);
     }
     const size_t count = waves.enemies.size();
-    for (size_t i = 0; i < count; ++i) waves.enemies[i]->UpdateModifiers(*this, a);
-    for (size_t i = 0; i < count; ++i) waves.enemies[i]->Update(*this, a);
-    for (size_t i = 0; i < bullets.size(); ++i) bullets[i]->Update(*this, a);
+    for (size_t i = 0; i < count; ++i)
+        waves.enemies[i]->UpdateModifiers(*this, a);
+    for (size_t i = 0; i < count; ++i)
+        waves.enemies[i]->Update(*this, a);
+    for (size_t i = 0; i < bullets.size(); ++i)
+        bullets[i]->Update(*this, a);
     for (auto& b : bullets) {
-        if (!b->alive && b->tower && b->tower->state == VardTower::kLobbed) b->tower->state = VardTower::kIdle;
+        if (!b->alive && b->tower && b->tower->state == VardTower::kLobbed)
+            b->tower->state = VardTower::kIdle;
     }
     std::erase_if(bullets, [](const auto& b) { return !b->alive; });
     std::erase_if(mapModifiers, [](const auto& m) { return !m->active; });
     waves.Step(*this, a);
-    for (auto& e : waves.enemies) e->slow = 0.0f;
+    for (auto& e : waves.enemies)
+        e->slow = 0.0f;
 }
 
 // ---- enemies ------------------------------------------------------------------------------------------
 
 const std::vector<int>& VardMap::RouteFrom(const VardPoint& point) {
     auto it = mRoutes.find(point.id);
-    if (it != mRoutes.end()) return it->second;
+    if (it != mRoutes.end())
+        return it->second;
     std::vector<int> route;
     const MapGraph graph = Graph();
-    if (const VardPoint* goal = graph.Goal()) route = graph.FindRoute(point, *goal);
-    if (route.empty()) TW_LOG_ERROR(u"no route from point %d to the goal\n", point.id);
+    if (const VardPoint* goal = graph.Goal())
+        route = graph.FindRoute(point, *goal);
+    if (route.empty())
+        TW_LOG_ERROR(u"no route from point %d to the goal\n", point.id);
     return mRoutes[point.id] = std::move(route);
 }
 
@@ -213,16 +242,22 @@ VardEnemy* VardMap::Spawn(WaveUnit& unit, const VardPoint& point) {
     const VardUnitDef* def = row;
     if (tier != 0 && !row->children.empty()) {
         def = row->Tier(tier);
-        if (!def) def = &row->children.back();
+        if (!def)
+            def = &row->children.back();
     }
     auto enemy = std::make_unique<VardEnemy>(*this, unit, *def, tier);
     unit.spawned = true;
     enemy->animClock = base::RandomFloat() * AnimationLength(*def, "walk");
-    if (def->haste_buff) enemy->modifiers.push_back(std::make_unique<HasteAreaModifier>(def->cooldown));
-    if (def->invisibleArea) enemy->modifiers.push_back(std::make_unique<InvisibleAreaModifier>(def->cooldown));
-    if (def->invisible) enemy->modifiers.push_back(std::make_unique<InvisibleModifier>(def->cooldown));
-    if (def->regen) enemy->modifiers.push_back(std::make_unique<RegenModifier>(def->cooldown));
-    if (def->healer) enemy->modifiers.push_back(std::make_unique<HealerModifier>(def->cooldown));
+    if (def->haste_buff)
+        enemy->modifiers.push_back(std::make_unique<HasteAreaModifier>(def->cooldown));
+    if (def->invisibleArea)
+        enemy->modifiers.push_back(std::make_unique<InvisibleAreaModifier>(def->cooldown));
+    if (def->invisible)
+        enemy->modifiers.push_back(std::make_unique<InvisibleModifier>(def->cooldown));
+    if (def->regen)
+        enemy->modifiers.push_back(std::make_unique<RegenModifier>(def->cooldown));
+    if (def->healer)
+        enemy->modifiers.push_back(std::make_unique<HealerModifier>(def->cooldown));
     if (def->summon) {
         const float first = def->cooldown * (1.0f + base::RandomFloat());
         enemy->modifiers.push_back(std::make_unique<ShamanModifier>(first, def->cooldown));
@@ -232,7 +267,8 @@ VardEnemy* VardMap::Spawn(WaveUnit& unit, const VardPoint& point) {
     if (def->straight) {
         const VardPoint* goal = Goal();
         enemy->route = {point.id};
-        if (goal) enemy->route.push_back(goal->id);
+        if (goal)
+            enemy->route.push_back(goal->id);
     } else {
         enemy->route = RouteFrom(point);
         enemy->TakeSegment(*this, 0);
@@ -242,18 +278,23 @@ VardEnemy* VardMap::Spawn(WaveUnit& unit, const VardPoint& point) {
 }
 
 void VardMap::EnemyRemoved(VardEnemy& enemy) {
-    if (selected == &enemy) selected = nullptr;
+    if (selected == &enemy)
+        selected = nullptr;
     for (auto& b : bullets) {
-        if (b->target == &enemy) b->target = nullptr;
+        if (b->target == &enemy)
+            b->target = nullptr;
     }
     for (auto& t : towers) {
-        if (t->target == &enemy) t->target = nullptr;
-        if (t->beamTarget == &enemy) t->beamTarget = nullptr;
+        if (t->target == &enemy)
+            t->target = nullptr;
+        if (t->beamTarget == &enemy)
+            t->beamTarget = nullptr;
     }
 }
 
 void VardMap::ReachGoal(VardEnemy& enemy) {
-    if (!enemy.alive) return;
+    if (!enemy.alive)
+        return;
     enemy.alive = false;
     enemy.escaped = true;
     enemy.unit->state = WaveUnit::kEscaped;
@@ -261,24 +302,28 @@ void VardMap::ReachGoal(VardEnemy& enemy) {
     const int strength = static_cast<int>(enemy.def->strength);
     ++score.escaped;
     score.livesLost += strength;
-    if (lives == 0.0f) return;
+    if (lives == 0.0f)
+        return;
     lives -= enemy.def->strength;
     RefreshHud();
     if (lives <= 0.0f) {
         lives = 0.0f;
         if (endState == 0) {
             endState = 2;
-            if (events) events->LevelEnded(false);
+            if (events)
+                events->LevelEnded(false);
         }
     }
 }
 
 void VardMap::Win() {
-    if (endState != 0) return;
+    if (endState != 0)
+        return;
     gameSpeed = 0;
     endState = 1;
     PlaySound(u"winSound");
-    if (events) events->LevelEnded(true);
+    if (events)
+        events->LevelEnded(true);
 }
 
 VardEnemy* VardMap::EnemyAt(float x, float y) const {
@@ -288,7 +333,8 @@ VardEnemy* VardMap::EnemyAt(float x, float y) const {
             w = e->def->sprites->boundsWidth;
             h = e->def->sprites->boundsHeight;
         }
-        if (x >= e->x - w / 2 && x < e->x + w / 2 && y >= e->y - h / 2 && y < e->y + h / 2) return e.get();
+        if (x >= e->x - w / 2 && x < e->x + w / 2 && y >= e->y - h / 2 && y < e->y + h / 2)
+            return e.get();
     }
     return nullptr;
 }
@@ -296,13 +342,16 @@ VardEnemy* VardMap::EnemyAt(float x, float y) const {
 // ---- hits -----------------------------------------------------------------------------------------------
 
 void VardMap::Impact(const VardUnitDef* ammo, float x, float y) {
-    if (!ammo) return;
-    if (!ammo->onHit.empty()) PlayEffect(ammo->onHit, x, y);
+    if (!ammo)
+        return;
+    if (!ammo->onHit.empty())
+        PlayEffect(ammo->onHit, x, y);
     PlaySoundf("ammo%dhit", ammo->id);
 }
 
 void VardMap::Hit(VardEnemy& enemy, VardBullet& bullet, bool direct) {
-    if (enemy.health <= 0.0f || !bullet.tower) return;
+    if (enemy.health <= 0.0f || !bullet.tower)
+        return;
     VardTower& tower = *bullet.tower;
     const VardUnitDef& def = *bullet.def;
     const VardUnitDef& foe = *enemy.def;
@@ -318,17 +367,23 @@ void VardMap::Hit(VardEnemy& enemy, VardBullet& bullet, bool direct) {
         FloatingText(2, "", enemy.x, enemy.y - 20.0f);
         return;
     }
-    if (def.teleportEnemy) enemy.AddModifier(std::make_unique<HoldAndTeleport>(&tower));
-    if (def.dot) enemy.AddModifier(std::make_unique<DotModifier>(0.5f, 2.0f, 0.9f, &tower));
-    if (def.stun) enemy.AddModifier(std::make_unique<StunModifier>(3.0f, &tower));
-    if (def.hold) enemy.AddModifier(std::make_unique<HoldModifier>(&tower));
-    if (def.firesplash) mapModifiers.push_back(std::make_unique<FireSplashModifier>(1.0f, 10.0f, enemy.x, enemy.y, 64.0f));
+    if (def.teleportEnemy)
+        enemy.AddModifier(std::make_unique<HoldAndTeleport>(&tower));
+    if (def.dot)
+        enemy.AddModifier(std::make_unique<DotModifier>(0.5f, 2.0f, 0.9f, &tower));
+    if (def.stun)
+        enemy.AddModifier(std::make_unique<StunModifier>(3.0f, &tower));
+    if (def.hold)
+        enemy.AddModifier(std::make_unique<HoldModifier>(&tower));
+    if (def.firesplash)
+        mapModifiers.push_back(std::make_unique<FireSplashModifier>(1.0f, 10.0f, enemy.x, enemy.y, 64.0f));
     if (direct && def.splash) {
         mapModifiers.push_back(std::make_unique<AreaDamageModifier>(enemy.x, enemy.y, 100.0f));
         std::vector<VardEnemy*> around;
         waves.EnemiesInCircle(bullet.x, bullet.y, R, around);
         for (VardEnemy* other : around) {
-            if (other != &enemy) Hit(*other, bullet, false);
+            if (other != &enemy)
+                Hit(*other, bullet, false);
         }
     }
     enemy.ApplyDamage(*this, damage);
@@ -338,7 +393,8 @@ void VardMap::Hit(VardEnemy& enemy, VardBullet& bullet, bool direct) {
 
 int VardMap::TowerOnSpot(int spotIndex) const {
     for (size_t i = 0; i < towers.size(); ++i) {
-        if (towers[i]->spotIndex == spotIndex) return static_cast<int>(i);
+        if (towers[i]->spotIndex == spotIndex)
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -349,12 +405,16 @@ void VardMap::SortTowers() {
 }
 
 VardTower* VardMap::Build(int definitionId, int spotIndex) {
-    if (spotIndex < 0 || spotIndex >= static_cast<int>(level.spots.size())) return nullptr;
-    if (TowerOnSpot(spotIndex) >= 0 || !level.spots[spotIndex].IsOpen()) return nullptr;
+    if (spotIndex < 0 || spotIndex >= static_cast<int>(level.spots.size()))
+        return nullptr;
+    if (TowerOnSpot(spotIndex) >= 0 || !level.spots[spotIndex].IsOpen())
+        return nullptr;
     const VardUnitDef* def = FindDef(definitionId);
-    if (!def) return nullptr;
+    if (!def)
+        return nullptr;
     const int cost = static_cast<int>(Upgraded(*def).cost);
-    if (cost > score.coins) return nullptr;
+    if (cost > score.coins)
+        return nullptr;
     score.PayCoins(cost);
     auto tower = std::make_unique<VardTower>(*def, level.spots[spotIndex], spotIndex);
     VardTower* built = tower.get();
@@ -369,16 +429,20 @@ VardTower* VardMap::Build(int definitionId, int spotIndex) {
 
 bool VardMap::Upgrade(VardTower& tower, int newLevel, float price) {
     const VardUnitDef* next = tower.Level(newLevel);
-    if (!next || price > static_cast<float>(score.coins)) return false;
+    if (!next || price > static_cast<float>(score.coins))
+        return false;
     score.PayCoins(static_cast<int>(std::floor(price)));
     const VardUnitDef& old = tower.Current();
     auto report = [&](const char16_t* key, float from, float to) {
-        if (from != 0.0f && events) events->UpgradeInfo(key, static_cast<int>((to / from - 1.0f) * 100.0f));
+        if (from != 0.0f && events)
+            events->UpgradeInfo(key, static_cast<int>((to / from - 1.0f) * 100.0f));
     };
     report(u"towerUpgradeInfoRange", old.r, next->r);
-    if (old.strength > 0.0f) report(u"towerUpgradeInfoDamage", old.strength, next->strength);
+    if (old.strength > 0.0f)
+        report(u"towerUpgradeInfoDamage", old.strength, next->strength);
     report(u"towerUpgradeInfoRof", old.cooldown, next->cooldown);
-    report(u"towerUpgradeInfoIncome", static_cast<float>(old.goldIncome), static_cast<float>(next->goldIncome));
+    report(u"towerUpgradeInfoIncome", static_cast<float>(old.goldIncome),
+           static_cast<float>(next->goldIncome));
     tower.level = newLevel;
     tower.tierSteps = 0;
     tower.MakeOwnEffects();
@@ -389,11 +453,14 @@ bool VardMap::Upgrade(VardTower& tower, int newLevel, float price) {
 }
 
 void VardMap::RemoveTower(VardTower& tower) {
-    for (auto& m : mapModifiers) m->OwnerRemoved(&tower);
+    for (auto& m : mapModifiers)
+        m->OwnerRemoved(&tower);
     for (auto& e : waves.enemies) {
-        for (auto& m : e->modifiers) m->OwnerRemoved(&tower);
+        for (auto& m : e->modifiers)
+            m->OwnerRemoved(&tower);
     }
-    if (menu && menu->tower == &tower) menu.reset();
+    if (menu && menu->tower == &tower)
+        menu.reset();
     std::erase_if(towers, [&](const auto& t) { return t.get() == &tower; });
 }
 
@@ -401,11 +468,13 @@ void VardMap::Sell(VardTower& tower) {
     const VardUnitDef& current = tower.Current();
     float c = static_cast<float>(static_cast<int>(current.cost));
     if (current.parent != -1) {
-        if (const VardUnitDef* parent = FindDef(current.parent)) c += static_cast<float>(static_cast<int>(parent->cost));
+        if (const VardUnitDef* parent = FindDef(current.parent))
+            c += static_cast<float>(static_cast<int>(parent->cost));
     }
     score.AddCoins(static_cast<int>(std::floor(sellFactor * c)));
     std::erase_if(bullets, [&](const auto& b) { return b->tower == &tower; });
-    if (tower.beamTarget && tower.beamTarget->state == VardEnemy::kHeld) tower.beamTarget->state = VardEnemy::kWalking;
+    if (tower.beamTarget && tower.beamTarget->state == VardEnemy::kHeld)
+        tower.beamTarget->state = VardEnemy::kWalking;
     StopEffect(tower.beamEffect);
     PlayEffect("build", tower.x, tower.y);
     PlaySound(u"sellTower");
@@ -413,14 +482,17 @@ void VardMap::Sell(VardTower& tower) {
 }
 
 bool VardMap::BuySpot(int spotIndex) {
-    if (spotIndex < 0 || spotIndex >= static_cast<int>(level.spots.size())) return false;
+    if (spotIndex < 0 || spotIndex >= static_cast<int>(level.spots.size()))
+        return false;
     BuildSpot& spot = level.spots[spotIndex];
-    if (spot.IsOpen() || score.coins < spot.costGold || score.gems < spot.costReal) return false;
+    if (spot.IsOpen() || score.coins < spot.costGold || score.gems < spot.costReal)
+        return false;
     score.coins -= spot.costGold;
     score.PayGems(spot.costReal);
     spot.bought = true;
     spot.picture = u"spots/s";
-    if (rules.recordSpot) rules.recordSpot(spot.name, episode, levelIndex);
+    if (rules.recordSpot)
+        rules.recordSpot(spot.name, episode, levelIndex);
     PlaySound(u"buySpot");
     Tutorial("buildspot_bought");
     RefreshHud();
@@ -430,7 +502,8 @@ bool VardMap::BuySpot(int spotIndex) {
 bool VardMap::TierStep(VardTower& tower) {
     const VardUnitDef& current = tower.Current();
     const int price = static_cast<int>(current.tierCost);
-    if (price > score.coins) return false;
+    if (price > score.coins)
+        return false;
     score.PayCoins(price);
     ++tower.tierSteps;
     const VardUnitDef& base = *tower.base;
@@ -452,15 +525,18 @@ float VardMap::SpellRecharge(int spellNumber) const {
 
 bool VardMap::CastSpell(int spellNumber, float x, float y) {
     auto slot = rules.spellDefinitions.find(spellNumber);
-    if (slot == rules.spellDefinitions.end() || SpellRecharge(spellNumber) > 0.0f) return false;
+    if (slot == rules.spellDefinitions.end() || SpellRecharge(spellNumber) > 0.0f)
+        return false;
     const VardUnitDef* row = FindDef(slot->second);
-    if (!row) return false;
+    if (!row)
+        return false;
     PlaySoundf("spell%d", spellNumber);
     auto spell = std::make_unique<VardSpell>(*row, x, y);
     VardSpell& cast = *spell;
     bullets.push_back(std::move(spell));
     const VardUnitDef g = Upgraded(*row);
-    if (g.firesplash) mapModifiers.push_back(std::make_unique<FireSplashModifier>(g.strength, g.speed, x, y, g.r));
+    if (g.firesplash)
+        mapModifiers.push_back(std::make_unique<FireSplashModifier>(g.strength, g.speed, x, y, g.r));
     if (g.splash) {
         std::vector<VardEnemy*> list;
         waves.EnemiesInCircle(x, y, g.r, list);
@@ -469,24 +545,29 @@ bool VardMap::CastSpell(int spellNumber, float x, float y) {
             cast.hit.push_back(e->serial);
         }
     }
-    if (g.hold) mapModifiers.push_back(std::make_unique<MapImpassableArea>(g.speed, x, y, g.r));
-    if (g.dot) mapModifiers.push_back(std::make_unique<DotModifierArea>(g.strength, g.speed, x, y, g.r));
+    if (g.hold)
+        mapModifiers.push_back(std::make_unique<MapImpassableArea>(g.speed, x, y, g.r));
+    if (g.dot)
+        mapModifiers.push_back(std::make_unique<DotModifierArea>(g.strength, g.speed, x, y, g.r));
     if (g.boostTower) {
         const float scale = g.speed != 0.0f ? row->speed / g.speed : 1.0f;
         mapModifiers.push_back(std::make_unique<TowersBoost>(*this, g.strength / 100.0f, g.speed, scale));
     }
-    if (!g.onAmmo.empty()) PlayEffect(g.onAmmo, x, y);
+    if (!g.onAmmo.empty())
+        PlayEffect(g.onAmmo, x, y);
     Tutorial("spell_casted");
     spellRecharge[spellNumber] = g.cooldown;
     return true;
 }
 
-// ---- clicks -------------------------------------------------------------------------------------------------
+// ---- clicks
+// -------------------------------------------------------------------------------------------------
 
 void VardMap::OpenMenuAt(float x, float y) {
     for (size_t i = 0; i < level.spots.size(); ++i) {
         const BuildSpot& spot = level.spots[i];
-        if (std::hypot(spot.x - x, spot.y - y) > 32.0f) continue;
+        if (std::hypot(spot.x - x, spot.y - y) > 32.0f)
+            continue;
         const int t = TowerOnSpot(static_cast<int>(i));
         if (t >= 0) {
             menu = VardTowerMenu::ForTower(*this, *towers[t]);
@@ -511,7 +592,8 @@ void VardMap::MenuChoice(int key) {
             break;
         case VardTowerMenu::kTierStep:
         case VardTowerMenu::kTower:
-            if (!m.tower) break;
+            if (!m.tower)
+                break;
             if (key == 0) {
                 Sell(*m.tower);
             } else if (m.kind == VardTowerMenu::kTierStep) {
@@ -535,7 +617,8 @@ void VardMap::Click(float sx, float sy) {
         waves.ForceNextWave(*this);
         hint.Clear();
     }
-    if (VardEnemy* e = EnemyAt(x, y)) selected = e;
+    if (VardEnemy* e = EnemyAt(x, y))
+        selected = e;
     if (menu) {
         const int key = menu->Hit(x, y);
         if (key >= 0) {

@@ -6,21 +6,27 @@
 
 namespace {
 
-float Dist(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
+float Dist(float ax, float ay, float bx, float by) {
+    return std::hypot(ax - bx, ay - by);
+}
 
-float SpotRadiusFactor(const VardTower& t) { return t.RadiusMult(); }
+float SpotRadiusFactor(const VardTower& t) {
+    return t.RadiusMult();
+}
 
 }  // namespace
 
 void VardModifier::Update(VardMap& map, VardEnemy* enemy, VardTower* tower, float a) {
-    if (!active) return;
+    if (!active)
+        return;
     tick += a;
     elapsed += a;
     if (period < tick) {
         tick = 0.0f;
         Apply(map, enemy, tower, a);
     }
-    if (duration != -1.0f && duration < elapsed) active = false;
+    if (duration != -1.0f && duration < elapsed)
+        active = false;
 }
 
 void VardModifier::Apply(VardMap&, VardEnemy*, VardTower*, float) {}
@@ -34,7 +40,8 @@ DotModifier::DotModifier(float value_, float duration_, float period_, VardTower
 }
 
 void DotModifier::Apply(VardMap& map, VardEnemy* enemy, VardTower*, float) {
-    if (!enemy) return;
+    if (!enemy)
+        return;
     enemy->ApplyDamage(map, value);
     map.ShowPicture(u"vard/mob_dot", enemy->x, enemy->y);
 }
@@ -45,7 +52,8 @@ DotModifierArea::DotModifierArea(float value_, float duration_, float x_, float 
 void DotModifierArea::Apply(VardMap& map, VardEnemy*, VardTower*, float) {
     std::vector<VardEnemy*> list;
     map.waves.EnemiesInCircle(x, y, size, list);
-    for (VardEnemy* e : list) e->AddModifier(std::make_unique<DotModifier>(value, duration, 1.0f, nullptr));
+    for (VardEnemy* e : list)
+        e->AddModifier(std::make_unique<DotModifier>(value, duration, 1.0f, nullptr));
 }
 
 StunModifier::StunModifier(float duration_, VardTower* owner_) : VardModifier(0.5f, duration_, -1.0f) {
@@ -54,7 +62,8 @@ StunModifier::StunModifier(float duration_, VardTower* owner_) : VardModifier(0.
 }
 
 void StunModifier::Apply(VardMap&, VardEnemy* enemy, VardTower*, float) {
-    if (enemy) enemy->slow = enemy->def->speed * 0.5f;
+    if (enemy)
+        enemy->slow = enemy->def->speed * 0.5f;
 }
 
 HoldModifier::HoldModifier(VardTower* owner_) : VardModifier(0.5f, 3.0f, -1.0f) {
@@ -63,17 +72,22 @@ HoldModifier::HoldModifier(VardTower* owner_) : VardModifier(0.5f, 3.0f, -1.0f) 
 }
 
 void HoldModifier::Apply(VardMap&, VardEnemy* enemy, VardTower*, float) {
-    if (enemy) enemy->slow = enemy->def->speed;
+    if (enemy)
+        enemy->slow = enemy->def->speed;
 }
 
-HoldAndTeleport::HoldAndTeleport(VardTower* owner_) : VardModifier(0.0f, -1.0f, -1.0f) { owner = owner_; }
+HoldAndTeleport::HoldAndTeleport(VardTower* owner_) : VardModifier(0.0f, -1.0f, -1.0f) {
+    owner = owner_;
+}
 
 void HoldAndTeleport::OwnerRemoved(VardTower* removed) {
-    if (owner == removed) owner = nullptr;
+    if (owner == removed)
+        owner = nullptr;
 }
 
 void HoldAndTeleport::Update(VardMap& map, VardEnemy* enemy, VardTower*, float a) {
-    if (!active || !enemy) return;
+    if (!active || !enemy)
+        return;
     elapsed += a;
     if (phase == 0) {
         enemy->slow = enemy->def->speed;
@@ -126,18 +140,22 @@ FireSplashModifier::FireSplashModifier(float value_, float duration_, float x_, 
 void FireSplashModifier::Apply(VardMap& map, VardEnemy*, VardTower*, float) {
     std::vector<VardEnemy*> list;
     map.waves.EnemiesInCircle(x, y, size, list);
-    for (VardEnemy* e : list) e->ApplyDamage(map, value);
+    for (VardEnemy* e : list)
+        e->ApplyDamage(map, value);
 }
 
 AreaDamageModifier::AreaDamageModifier(float x_, float y_, float size_)
     : VardModifier(0.0f, 1.5f, -1.0f), x(x_), y(y_), size(size_) {}
 
-BlastModifier::BlastModifier(VardMap& map, float x_, float y_, const VardUnitDef& towerDef, const VardUnitDef* ammo)
+BlastModifier::BlastModifier(VardMap& map, float x_, float y_, const VardUnitDef& towerDef,
+                             const VardUnitDef* ammo)
     : VardModifier(0.0f, 0.0f, -1.0f), x(x_), y(y_) {
     std::vector<VardEnemy*> list;
     map.waves.EnemiesInCircle(x, y, ammo ? ammo->r : 0.0f, list);
-    for (VardEnemy* e : list) e->ApplyDamage(map, towerDef.strength);
-    if (ammo && !ammo->onHit.empty()) map.PlayEffect(ammo->onHit, x, y);
+    for (VardEnemy* e : list)
+        e->ApplyDamage(map, towerDef.strength);
+    if (ammo && !ammo->onHit.empty())
+        map.PlayEffect(ammo->onHit, x, y);
 }
 
 MapImpassableArea::MapImpassableArea(float duration_, float x_, float y_, float size_)
@@ -145,7 +163,8 @@ MapImpassableArea::MapImpassableArea(float duration_, float x_, float y_, float 
 
 void MapImpassableArea::Apply(VardMap& map, VardEnemy*, VardTower*, float) {
     for (const auto& e : map.waves.enemies) {
-        if (Dist(e->x, e->y, x, y) <= size * 0.5f) e->slow = e->def->speed;
+        if (Dist(e->x, e->y, x, y) <= size * 0.5f)
+            e->slow = e->def->speed;
     }
 }
 
@@ -153,8 +172,10 @@ TowersBoost::TowersBoost(VardMap& map, float value_, float duration_, float effe
     : VardModifier(value_, duration_, -1.0f), mMap(map), mEffectScale(effectScale) {}
 
 TowersBoost::~TowersBoost() {
-    for (int e : mEffects) mMap.StopEffect(e);
-    for (const auto& t : mMap.towers) t->protect = false;
+    for (int e : mEffects)
+        mMap.StopEffect(e);
+    for (const auto& t : mMap.towers)
+        t->protect = false;
 }
 
 void TowersBoost::OwnerRemoved(VardTower* removed) {
@@ -175,7 +196,8 @@ void TowersBoost::Apply(VardMap& map, VardEnemy*, VardTower*, float) {
         t->bonus.strength += def.strength * value;
         t->bonus.r += def.r * value;
         bool seen = false;
-        for (VardTower* s : mTowers) seen = seen || s == t.get();
+        for (VardTower* s : mTowers)
+            seen = seen || s == t.get();
         if (!seen) {
             mTowers.push_back(t.get());
             mEffects.push_back(map.PlayEffect("hammer", t->x, t->y - 50.0f, true));
@@ -188,9 +210,11 @@ GoldIncomerModifier::GoldIncomerModifier(int amount, float period_)
     : VardModifier(static_cast<float>(amount), -1.0f, period_) {}
 
 void GoldIncomerModifier::Apply(VardMap& map, VardEnemy*, VardTower* tower, float) {
-    if (!tower) return;
+    if (!tower)
+        return;
     const VardUnitDef& def = tower->Current();
-    if (def.goldIncome < 1) return;
+    if (def.goldIncome < 1)
+        return;
     map.PlaySoundf("tower%dshot", def.id);
     const VardUnitDef upgraded = map.Upgraded(def);
     const int amount = static_cast<int>(upgraded.goldIncome * tower->spot->incomeMult);
@@ -201,13 +225,16 @@ void GoldIncomerModifier::Apply(VardMap& map, VardEnemy*, VardTower* tower, floa
 }
 
 void MagicTowerBoost::Apply(VardMap& map, VardEnemy*, VardTower* booster, float) {
-    if (!booster) return;
+    if (!booster)
+        return;
     const VardUnitDef& def = booster->Current();
     const float p = def.speed / 100.0f;
     const float reach = def.r * 0.5f * SpotRadiusFactor(*booster);
     for (const auto& t : map.towers) {
-        if (t.get() == booster || t->IsBooster()) continue;
-        if (Dist(t->x, t->y, booster->x, booster->y) > reach) continue;
+        if (t.get() == booster || t->IsBooster())
+            continue;
+        if (Dist(t->x, t->y, booster->x, booster->y) > reach)
+            continue;
         const VardUnitDef& own = t->Current();
         t->bonus.strength += own.strength * p;
         t->bonus.r += own.r * p;
@@ -216,17 +243,21 @@ void MagicTowerBoost::Apply(VardMap& map, VardEnemy*, VardTower* booster, float)
 }
 
 void ShowInvisible::Apply(VardMap& map, VardEnemy*, VardTower* tower, float) {
-    if (!tower) return;
+    if (!tower)
+        return;
     const float reach = tower->Current().r * 0.5f * SpotRadiusFactor(*tower);
     for (const auto& e : map.waves.enemies) {
-        if (e->alive && Dist(e->x, e->y, tower->x, tower->y) <= reach) e->MakeVisible();
+        if (e->alive && Dist(e->x, e->y, tower->x, tower->y) <= reach)
+            e->MakeVisible();
     }
 }
 
 void HasteAreaModifier::Apply(VardMap& map, VardEnemy* enemy, VardTower*, float) {
-    if (!enemy || enemy->Dying()) return;
+    if (!enemy || enemy->Dying())
+        return;
     for (const auto& e : map.waves.enemies) {
-        if (e.get() == enemy || !e->alive) continue;
+        if (e.get() == enemy || !e->alive)
+            continue;
         if (Dist(e->x, e->y, enemy->x, enemy->y) <= enemy->def->r) {
             e->hasteTarget = 2.0f;
             e->hasteTimer = 5.0f;
@@ -235,29 +266,38 @@ void HasteAreaModifier::Apply(VardMap& map, VardEnemy* enemy, VardTower*, float)
 }
 
 void InvisibleAreaModifier::Apply(VardMap& map, VardEnemy* enemy, VardTower*, float) {
-    if (!enemy || enemy->Dying()) return;
+    if (!enemy || enemy->Dying())
+        return;
     for (const auto& e : map.waves.enemies) {
-        if (e.get() == enemy) continue;
-        if (Dist(e->x, e->y, enemy->x, enemy->y) <= enemy->def->r) e->MakeInvisible();
+        if (e.get() == enemy)
+            continue;
+        if (Dist(e->x, e->y, enemy->x, enemy->y) <= enemy->def->r)
+            e->MakeInvisible();
     }
 }
 
 void InvisibleModifier::Apply(VardMap&, VardEnemy* enemy, VardTower*, float) {
-    if (enemy && !enemy->Dying()) enemy->MakeInvisible();
+    if (enemy && !enemy->Dying())
+        enemy->MakeInvisible();
 }
 
 void RegenModifier::Apply(VardMap&, VardEnemy* enemy, VardTower*, float) {
-    if (!enemy || enemy->slow != 0.0f || enemy->Dying() || enemy->health >= enemy->FullHealth()) return;
+    if (!enemy || enemy->slow != 0.0f || enemy->Dying() || enemy->health >= enemy->FullHealth())
+        return;
     enemy->Heal(enemy->FullHealth() * 0.1f);
 }
 
 void HealerModifier::Apply(VardMap& map, VardEnemy* healer, VardTower*, float) {
-    if (!healer || healer->slow != 0.0f || healer->Dying()) return;
+    if (!healer || healer->slow != 0.0f || healer->Dying())
+        return;
     bool healed = false;
     for (const auto& e : map.waves.enemies) {
-        if (e.get() == healer || !e->alive || e->Dying()) continue;
-        if (Dist(e->x, e->y, healer->x, healer->y) > healer->def->r) continue;
-        if (e->health >= e->FullHealth()) continue;
+        if (e.get() == healer || !e->alive || e->Dying())
+            continue;
+        if (Dist(e->x, e->y, healer->x, healer->y) > healer->def->r)
+            continue;
+        if (e->health >= e->FullHealth())
+            continue;
         e->Heal(e->FullHealth() * 0.1f);
         map.ShowPicture(u"vard/mob_heal", e->x, e->y);
         healed = true;
@@ -270,13 +310,15 @@ void HealerModifier::Apply(VardMap& map, VardEnemy* healer, VardTower*, float) {
 
 void ShamanModifier::Apply(VardMap& map, VardEnemy* shaman, VardTower*, float) {
     period = mPeriod;
-    if (!shaman || shaman->slow != 0.0f) return;
+    if (!shaman || shaman->slow != 0.0f)
+        return;
     shaman->state = VardEnemy::kSpecial;
     shaman->animClock = 0.0f;
     const VardUnitDef* row = map.FindDef(shaman->def->ammoid);
-    if (!row) return;
-    map.mapModifiers.push_back(std::make_unique<ShamanPortal>(map, *shaman, row->cooldown, row->speed,
-                                                              base::FromUtf8(row->onFire)));
+    if (!row)
+        return;
+    map.mapModifiers.push_back(
+        std::make_unique<ShamanPortal>(map, *shaman, row->cooldown, row->speed, base::FromUtf8(row->onFire)));
 }
 
 ShamanPortal::ShamanPortal(VardMap& map, const VardEnemy& shaman, float duration_, float period_,
@@ -292,21 +334,27 @@ ShamanPortal::ShamanPortal(VardMap& map, const VardEnemy& shaman, float duration
       y(shaman.y),
       shamanUnit(shaman.unit),
       mMap(map) {
-    if (!effect.empty()) mEffect = map.PlayEffect(base::ToUtf8(effect), x, y, true);
+    if (!effect.empty())
+        mEffect = map.PlayEffect(base::ToUtf8(effect), x, y, true);
 }
 
-ShamanPortal::~ShamanPortal() { mMap.StopEffect(mEffect); }
+ShamanPortal::~ShamanPortal() {
+    mMap.StopEffect(mEffect);
+}
 
 void ShamanPortal::Apply(VardMap& map, VardEnemy*, VardTower*, float) {
-    if (!shamanUnit || !shamanUnit->wave || route.empty()) return;
+    if (!shamanUnit || !shamanUnit->wave || route.empty())
+        return;
     const int at = segment < static_cast<int>(route.size()) ? route[segment] : route.back();
     const VardPoint* point = map.FindPoint(at);
-    if (!point) return;
+    if (!point)
+        return;
     WaveUnit& unit = shamanUnit->wave->AddUnit(0, 1, -1.0f, laneY);
     unit.spawned = true;
     unit.state = WaveUnit::kCreated;
     VardEnemy* e = map.Spawn(unit, *point);
-    if (!e) return;
+    if (!e)
+        return;
     e->route = route;
     e->segment = segment;
     e->t = t;

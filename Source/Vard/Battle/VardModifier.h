@@ -15,7 +15,8 @@ struct WaveUnit;
 class VardModifier {
 public:
     VardModifier() = default;
-    VardModifier(float value_, float duration_, float period_) : value(value_), duration(duration_), period(period_) {}
+    VardModifier(float value_, float duration_, float period_)
+        : value(value_), duration(duration_), period(period_) {}
     virtual void Update(VardMap& map, VardEnemy* enemy, VardTower* tower, float a);
     virtual void Apply(VardMap& map, VardEnemy* enemy, VardTower* tower, float a);
     virtual ~VardModifier() = default;
@@ -171,7 +172,8 @@ public:
 // A summoner's aura: now and then it opens a portal that releases small units.
 class ShamanModifier : public VardModifier {
 public:
-    ShamanModifier(float firstPeriod, float period) : VardModifier(0.0f, -1.0f, firstPeriod), mPeriod(period) {}
+    ShamanModifier(float firstPeriod, float period)
+        : VardModifier(0.0f, -1.0f, firstPeriod), mPeriod(period) {}
     void Apply(VardMap& map, VardEnemy* enemy, VardTower* tower, float a) override;
 
 private:
@@ -180,7 +182,8 @@ private:
 
 class ShamanPortal : public VardModifier {
 public:
-    ShamanPortal(VardMap& map, const VardEnemy& shaman, float duration, float period, const base::WString& effect);
+    ShamanPortal(VardMap& map, const VardEnemy& shaman, float duration, float period,
+                 const base::WString& effect);
     ~ShamanPortal() override;
     void Apply(VardMap& map, VardEnemy* enemy, VardTower* tower, float a) override;
 

@@ -16,7 +16,8 @@ const std::vector<VardSpriteFrame>* VardSpriteSet::Group(const std::string& grou
 }
 
 float VardSpriteSet::Length(const std::string& group, float fps) const {
-    if (fps <= 0.0f) return 0.0f;
+    if (fps <= 0.0f)
+        return 0.0f;
     return FrameCount(group) / fps;
 }
 
@@ -33,7 +34,8 @@ void VardSpriteSet::ComputeBounds() {
 const std::vector<std::string>& SpriteGroupNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n = {"rotate"};
-        for (int i = 0; i < 16; ++i) n.push_back((i < 10 ? "f_0" : "f_") + std::to_string(i));
+        for (int i = 0; i < 16; ++i)
+            n.push_back((i < 10 ? "f_0" : "f_") + std::to_string(i));
         for (const char* g : {"blast", "idle", "shot", "pivot", "fire", "s_point", "", "base_point", "walk",
                               "death", "special"}) {
             n.push_back(g);
@@ -52,11 +54,13 @@ void VardResources::Attach(VardUnitDefStore& store) const {
     int missing = 0;
     auto attach = [&](VardUnitDef& def) {
         def.sprites = Find(def.psd);
-        if (!def.sprites && !def.psd.empty()) ++missing;
+        if (!def.sprites && !def.psd.empty())
+            ++missing;
     };
     for (auto& row : store.Rows()) {
         attach(row);
-        for (auto& child : row.children) attach(child);
+        for (auto& child : row.children)
+            attach(child);
     }
     if (missing > 0 && !mSets.empty()) {
         TW_LOG_ERROR(u"%d rows name a sprite set that the battle layouts do not hold\n", missing);

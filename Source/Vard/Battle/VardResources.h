@@ -42,7 +42,8 @@ public:
     void Add(const std::string& name, VardSpriteSet set) { mSets[name] = std::move(set); }
     const VardSpriteSet* Find(const std::string& name) const;
     size_t Size() const { return mSets.size(); }
-    // Points every row (and child row) of the store at its sprite set; rows without one log once and keep none.
+    // Points every row (and child row) of the store at its sprite set; rows without one log once and keep
+    // none.
     void Attach(VardUnitDefStore& store) const;
 
 private:

@@ -8,7 +8,8 @@ void VardScore::Clear(BattleEvents* events) {
 }
 
 void VardScore::Refresh() {
-    if (mEvents) mEvents->RefreshHud();
+    if (mEvents)
+        mEvents->RefreshHud();
 }
 
 void VardScore::AddCoins(int amount) {
@@ -23,7 +24,8 @@ void VardScore::PayCoins(int amount) {
 }
 
 bool VardScore::PayGems(int amount) {
-    if (gems < amount) return false;
+    if (gems < amount)
+        return false;
     gems -= amount;
     Refresh();
     return true;

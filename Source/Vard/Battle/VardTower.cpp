@@ -6,23 +6,34 @@
 #include "Tarnwell/Core/Base/Random.h"
 #include "Vard/Battle/VardMap.h"
 
-int AngleSector(float angle) { return static_cast<int>(angle / 11.25f + 0.5f); }
+int AngleSector(float angle) {
+    return static_cast<int>(angle / 11.25f + 0.5f);
+}
 
 VardTower::VardTower(const VardUnitDef& base_, BuildSpot& spot_, int spotIndex_)
     : base(&base_), spot(&spot_), spotIndex(spotIndex_), x(spot_.x), y(spot_.y) {}
 
 const VardUnitDef* VardTower::Level(int n) const {
-    if (n != -1) return base->Tier(n);
-    if (level == 0) return base;
-    if (const VardUnitDef* d = base->Tier(level)) return d;
+    if (n != -1)
+        return base->Tier(n);
+    if (level == 0)
+        return base;
+    if (const VardUnitDef* d = base->Tier(level))
+        return d;
     return base->children.empty() ? base : &base->children.back();
 }
 
-float VardTower::RadiusMult() const { return spot->radiusMult == 0.0f ? 1.0f : spot->radiusMult; }
+float VardTower::RadiusMult() const {
+    return spot->radiusMult == 0.0f ? 1.0f : spot->radiusMult;
+}
 
-float VardTower::Range() const { return (Current().r + bonus.r + tierBonusR) * RadiusMult() * 0.5f; }
+float VardTower::Range() const {
+    return (Current().r + bonus.r + tierBonusR) * RadiusMult() * 0.5f;
+}
 
-bool VardTower::IsBooster() const { return Current().boostTower; }
+bool VardTower::IsBooster() const {
+    return Current().boostTower;
+}
 
 void VardTower::EnemiesInRange(const VardMap& map, float extra, std::vector<VardEnemy*>& out) const {
     out.clear();
@@ -30,31 +41,42 @@ void VardTower::EnemiesInRange(const VardMap& map, float extra, std::vector<Vard
     const float reach2 = reach * reach;
     const bool air = Current().air;
     for (const auto& e : map.Enemies()) {
-        if (!e->alive || e->Dying() || e->Invisible()) continue;
-        if (!air && e->def->air) continue;
+        if (!e->alive || e->Dying() || e->Invisible())
+            continue;
+        if (!air && e->def->air)
+            continue;
         const float dx = e->x - x, dy = e->y - y;
-        if (dx * dx + dy * dy < reach2) out.push_back(e.get());
+        if (dx * dx + dy * dy < reach2)
+            out.push_back(e.get());
     }
 }
 
 void VardTower::MakeOwnEffects() {
     effects.clear();
     const VardUnitDef& def = Current();
-    if (def.goldIncome > 0) effects.push_back(std::make_unique<GoldIncomerModifier>(def.goldIncome, def.cooldown));
-    if (def.boostTower) effects.push_back(std::make_unique<MagicTowerBoost>());
-    if (def.showInvisible) effects.push_back(std::make_unique<ShowInvisible>());
+    if (def.goldIncome > 0)
+        effects.push_back(std::make_unique<GoldIncomerModifier>(def.goldIncome, def.cooldown));
+    if (def.boostTower)
+        effects.push_back(std::make_unique<MagicTowerBoost>());
+    if (def.showInvisible)
+        effects.push_back(std::make_unique<ShowInvisible>());
 }
 
 void VardTower::CheckBlocked(const VardMap& map) {
     disabled = false;
     debuffed = false;
-    if (protect) return;
+    if (protect)
+        return;
     for (const auto& e : map.Enemies()) {
-        if (!e->alive || e->Stopped()) continue;
-        if (!e->def->blocktower && e->def->debufftower == 0.0f) continue;
+        if (!e->alive || e->Stopped())
+            continue;
+        if (!e->def->blocktower && e->def->debufftower == 0.0f)
+            continue;
         const float d = std::hypot(e->x - x, e->y - y);
-        if (e->def->blocktower && d <= e->def->r * 0.5f) disabled = true;
-        if (e->def->debufftower != 0.0f && d <= e->def->r) debuffed = true;
+        if (e->def->blocktower && d <= e->def->r * 0.5f)
+            disabled = true;
+        if (e->def->debufftower != 0.0f && d <= e->def->r)
+            debuffed = true;
     }
 }
 
@@ -65,24 +87,31 @@ void VardTower::ChooseTarget(const VardMap& map, const std::vector<VardEnemy*>& 
         target = map.selected;
         return;
     }
-    if (contains(target)) return;
+    if (contains(target))
+        return;
     target = nullptr;
-    if (list.empty()) return;
+    if (list.empty())
+        return;
     if (!preferSelected) {
         for (VardEnemy* e : list) {
-            if (!target || dist2(e) < dist2(target)) target = e;
+            if (!target || dist2(e) < dist2(target))
+                target = e;
         }
         return;
     }
     std::vector<VardEnemy*> considered;
     for (VardEnemy* e : list) {
-        if (e->def->air) considered.push_back(e);
+        if (e->def->air)
+            considered.push_back(e);
     }
-    if (considered.empty()) considered = list;
+    if (considered.empty())
+        considered = list;
     float lowest = considered.front()->health;
-    for (VardEnemy* e : considered) lowest = std::min(lowest, e->health);
+    for (VardEnemy* e : considered)
+        lowest = std::min(lowest, e->health);
     for (VardEnemy* e : considered) {
-        if (e->health == lowest && (!target || dist2(e) < dist2(target))) target = e;
+        if (e->health == lowest && (!target || dist2(e) < dist2(target)))
+            target = e;
     }
 }
 
@@ -93,17 +122,20 @@ void VardTower::Aim(float a) {
         float diff = std::fmod(targetAngle - angle + 540.0f, 360.0f) - 180.0f;
         const float turn = 360.0f * a;
         angle += diff > 0.0f ? std::min(turn, diff) : std::max(-turn, diff);
-        if (AngleSector(angle) == AngleSector(targetAngle)) angle = targetAngle;
+        if (AngleSector(angle) == AngleSector(targetAngle))
+            angle = targetAngle;
     }
     angle = std::fmod(angle, 360.0f);
-    if (angle < 0.0f) angle += 360.0f;
+    if (angle < 0.0f)
+        angle += 360.0f;
     int d = 31 - static_cast<int>(std::floor(angle / 11.25f));
     dirIndex = d < 0 ? 31 : d;
 }
 
 void VardTower::Update(VardMap& map, float a) {
     CheckBlocked(map);
-    if (disabled) return;
+    if (disabled)
+        return;
     // 1. timers
     reload = std::max(0.0f, reload - a);
     rest = std::max(0.0f, rest - a);
@@ -132,7 +164,8 @@ void VardTower::Update(VardMap& map, float a) {
         } else {
             inRange = true;
             ChooseTarget(map, list, true);
-            if (state == kIdle) state = kAiming;
+            if (state == kIdle)
+                state = kAiming;
         }
     }
     // 4. aim
@@ -151,7 +184,8 @@ void VardTower::Update(VardMap& map, float a) {
             }
             break;
         case kResting:
-            if (rest <= 0.0f) state = kIdle;
+            if (rest <= 0.0f)
+                state = kIdle;
             break;
         case kAiming:
             if (inRange && facing && reload <= 0.0f) {
@@ -161,8 +195,8 @@ void VardTower::Update(VardMap& map, float a) {
             }
             break;
         case kFiring: {
-            const float length = def.rotating ? (def.fps > 0.0f ? 4.0f / def.fps : 0.0f)
-                                              : map.AnimationLength(def, "blast");
+            const float length =
+                def.rotating ? (def.fps > 0.0f ? 4.0f / def.fps : 0.0f) : map.AnimationLength(def, "blast");
             if (stateClock >= length) {
                 Fire(map);
                 reload = (def.cooldown - bonus.cooldown) * (debuffed ? 1.5f : 1.0f);
@@ -183,8 +217,10 @@ void VardTower::Update(VardMap& map, float a) {
                 beamEffect = -1;
                 if (beamTarget && beamTarget->state == VardEnemy::kHeld) {
                     bool holding = false;
-                    for (const auto& m : beamTarget->modifiers) holding = holding || (m->owner == this && m->active);
-                    if (!holding) beamTarget->state = VardEnemy::kWalking;
+                    for (const auto& m : beamTarget->modifiers)
+                        holding = holding || (m->owner == this && m->active);
+                    if (!holding)
+                        beamTarget->state = VardEnemy::kWalking;
                 }
                 beamTarget = nullptr;
                 state = kIdle;
@@ -194,16 +230,19 @@ void VardTower::Update(VardMap& map, float a) {
             break;
     }
     // 6. own effects
-    for (auto& e : effects) e->Update(map, nullptr, this, a);
+    for (auto& e : effects)
+        e->Update(map, nullptr, this, a);
     std::erase_if(effects, [](const auto& e) { return !e->active; });
 }
 
 void VardTower::Fire(VardMap& map) {
-    if (!target) return;
+    if (!target)
+        return;
     const VardUnitDef& def = Current();
     map.PlaySoundf("tower%dshot", def.id);
     if (def.speed == -1.0f && def.teleportEnemy) {
-        if (beamTarget || target->state == VardEnemy::kHeld) return;
+        if (beamTarget || target->state == VardEnemy::kHeld)
+            return;
         beamEffect = map.PlayEffect("t_line", x, y, true);
         beamTarget = target;
         target->state = VardEnemy::kHeld;

@@ -11,7 +11,6 @@ class VardEnemy;
 class VardUnitDef;
 struct BuildSpot;
 
-
 class VardTower {
 public:
     enum State { kIdle = 0, kTurning = 1, kFiring = 3, kAiming = 4, kBeam = 5, kLobbed = 7, kResting = 9 };

@@ -14,7 +14,8 @@ VardTowerMenu VardTowerMenu::Build(const VardMap& map, int spotIndex) {
     menu.arcStart = 90.0f;
     menu.arcEnd = 270.0f;
     for (const auto& row : map.store.Rows()) {
-        if (row.type != 1 || !map.IsUnlocked(row.id)) continue;
+        if (row.type != 1 || !map.IsUnlocked(row.id))
+            continue;
         Entry e;
         e.key = row.id;
         e.index = static_cast<int>(menu.entries.size());
@@ -65,7 +66,8 @@ VardTowerMenu VardTowerMenu::ForTower(const VardMap& map, VardTower& tower) {
         menu.entries.push_back(std::move(step));
     } else {
         for (const auto& child : base.children) {
-            if (child.require < tower.level || !map.IsUnlocked(child.id)) continue;
+            if (child.require < tower.level || !map.IsUnlocked(child.id))
+                continue;
             // Price: the costs along the "require" chain back to the current level.
             float price = 0.0f;
             const VardUnitDef* row = &child;
@@ -77,9 +79,11 @@ VardTowerMenu VardTowerMenu::ForTower(const VardMap& map, VardTower& tower) {
                     break;
                 }
                 row = row->require == 0 ? &base : base.Tier(row->require);
-                if (row == &base) break;
+                if (row == &base)
+                    break;
             }
-            if (!reached) continue;
+            if (!reached)
+                continue;
             Entry e;
             e.key = child.levelid;
             e.index = static_cast<int>(menu.entries.size());
@@ -107,7 +111,8 @@ void VardTowerMenu::Layout() {
     if (centerX > 874.0f) {
         arcStart = 180.0f, arcEnd = 360.0f, edge = true;
     }
-    if (edge) radius *= 1.3f;
+    if (edge)
+        radius *= 1.3f;
     float step = 0.0f;
     if (edge) {
         step = n > 1 ? (arcEnd - arcStart) / (n - 1) : 0.0f;
@@ -142,16 +147,19 @@ void VardTowerMenu::Layout() {
 }
 
 int VardTowerMenu::Hit(float x, float y) const {
-    if (!open) return -1;
+    if (!open)
+        return -1;
     for (const auto& e : entries) {
-        if (std::hypot(e.x - x, e.y - y) <= 32.0f) return e.key;
+        if (std::hypot(e.x - x, e.y - y) <= 32.0f)
+            return e.key;
     }
     return -1;
 }
 
 const VardTowerMenu::Entry* VardTowerMenu::Find(int key) const {
     for (const auto& e : entries) {
-        if (e.key == key) return &e;
+        if (e.key == key)
+            return &e;
     }
     return nullptr;
 }

@@ -8,7 +8,8 @@
 
 bool IncomingHint::Contains(float px, float py) const {
     for (const auto& f : frames) {
-        if (px >= f.x && px < f.x + width && py >= f.y && py < f.y + height) return true;
+        if (px >= f.x && px < f.x + width && py >= f.y && py < f.y + height)
+            return true;
     }
     return false;
 }
@@ -17,8 +18,10 @@ void IncomingHint::Add(float px, float py) {
     Frame f;
     f.x = std::min(std::max(px, 0.0f), 1024.0f - width);
     f.y = std::min(std::max(py, 0.0f), 768.0f);
-    if (f.y < 100.0f) f.y = 100.0f;
-    if (f.y + height > 668.0f) f.y = 668.0f - height;
+    if (f.y < 100.0f)
+        f.y = 100.0f;
+    if (f.y + height > 668.0f)
+        f.y = 668.0f - height;
     frames.push_back(f);
 }
 
@@ -37,37 +40,47 @@ void VardWaveManager::EnemiesInCircle(float x, float y, float size, std::vector<
     const float r2 = size * 0.5f * size * 0.5f;
     for (const auto& e : enemies) {
         const float dx = e->x - x, dy = e->y - y;
-        if (dx * dx + dy * dy <= r2) out.push_back(e.get());
+        if (dx * dx + dy * dy <= r2)
+            out.push_back(e.get());
     }
 }
 
 void VardWaveManager::UpdateWave(VardMap& map, VardWaveProto& wave, float a) {
     wave.clock += a;
-    if (!wave.active) return;
-    if (wave.clock < 1.0f) map.Tutorial("wave_1_spawned_0");
+    if (!wave.active)
+        return;
+    if (wave.clock < 1.0f)
+        map.Tutorial("wave_1_spawned_0");
     for (size_t i = 0; i < wave.units.size(); ++i) {
         WaveUnit& unit = *wave.units[i];
-        if (unit.spawned) continue;
-        if (wave.clock < wave.scale * (unit.x / 45.0f) + static_cast<float>(wave.timeout)) continue;
+        if (unit.spawned)
+            continue;
+        if (wave.clock < wave.scale * (unit.x / 45.0f) + static_cast<float>(wave.timeout))
+            continue;
         unit.spawned = true;
         const VardPoint* point = wave.spawn == -1 ? map.FirstSpawn() : map.FindPoint(wave.spawn);
         VardEnemy* enemy = point ? map.Spawn(unit, *point) : nullptr;
-        if (!point) TW_LOG_ERROR(u"wave spawn point %d does not exist: unit %d skipped\n", wave.spawn, unit.id);
+        if (!point)
+            TW_LOG_ERROR(u"wave spawn point %d does not exist: unit %d skipped\n", wave.spawn, unit.id);
         if (!enemy) {
             unit.state = WaveUnit::kKilled;
             continue;
         }
         unit.state = WaveUnit::kSpawned;
         ++wave.spawnedCount;
-        if (wave.spawnedCount == 2) map.Tutorial("wave_1_spawned_2");
-        if (wave.spawnedCount == 9) map.Tutorial("wave_1_spawned_10");
+        if (wave.spawnedCount == 2)
+            map.Tutorial("wave_1_spawned_2");
+        if (wave.spawnedCount == 9)
+            map.Tutorial("wave_1_spawned_10");
     }
 }
 
 void VardWaveManager::StartNext(VardMap& map) {
     const int count = WaveCount();
-    while (current < count && waves[current]->linked != -1) ++current;
-    if (current >= count) return;
+    while (current < count && waves[current]->linked != -1)
+        ++current;
+    if (current >= count)
+        return;
     started = true;
     for (int i = 0; i < count; ++i) {
         VardWaveProto& w = *waves[i];
@@ -80,9 +93,11 @@ void VardWaveManager::StartNext(VardMap& map) {
     map.hint.Clear();
     float next = 1e30f;
     for (VardWaveProto* w : active) {
-        if (const VardPoint* p = map.FindPoint(w->spawn)) map.hint.Add(p->x, p->y);
+        if (const VardPoint* p = map.FindPoint(w->spawn))
+            map.hint.Add(p->x, p->y);
         float smallest = 0.0f;
-        for (const auto& u : w->units) smallest = std::min(smallest, u->x);
+        for (const auto& u : w->units)
+            smallest = std::min(smallest, u->x);
         next = std::min(next, static_cast<float>(w->timeout) + smallest / 45.0f);
     }
     map.hint.nextWaveTime = next;
@@ -91,7 +106,8 @@ void VardWaveManager::StartNext(VardMap& map) {
 void VardWaveManager::Step(VardMap& map, float a) {
     // 1. timer and hints
     timer += a;
-    if (map.hint.Shown() && timer >= map.hint.nextWaveTime) map.hint.Clear();
+    if (map.hint.Shown() && timer >= map.hint.nextWaveTime)
+        map.hint.Clear();
     // 2. remove enemies that are gone
     for (size_t i = 0; i < enemies.size();) {
         VardEnemy& e = *enemies[i];
@@ -100,18 +116,22 @@ void VardWaveManager::Step(VardMap& map, float a) {
             continue;
         }
         e.unit->state = e.escaped ? WaveUnit::kEscaped : WaveUnit::kKilled;
-        if (!e.escaped && e.unit->wave && e.unit->wave->Wiped()) map.score.AddCoins(e.unit->wave->wipeAward);
+        if (!e.escaped && e.unit->wave && e.unit->wave->Wiped())
+            map.score.AddCoins(e.unit->wave->wipeAward);
         map.EnemyRemoved(e);
         enemies.erase(enemies.begin() + static_cast<long>(i));
     }
     // 3. active waves
     if (!active.empty()) {
-        for (size_t i = 0; i < active.size(); ++i) UpdateWave(map, *active[i], a);
+        for (size_t i = 0; i < active.size(); ++i)
+            UpdateWave(map, *active[i], a);
         for (VardWaveProto* w : active) {
-            if (!w->Finished()) return;
+            if (!w->Finished())
+                return;
         }
         timer = 0.0f;
-        for (VardWaveProto* w : active) w->active = false;
+        for (VardWaveProto* w : active)
+            w->active = false;
         active.clear();
         map.Tutorial("wave_vanish_" + std::to_string(current + 1));
         ++current;
@@ -119,12 +139,15 @@ void VardWaveManager::Step(VardMap& map, float a) {
         map.RefreshHud();
     }
     // 4. start the next waves
-    if (current < WaveCount()) StartNext(map);
+    if (current < WaveCount())
+        StartNext(map);
     // 5. nothing active and nothing left: won
-    if (active.empty() && current >= WaveCount()) map.Win();
+    if (active.empty() && current >= WaveCount())
+        map.Win();
 }
 
 void VardWaveManager::ForceNextWave(VardMap& map) {
-    for (VardWaveProto* w : active) w->clock = map.hint.nextWaveTime;
+    for (VardWaveProto* w : active)
+        w->clock = map.hint.nextWaveTime;
     timer = map.hint.nextWaveTime;
 }

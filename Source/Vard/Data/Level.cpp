@@ -8,11 +8,6 @@
 
 #include "Tarnwell/Core/Base/Log.h"
 
-float LevelProps::Get(std::string_view name) const {
-    auto it = values.find(std::string(name));
-    return it == values.end() ? 0.0f : it->second;
-}
-
 WaveUnit& VardWaveProto::AddUnit(int id, int upgrade, float x, float y) {
     auto unit = std::make_unique<WaveUnit>();
     unit->id = id;
@@ -71,17 +66,6 @@ int IntAttr(const tinyxml2::XMLElement* e, const char* name) {
     int v = 0;
     e->QueryIntAttribute(name, &v);
     return v;
-}
-
-void ReadProps(const tinyxml2::XMLElement* e, LevelProps& props) {
-    for (auto* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
-        const char* name = c->Attribute("name");
-        if (!name)
-            continue;
-        float v = 0.0f;
-        c->QueryFloatAttribute("value", &v);
-        props.values[name] = v;
-    }
 }
 
 int IntText(const tinyxml2::XMLElement* e) {
@@ -174,7 +158,7 @@ bool ParseLevel(std::string_view xml, LevelData& out) {
             p.x = FloatAttr(e, "x");
             p.y = FloatAttr(e, "y");
             p.id = IntAttr(e, "id");
-            ReadProps(e, p.props);
+            p.props.Read(*e);
             TW_LOG(u"new vard point (%g, %g)#%d!\n", p.x, p.y, p.id);
             out.points.push_back(std::move(p));
         }
@@ -198,7 +182,7 @@ bool ParseLevel(std::string_view xml, LevelData& out) {
             BuildSpot s;
             s.x = FloatAttr(e, "x");
             s.y = FloatAttr(e, "y");
-            ReadProps(e, s.props);
+            s.props.Read(*e);
             s.costGold = static_cast<int>(s.props.Get("cost_gold"));
             s.costReal = static_cast<int>(s.props.Get("cost_real"));
             s.type = static_cast<int>(s.props.Get("type"));

@@ -8,23 +8,16 @@
 #include <vector>
 
 #include "Tarnwell/Core/Base/WString.h"
+#include "Vard/Data/PropertyBag.h"
 
 using base::WString;
-
-// Named decimal values read from the "name"/"value" children of a level element. A name that is not
-// present reads as 0.
-struct LevelProps {
-    std::map<std::string, float> values;
-    float Get(std::string_view name) const;
-    bool Has(std::string_view name) const { return values.count(std::string(name)) != 0; }
-};
 
 // A node of the map graph.
 struct VardPoint {
     int id = 0;
     float x = 0.0f;
     float y = 0.0f;
-    LevelProps props;
+    PropertyBag props;
     bool IsSpawn() const { return props.Get("spawn") == 1.0f; }
     bool IsGoal() const { return props.Get("goal") == 1.0f; }
     int Upper() const { return static_cast<int>(props.Get("upper")); }
@@ -51,7 +44,7 @@ struct SpotIcon {
 struct BuildSpot {
     float x = 0.0f;  // centre
     float y = 0.0f;
-    LevelProps props;
+    PropertyBag props;
     int costGold = 0;
     int costReal = 0;
     int type = 0;  // picture kind 0, 1, 2

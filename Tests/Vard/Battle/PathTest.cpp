@@ -13,9 +13,9 @@ VardPoint Pt(int id, float x, float y, bool spawn = false, bool goal = false) {
     p.x = x;
     p.y = y;
     if (spawn)
-        p.props.values["spawn"] = 1;
+        p.props.Set("spawn", "1");
     if (goal)
-        p.props.values["goal"] = 1;
+        p.props.Set("goal", "1");
     return p;
 }
 
@@ -139,13 +139,13 @@ TEST(PathCacheTest, PrepareSamplesTheLanesOfEachSpawnPointsWaves) {
 
 TEST(PathCacheTest, NoGoalOrNoSpawnPreparesNothing) {
     LevelData level = ForkLevel();
-    level.points[2].props.values.clear();
+    level.points[2].props = PropertyBag{};
     PathCache cache;
     cache.Prepare(level);
     EXPECT_TRUE(cache.Entries().empty());
     level = ForkLevel();
-    level.points[0].props.values.clear();
-    level.points[3].props.values.clear();
+    level.points[0].props = PropertyBag{};
+    level.points[3].props = PropertyBag{};
     cache.Prepare(level);
     EXPECT_TRUE(cache.Entries().empty());
 }

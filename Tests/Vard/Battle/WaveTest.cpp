@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "BattleSupport.h"
+
+namespace {
+
+// The first time (in seconds) at which the map holds `count` enemies.
+float SpawnTime(TestBattle& b, size_t count, float limit = 30.0f) {
+    const float dt = 1.0f / 60.0f;
+    for (float t = dt; t < limit; t += dt) {
+        b.map.FrameStep(dt);
+        if (b.map.Enemies().size() >= count)
+            return t;
+    }
+    return -1.0f;
+}
+
+TEST(WaveTimingTest, UnitsSpawnAtScaleTimesXOver45PlusTimeout) {
+    const struct {
+        const char* waves;
+        float expected;
+    } cases[] = {
+        {R"(<wave timeout="5" spawn="1"><u id="2" upgrade="1" x="0" y="-65"/></wave>)", 5.0f},
+        {R"(<wave timeout="5" spawn="1" scale="2"><u id="2" upgrade="1" x="90" y="-65"/></wave>)", 9.0f},
+        {R"(<wave timeout="0" spawn="1" scale="0"><u id="2" upgrade="1" x="45" y="-65"/></wave>)", 1.0f},
+        {R"(<wave timeout="2" spawn="-1"><u id="2" upgrade="1" x="90" y="-65"/></wave>)", 4.0f},
+    };
+    for (const auto& c : cases) {
+        TestBattle b(c.waves);
+        EXPECT_NEAR(SpawnTime(b, 1), c.expected, 0.05f) << c.waves;
+    }
+    // The common timeout of the waves element adds its whole seconds.
+    TestBattle b(R"(<wave timeout="1" spawn="1"><u id="2" upgrade="1" x="0" y="-65"/></wave>)");
+    b.map.level.waves[0]->timeout = 1;
+    EXPECT_NEAR(SpawnTime(b, 1), 1.0f, 0.05f);
+}
+
+TEST(WaveTimingTest, LinkedWavesStartTogetherAndAreSkipped) {
+    TestBattle b(R"(<wave timeout="1" spawn="1"><u id="1" upgrade="1" x="0" y="-65"/></wave>
+                    <wave timeout="2" spawn="1" linked="0"><u id="1" upgrade="1" x="0" y="-65"/></wave>
+                    <wave timeout="3" spawn="1" linked="0"><u id="1" upgrade="1" x="0" y="-65"/></wave>
+                    <wave timeout="1" spawn="1"><u id="1" upgrade="1" x="0" y="-65"/></wave>)");
+    b.map.FrameStep(1.0f / 60.0f);
+    EXPECT_EQ(b.map.waves.active.size(), 3u);
+    EXPECT_NEAR(SpawnTime(b, 3), 3.0f, 0.05f);
+    // Kill everything: the manager then goes on with wave 3 alone.
+    for (const auto& e : b.map.Enemies())
+        e->health = 0;
+    b.Run(0.1f);
+    ASSERT_EQ(b.map.waves.active.size(), 1u);
+    EXPECT_EQ(b.map.waves.active[0], b.map.level.waves[3].get());
+    EXPECT_EQ(b.map.waves.current, 3);
+}
+
+TEST(WaveTimingTest, WipeAwardOnlyWhenEveryUnitWasKilled) {
+    for (bool escape : {false, true}) {
+        TestBattle b(R"(<wave timeout="0" spawn="1" wipeAward="40"><u id="2" upgrade="1" x="0" y="-65"/>
+                        <u id="2" upgrade="1" x="0" y="-65"/></wave>)");
+        b.Run(0.1f);
+        ASSERT_EQ(b.map.Enemies().size(), 2u);
+        const int before = b.map.score.coins;
+        b.map.Enemies()[0]->health = 0;
+        if (escape) {
+            b.map.ReachGoal(*b.map.Enemies()[1]);
+        } else {
+            b.map.Enemies()[1]->health = 0;
+        }
+        b.Run(0.1f);
+        const int rewards = escape ? 5 : 10;
+        EXPECT_EQ(b.map.score.coins - before, rewards + (escape ? 0 : 40)) << escape;
+        EXPECT_TRUE(b.map.Won());
+    }
+}
+
+TEST(WaveTimingTest, ForcingTheNextWavePaysTwoCoinsPerSecondLeft) {
+    TestBattle b(R"(<wave timeout="0" spawn="1"><u id="1" upgrade="1" x="0" y="-65"/></wave>
+                    <wave timeout="10" spawn="1"><u id="1" upgrade="1" x="0" y="-65"/></wave>)");
+    b.Run(0.1f);
+    b.map.Enemies()[0]->health = 0;
+    b.Run(2.4f);  // wave 1 started 2.4 s ago minus a frame or two
+    ASSERT_TRUE(b.map.hint.Shown());
+    b.map.waves.timer = 2.4f;
+    const int before = b.map.score.coins;
+    const auto& frame = b.map.hint.frames[0];
+    b.map.Click(frame.x + 1, frame.y + 1);
+    EXPECT_EQ(b.map.score.coins - before, 15);  // 7.6 s left
+    EXPECT_FALSE(b.map.hint.Shown());
+    b.map.FrameStep(1.0f / 60.0f);
+    EXPECT_EQ(b.map.Enemies().size(), 1u);  // the forced wave's first unit appears at once
+    EXPECT_EQ(b.events.Count(b.events.tutorial, "wave_forced"), 1);
+}
+
+TEST(WaveTimingTest, HintPlacementStaysInsideTheField) {
+    const struct {
+        float x, y, left, top;
+    } cases[] = {{-20, 50, 0, 100}, {2000, 300, 960, 300}, {500, 700, 500, 604}, {10, 650, 10, 604}};
+    for (const auto& c : cases) {
+        IncomingHint h;
+        h.Add(c.x, c.y);
+        EXPECT_FLOAT_EQ(h.frames[0].x, c.left);
+        EXPECT_FLOAT_EQ(h.frames[0].y, c.top);
+    }
+}
+
+TEST(EnemyTest, WalksItsLaneToTheGoalAndTakesLives) {
+    TestBattle b(R"(<wave timeout="0" spawn="1"><u id="2" upgrade="1" x="0" y="-130"/></wave>)");
+    b.Run(5.0f);
+    ASSERT_EQ(b.map.Enemies().size(), 1u);
+    const VardEnemy& e = *b.map.Enemies()[0];
+    EXPECT_NEAR(e.x, 500.0f, 5.0f);          // 100 px/s along a straight link
+    EXPECT_NEAR(e.y, 300.0f + 20.0f, 0.1f);  // lane 20: the walker's right is +y
+    EXPECT_FALSE(e.facingLeft);
+    b.Run(5.5f);
+    EXPECT_EQ(b.map.score.escaped, 1);
+    EXPECT_FLOAT_EQ(b.map.lives, 24.0f);
+    EXPECT_EQ(b.map.level.waves[0]->units[0]->state, WaveUnit::kEscaped);
+    EXPECT_TRUE(b.map.Won());  // the only wave is over
+}
+
+TEST(EnemyTest, LosingAndEscapesAtZeroLives) {
+    TestBattle b(R"(<wave timeout="0" spawn="1"><u id="2" upgrade="1" x="0" y="-65"/>
+                    <u id="1" upgrade="1" x="0" y="-65"/></wave>)");
+    b.map.lives = 1;
+    b.Run(0.1f);
+    b.map.ReachGoal(*b.map.Enemies()[0]);
+    EXPECT_TRUE(b.map.Lost());
+    EXPECT_FLOAT_EQ(b.map.lives, 0.0f);
+    b.map.ReachGoal(*b.map.Enemies()[1]);
+    EXPECT_EQ(b.map.score.escaped, 2);
+    EXPECT_EQ(b.map.score.livesLost, 2);
+    EXPECT_FLOAT_EQ(b.map.lives, 0.0f);
+    EXPECT_EQ(b.events.ended, (std::vector<bool>{false}));
+}
+
+TEST(EnemyTest, DamageHealingAndInvisibility) {
+    TestBattle b(R"(<wave timeout="0" spawn="1"><u id="2" upgrade="1" x="0" y="-65"/></wave>)");
+    b.Run(0.1f);
+    VardEnemy& e = *b.map.Enemies()[0];
+    e.MakeInvisible();
+    e.ApplyDamage(b.map, -5);
+    EXPECT_TRUE(e.Invisible());  // healing does not reveal
+    EXPECT_FLOAT_EQ(e.health, 1005.0f);
+    e.ApplyDamage(b.map, 10);
+    EXPECT_FALSE(e.Invisible());
+    EXPECT_FLOAT_EQ(e.hitTimer, 2.5f);
+    EXPECT_EQ(b.events.Count(b.events.sounds, "enemy2hit"), 2);
+    e.state = VardEnemy::kDying;
+    e.ApplyDamage(b.map, 10);
+    EXPECT_FLOAT_EQ(e.health, 995.0f);
+}
+
+TEST(EnemyTest, DifficultyScalesHealth) {
+    const struct {
+        int mode;
+        float health;
+    } cases[] = {{0, 900}, {1, 1000}, {2, 1100}, {3, 1000}};
+    for (const auto& c : cases) {
+        TestBattle b(R"(<wave timeout="0" spawn="1"><u id="2" upgrade="1" x="0" y="-65"/></wave>)");
+        b.map.mode = c.mode;
+        b.map.StartLevel();
+        b.Run(0.1f);
+        ASSERT_EQ(b.map.Enemies().size(), 1u);
+        EXPECT_FLOAT_EQ(b.map.Enemies()[0]->health, c.health) << c.mode;
+        EXPECT_FLOAT_EQ(b.map.startLives, c.mode == 3 ? 1.0f : 25.0f);
+    }
+}
+
+TEST(EnemyTest, BadWaveDataIsSkippedWithoutEndingTheRun) {
+    // Spawn at a missing point, and a unit naming no enemy: the waves still end.
+    TestBattle b(R"(<wave timeout="0" spawn="77"><u id="2" upgrade="1" x="0" y="-65"/></wave>
+                    <wave timeout="0" spawn="1"><u id="555" upgrade="1" x="0" y="-65"/></wave>)");
+    b.RunToEnd(5.0f);
+    EXPECT_TRUE(b.map.Won());
+    EXPECT_TRUE(b.map.Enemies().empty());
+}
+
+TEST(ScoreTest, CombosPayAfterTheWindowCloses) {
+    const struct {
+        int kills;
+        float gap;
+        int bonus;
+    } cases[] = {{5, 0.5f, 7}, {1, 0.5f, 0}, {2, 0.9f, 3}, {3, 1.2f, 0}};
+    for (const auto& c : cases) {
+        VardScore s;
+        s.Clear(nullptr);
+        for (int i = 0; i < c.kills; ++i) {
+            s.BookKill(10, 0, 0);
+            for (float t = 0; t < c.gap; t += 0.1f)
+                s.Update(0.1f);
+        }
+        for (int i = 0; i < 12; ++i)
+            s.Update(0.1f);
+        EXPECT_EQ(s.comboTotal, c.bonus) << c.kills << " " << c.gap;
+        EXPECT_EQ(s.killScore, 10 * c.kills);
+        EXPECT_EQ(s.coins, 10 * c.kills + c.bonus);
+    }
+}
+
+TEST(ScoreTest, ShownCoinsWalkTowardThePurse) {
+    VardScore s;
+    s.Clear(nullptr);
+    s.coins = 10;
+    const int expected[] = {4, 8, 9, 10, 10};
+    for (int v : expected) {
+        s.Update(0.01f);
+        EXPECT_EQ(s.shownCoins, v);
+    }
+}
+
+}  // namespace
