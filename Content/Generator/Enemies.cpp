@@ -12,7 +12,7 @@ namespace {
 
 enum class Body { Humanoid, Rider, Flyer, Wagon, Blob, Crawler, Ghost };
 enum class Gear { None, Club, Staff, Drum, Shield, Dagger, Lantern, Hammer, Bag, Bones };
-enum class Head { Plain, Horns, Hood, Helmet, PointyHat, Skull, Feathers, Tusks };
+enum class Head { Plain, Horns, Hood, Helmet, PointyHat, Skull, Feathers, Tusks, Stone };
 
 struct Look {
     Body body = Body::Humanoid;
@@ -285,6 +285,20 @@ void DrawHead(cairo_t* cr, const Look& l, double x, double y, double s) {
         PaintFlat(cr, l.glow.r + l.glow.g + l.glow.b > 2.9 ? Hex(0xffe080) : l.glow, 0);
         return;
     }
+    if (l.head == Head::Stone) {
+        RoundRect(cr, x - r, y - r * 0.9, 2 * r, 1.8 * r, r * 0.35);
+        Paint(cr, l.skin, 1.8);
+        cairo_move_to(cr, x - r * 0.6, y - r * 0.9);
+        cairo_line_to(cr, x - r * 0.2, y - r * 0.2);
+        cairo_line_to(cr, x - r * 0.5, y + r * 0.4);
+        SetColor(cr, Darker(l.skin, 0.5));
+        cairo_set_line_width(cr, std::max(1.0, 0.8 * s));
+        cairo_stroke(cr);
+        Glow(cr, x + r * 0.45, y - r * 0.1, r * 0.8, Hex(0x60e0ff), 0.8);
+        Ellipse(cr, x + r * 0.45, y - r * 0.1, r * 0.2, r * 0.15);
+        PaintFlat(cr, Hex(0xe0ffff), 0);
+        return;
+    }
     if (l.head == Head::Skull) {
         Ellipse(cr, x, y, r * 0.95, r);
         Paint(cr, l.skin, 1.8);
@@ -377,6 +391,16 @@ void DrawHumanoid(cairo_t* cr, const Look& l, const Pose& p, double cx, double g
         Paint(cr, l.main, 2.0);
         RoundRect(cr, cx - torsoW / 2, hipY - 4 * s, torsoW, 3.2 * s, 1 * s);
         PaintFlat(cr, l.second, 0);
+        if (l.head == Head::Stone) {
+            cairo_move_to(cr, cx - torsoW * 0.3, hipY - torsoH);
+            cairo_line_to(cr, cx - torsoW * 0.05, hipY - torsoH * 0.55);
+            cairo_line_to(cr, cx - torsoW * 0.25, hipY - torsoH * 0.2);
+            cairo_move_to(cr, cx + torsoW * 0.35, hipY - torsoH * 0.8);
+            cairo_line_to(cr, cx + torsoW * 0.1, hipY - torsoH * 0.45);
+            SetColor(cr, Darker(l.main, 0.5));
+            cairo_set_line_width(cr, 1.2 * s);
+            cairo_stroke(cr);
+        }
     }
     DrawHead(cr, l, cx + 1 * s, hipY - torsoH - 5 * s, s);
     // Front arm with the gear.

@@ -293,6 +293,97 @@ void WriteInterface(const Output& out, const std::vector<Row>& spells) {
     });
     ui.AddDrawn("ui/context_money", 0, 0, 26, 26, [](cairo_t* cr) { Coin(cr, 13, 13, 11); });
     ui.AddDrawn("ui/context_gem", 0, 0, 26, 26, [](cairo_t* cr) { Gem(cr, 13, 13, 11); });
+    // Tower menu and battle marks (names free for the menu to use; see docs/content-generator.md).
+    ui.AddDrawn("ui/menu_entry", 0, 0, 64, 64, [](cairo_t* cr) {
+        Ellipse(cr, 32, 32, 29, 29);
+        Paint(cr, Hex(0x4a3424), 3.0, 0.9);
+        Ellipse(cr, 32, 32, 24, 24);
+        SetColor(cr, kPanelEdge, 0.9);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    });
+    ui.AddDrawn("ui/sell", 0, 0, 48, 48, [](cairo_t* cr) {
+        Coin(cr, 24, 26, 16);
+        cairo_move_to(cr, 24, 2);
+        cairo_line_to(cr, 34, 12);
+        cairo_line_to(cr, 14, 12);
+        cairo_close_path(cr);
+        Paint(cr, Hex(0x70d050), 1.5);
+    });
+    ui.AddDrawn("ui/upgrade", 0, 0, 48, 48, [](cairo_t* cr) {
+        cairo_move_to(cr, 24, 4);
+        cairo_line_to(cr, 42, 24);
+        cairo_line_to(cr, 31, 24);
+        cairo_line_to(cr, 31, 44);
+        cairo_line_to(cr, 17, 44);
+        cairo_line_to(cr, 17, 24);
+        cairo_line_to(cr, 6, 24);
+        cairo_close_path(cr);
+        Paint(cr, Hex(0x5ac040), 2.5);
+    });
+    ui.AddDrawn("ui/locked", 0, 0, 48, 48, [](cairo_t* cr) {
+        cairo_arc(cr, 24, 20, 10, kPi, 2 * kPi);
+        SetColor(cr, pal::kOutline);
+        cairo_set_line_width(cr, 7);
+        cairo_stroke_preserve(cr);
+        SetColor(cr, pal::kSteel);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        RoundRect(cr, 10, 20, 28, 22, 4);
+        Paint(cr, pal::kGold, 2.5);
+        Ellipse(cr, 24, 30, 3, 3);
+        PaintFlat(cr, pal::kOutline, 0);
+    });
+    ui.AddDrawn("ui/buy_spot", 0, 0, 48, 48, [](cairo_t* cr) {
+        Ellipse(cr, 24, 32, 20, 11);
+        Paint(cr, Hex(0xb8a888), 2.0);
+        cairo_rectangle(cr, 20, 4, 8, 24);
+        cairo_rectangle(cr, 12, 12, 24, 8);
+        Paint(cr, Hex(0x70d050), 2.0);
+    });
+    ui.AddDrawn("ui/range", 0, 0, 256, 256, [](cairo_t* cr) {
+        Ellipse(cr, 128, 128, 126, 126);
+        PaintFlat(cr, Hex(0xfff0c0), 0, 0.18);
+        Ellipse(cr, 128, 128, 125, 125);
+        SetColor(cr, Hex(0xfff0c0), 0.8);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    });
+    ui.AddDrawn("ui/health_back", 0, 0, 32, 6, [](cairo_t* cr) {
+        RoundRect(cr, 0.5, 0.5, 31, 5, 2);
+        PaintFlat(cr, Hex(0x2a1010), 1.0);
+    });
+    ui.AddDrawn("ui/health_fill", 0, 0, 30, 4, [](cairo_t* cr) {
+        RoundRect(cr, 0, 0, 30, 4, 1.5);
+        Paint(cr, Hex(0x50d040), 0);
+    });
+    const struct {
+        const char* tag;
+        uint32_t color;
+    } addons[] = {{"air", 0x60b0f0},   {"splash", 0xe09040}, {"poison", 0x70c040},   {"hold", 0x8a6a3a},
+                  {"stun", 0xf0e040},  {"fire", 0xf05a20},   {"teleport", 0xa050ff}, {"gold", 0xf0c030},
+                  {"boost", 0xe04040}, {"reveal", 0x40d0c0}};
+    for (const auto& a : addons) {
+        const std::string tag = a.tag;
+        const Rgb c = Hex(a.color);
+        ui.AddDrawn("ui/addon/" + tag, 0, 0, 26, 26, [&](cairo_t* cr) {
+            Ellipse(cr, 13, 13, 11, 11);
+            Paint(cr, Darker(c, 0.25), 2.0);
+            if (tag == "gold")
+                Coin(cr, 13, 13, 6);
+            else if (tag == "air") {
+                cairo_move_to(cr, 6, 15);
+                cairo_curve_to(cr, 9, 8, 12, 8, 13, 13);
+                cairo_curve_to(cr, 14, 8, 17, 8, 20, 15);
+                SetColor(cr, {1, 1, 1});
+                cairo_set_line_width(cr, 2);
+                cairo_stroke(cr);
+            } else {
+                StarPath(cr, 13, 13, 6, 3);
+                PaintFlat(cr, Lighter(c, 0.6), 0);
+            }
+        });
+    }
     out.Folder(ui);
 
     // Spell icons and their grey recharge versions, where the spell sheet names them.

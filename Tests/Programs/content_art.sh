@@ -25,6 +25,22 @@ grep -q $'^spots/g\t' <(  "$tool" layout list vard/spots --data "$bin") || fail 
 "$tool" layout list vard/ui --data "$bin" | grep -q $'^ui/wave_hint\t.*atlas vard/ui/atlas0' || fail "atlas entry missing"
 if "$tool" layout list vard/no_such_layout --data "$bin" 2>/dev/null; then fail "a missing layout was listed"; fi
 
+# The battle's other pictures and the splash logos.
+for f in vard/data/loading.png vard/data/context/small_icons/income.png \
+         vard/data/ui_parts/shadows/wywern_shadow.png vard/data/ui_parts/shadows/dragon_shadow.png \
+         vard/data/sides/l.png vard/data/sides/r.png vard/spots.psd logo/logo.ini; do
+    [ -s "$bin/$f" ] || fail "$f is missing"
+done
+for layout in vard/mob_dot vard/mob_heal vard/disabletower vard/tower_debuff vard/enemy_spot vard/spell_cast vard/fire; do
+    [ "$("$tool" layout list "$layout" --data "$bin" | wc -l)" -ge 4 ] || fail "$layout has too few frames"
+done
+for name in $(cut -d';' -f3,4 "$source_root/vard/spells_sheet.csv" | tail -n +2 | tr ';' ' '); do
+    [ -s "$bin/$name.png" ] || fail "spell icon $name is missing"
+done
+while IFS= read -r logo; do
+    [ -s "$bin/logo/$logo.png" ] || fail "logo $logo is missing"
+done < <(cut -d';' -f2 "$bin/logo/logo.ini" | tr ',' '\n' | tr -d ' \r' | grep -v '^$')
+
 # Every layers.xml atlas page and own file that an entry names exists.
 for xml in "$bin"/vard/units/*/layers.xml "$bin"/vard/towers/*/layers.xml "$bin"/vard/ui/layers.xml; do
     dir="$(dirname "$xml")"
