@@ -1,6 +1,8 @@
 #include "Tarnwell/Particles/ParticleSystem.h"
 
 #include "Tarnwell/Core/Base/Log.h"
+#include "Tarnwell/Core/File/FileManager.h"
+#include "Tarnwell/Core/Render/Image.h"
 #include "Tarnwell/Particles/PtcFile.h"
 
 namespace render {
@@ -8,6 +10,59 @@ namespace render {
 ParticleSystem::ParticleSystem() = default;
 
 ParticleSystem::~ParticleSystem() = default;
+
+namespace {
+constexpr uint64_t kMaxEffectFile = 64u << 20;
+}
+
+void ParticleSystem::LoadParticleFile(
+    const std::string& name,
+    const std::function<std::unique_ptr<Image>(const base::WString& path)>& makeImage) {
+    const base::WString path = base::FromUtf8(mFolder + name);
+    file::FileManager& files = file::FileManager::Instance();
+    const base::WString extensions[2] = {u"", u".ptc"};
+    std::unique_ptr<file::FileInfo> info = files.GetFileInfo(path, extensions, 2);
+    std::unique_ptr<base::Stream> stream = info ? info->Open() : nullptr;
+    if (!stream) {
+        TW_LOG_ERROR(u"The effect file '%s' is missing: the game runs without particle effects\n", path);
+        return;
+    }
+    if (stream->GetSize() > kMaxEffectFile) {
+        TW_LOG_ERROR(u"The effect file '%s' is too large\n", path);
+        return;
+    }
+    const std::vector<uint8_t> bytes = base::ReadAll(*stream, kMaxEffectFile);
+    stream.reset();
+    std::vector<std::string> atlasNames;
+    if (!LoadParticleData(reinterpret_cast<const char*>(bytes.data()), bytes.size(), base::ToUtf8(path),
+                          atlasNames))
+        return;
+    for (const std::string& atlas : atlasNames) {
+        const base::WString atlasPath = base::FromUtf8(mFolder + atlas);
+        std::unique_ptr<Image> image = makeImage ? makeImage(atlasPath) : nullptr;
+        if (!image)
+            TW_LOG_ERROR(u"The particle atlas '%s' cannot be loaded\n", atlasPath);
+        mAtlases.push_back(std::move(image));
+    }
+}
+
+const Image* ParticleSystem::GetAtlas(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= mAtlases.size())
+        return nullptr;
+    return mAtlases[index].get();
+}
+
+void ParticleSystem::SetAtlas(int index, std::unique_ptr<Image> image) {
+    if (index < 0)
+        return;
+    if (static_cast<size_t>(index) >= mAtlases.size())
+        mAtlases.resize(index + 1);
+    mAtlases[index] = std::move(image);
+}
+
+void ParticleSystem::ReleaseAtlases() {
+    mAtlases.clear();
+}
 
 bool ParticleSystem::LoadParticleData(const char* data, size_t size, const std::string& sourceName,
                                       std::vector<std::string>& atlasNames) {

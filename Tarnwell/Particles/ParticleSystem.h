@@ -1,16 +1,19 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Tarnwell/Core/Base/Singleton.h"
+#include "Tarnwell/Core/Base/WString.h"
 #include "Tarnwell/Particles/Emitter.h"
 
 namespace render {
 
 class PtcFile;
+class Image;
 
 // The loaded effect file: one template emitter per name, handed out as playing copies.
 class ParticleSystem : public base::Singletone<ParticleSystem> {
@@ -28,6 +31,18 @@ public:
     bool LoadParticleData(const char* data, size_t size, const std::string& sourceName,
                           std::vector<std::string>& atlasNames);
 
+    // Reads folder + name (or folder + name + ".ptc") through the file manager and loads it; every atlas
+    // image is made by `makeImage` from folder + its file name. A missing or damaged file is logged and
+    // leaves the system without the file's effects; an atlas that cannot be made leaves an empty slot.
+    void LoadParticleFile(const std::string& name,
+                          const std::function<std::unique_ptr<Image>(const base::WString& path)>& makeImage);
+    // The atlas image of an index, or null.
+    const Image* GetAtlas(int index) const;
+    void SetAtlas(int index, std::unique_ptr<Image> image);
+    size_t AtlasCount() const { return mAtlases.size(); }
+    // Deletes the atlas images (before the renderer goes).
+    void ReleaseAtlases();
+
     // A new stopped copy of the template of exactly that name, or null.
     std::unique_ptr<Emitter> CreateEmitter(const std::string& name) const;
     bool HasTemplate(const std::string& name) const { return mTemplates.count(name) != 0; }
@@ -42,6 +57,7 @@ private:
 
     std::string mFolder;
     std::map<std::string, std::unique_ptr<Emitter>> mTemplates;
+    std::vector<std::unique_ptr<Image>> mAtlases;
     int mInterpolation = 1;
     int mLoop = 0;
 };

@@ -1,32 +1,15 @@
 #pragma once
 
 #include "Tarnwell/Core/Base/Result.h"
+#include "Tarnwell/Core/Layer/Box.h"
 #include "Tarnwell/Core/Render/Transform.h"
 
 namespace render {
 class Graphics;
-}
+class Shader;
+}  // namespace render
 
 namespace layer {
-
-// An axis-aligned box by its min and max corners. The empty box has min = +FLT_MAX and max = -FLT_MAX.
-struct Box {
-    static constexpr float kBig = 3.4028235e38f;
-    float minX = kBig, minY = kBig, minZ = kBig;
-    float maxX = -kBig, maxY = -kBig, maxZ = -kBig;
-
-    static Box Of(float x0, float y0, float z0, float x1, float y1, float z1) {
-        return {x0, y0, z0, x1, y1, z1};
-    }
-    bool IsEmpty() const { return minX > maxX || minY > maxY || minZ > maxZ; }
-    void Add(float x, float y, float z);
-    void Add(const Box& b);
-    // Half-open in x and y ([min, max)), and min z <= z.
-    bool Contains(float x, float y, float z) const {
-        return x >= minX && x < maxX && y >= minY && y < maxY && minZ <= z;
-    }
-    bool operator==(const Box&) const = default;
-};
 
 // A rotation component counts as zero up to this magnitude.
 constexpr float kRotationEpsilon = 2e-4f;
@@ -103,6 +86,26 @@ protected:
     Box mCombinedBounds;
     bool mParentBoundsValid = true;
     Box mParentBounds;
+};
+
+// Saves what a drawing layer changes on the Graphics (colour, tint, shader mode and shader, blend mode, world
+// transform), sets the layer's look, and puts everything back when it goes.
+class GraphicsLook {
+public:
+    // blendMode < 0: 2 when the layer is additive, else 1.
+    GraphicsLook(render::Graphics& graphics, const Drawable& layer, float drawOpacity, int blendMode = -1);
+    ~GraphicsLook();
+    GraphicsLook(const GraphicsLook&) = delete;
+    GraphicsLook& operator=(const GraphicsLook&) = delete;
+
+private:
+    render::Graphics& mGraphics;
+    float mColor[4];
+    float mTint;
+    int mShaderMode;
+    render::Shader* mShader;
+    int mBlend;
+    const render::Transform3D* mTransform;
 };
 
 }  // namespace layer

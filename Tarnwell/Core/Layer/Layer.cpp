@@ -10,24 +10,39 @@ namespace layer {
 // ---- Box and Drawable
 // ---------------------------------------------------------------------------------------
 
-void Box::Add(float x, float y, float z) {
-    minX = std::min(minX, x);
-    minY = std::min(minY, y);
-    minZ = std::min(minZ, z);
-    maxX = std::max(maxX, x);
-    maxY = std::max(maxY, y);
-    maxZ = std::max(maxZ, z);
-}
-
-void Box::Add(const Box& b) {
-    if (b.IsEmpty())
-        return;
-    Add(b.minX, b.minY, b.minZ);
-    Add(b.maxX, b.maxY, b.maxZ);
-}
-
 TWResultEnum Drawable::DrawSelf(render::Graphics&) {
     return TW_OK;
+}
+
+GraphicsLook::GraphicsLook(render::Graphics& g, const Drawable& layer, float drawOpacity, int blendMode)
+    : mGraphics(g),
+      mColor{g.Color().x, g.Color().y, g.Color().z, g.Color().w},
+      mTint(g.Tint()),
+      mShaderMode(g.ShaderMode()),
+      mShader(g.ShaderMode() == 0 ? g.DrawShader() : nullptr),
+      mBlend(g.BlendMode()),
+      mTransform(g.GetTransform()) {
+    g.SetTransform(&layer.WorldTransform());
+    if (layer.IsTintEnabled()) {
+        g.SetShaderMode(2);
+        g.SetTint(layer.GetTint());
+    } else {
+        g.SetShaderMode(1);
+    }
+    const float* c = layer.GetColor();
+    g.SetColor(c[0], c[1], c[2], drawOpacity);
+    g.SetBlendMode(blendMode >= 0 ? blendMode : layer.GetAdditive() != 0 ? 2 : 1);
+}
+
+GraphicsLook::~GraphicsLook() {
+    mGraphics.SetColor(mColor[0], mColor[1], mColor[2], mColor[3]);
+    mGraphics.SetTint(mTint);
+    if (mShaderMode == 0)
+        mGraphics.SetShader(mShader);
+    else
+        mGraphics.SetShaderMode(mShaderMode);
+    mGraphics.SetBlendMode(mBlend);
+    mGraphics.SetTransform(mTransform);
 }
 
 void Drawable::SetPosition(float x, float y, float z) {

@@ -7,7 +7,29 @@
 #include <cmath>
 #include <cstring>
 
+#include "Tarnwell/Core/Base/Log.h"
+#include "Tarnwell/Core/File/FileManager.h"
+#include "Tarnwell/Core/Render/Graphics.h"
+#include "Tarnwell/Core/Render/Render.h"
+#include "Tarnwell/Core/Render/Shader.h"
+#include "Tarnwell/Core/Render/Texture.h"
+
 namespace render {
+
+namespace {
+float gFontScale = 1.0f;
+// A font file larger than this is not a font.
+constexpr uint64_t kMaxFontFile = 32u << 20;
+// Glyphs per reservation: small enough for an overflow buffer of the index cache.
+constexpr size_t kGlyphsPerRun = 170;
+}  // namespace
+
+void SetFontScale(float scale) {
+    gFontScale = scale > 0 ? scale : 1.0f;
+}
+float GetFontScale() {
+    return gFontScale;
+}
 
 void TextBoxOffset(const TextExtent& extent, float base, int alignH, int alignV, float& dx, float& dy) {
     dx = 0;
@@ -265,14 +287,19 @@ void BMFont::Assign(BMFontFile file, float fontScale, float textureScale) {
     mSize = mFile.size;
     mBase = mFile.base;
     mLineGap = 0;
+    mFontScale = fontScale;
     mPageSizes.assign(mFile.pages.size(), {mFile.scaleW * fontScale, mFile.scaleH * fontScale});
-    mLoaded = true;
+    mPageImages.clear();
+    mPageImages.resize(mFile.pages.size());
+    mHasFile = true;
 }
 
 void BMFont::Clear() {
     mFile = BMFontFile();
     mPageSizes.clear();
+    mPageImages.clear();
     mSize = mBase = 0;
+    mHasFile = false;
     mLoaded = false;
 }
 
@@ -467,6 +494,179 @@ void BMFont::BuildQuads(base::WStringView text, const TextSettings& s, const std
         }
         y += GetLineAdvance() + s.lineSpacing;
     }
+}
+
+}  // namespace render
+
+namespace render {
+
+BMFont::~BMFont() = default;
+
+TWResultEnum BMFont::DoLoad() {
+    const base::WString path = mName + u".fnt";
+    std::unique_ptr<base::Stream> stream = file::FileManager::Instance().OpenStream(path);
+    if (!stream) {
+        TW_LOG_ERROR(u"Font '%s': cannot open the file\n", path);
+        return TW_FAIL;
+    }
+    if (stream->GetSize() > kMaxFontFile) {
+        TW_LOG_ERROR(u"Font '%s': the file is too large\n", path);
+        return TW_FAIL;
+    }
+    const std::vector<uint8_t> bytes = base::ReadAll(*stream, kMaxFontFile);
+    const size_t slash = mName.rfind(u'/');
+    const base::WString folder = slash == base::WString::npos ? base::WString() : mName.substr(0, slash + 1);
+    return LoadFromMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size(), folder, path);
+}
+
+TWResultEnum BMFont::LoadFromMemory(const char* data, size_t size, const base::WString& folder,
+                                    const base::WString& what) {
+    BMFontFile file;
+    std::string error;
+    if (!BMFontFile::Parse(data, size, GetFontScale(), mTextureScale, file, error)) {
+        TW_LOG_ERROR(u"Font '%s' is not loaded: %s\n", what, error);
+        Clear();
+        return TW_FAIL;
+    }
+    Assign(std::move(file), GetFontScale(), mTextureScale);
+    for (size_t i = 0; i < mFile.pages.size(); ++i) {
+        const base::WString page = folder + base::FromUtf8(mFile.pages[i]);
+        std::unique_ptr<Image> image = mPageFactory ? mPageFactory(page) : nullptr;
+        if (!image) {
+            TW_LOG_ERROR(u"Font '%s' is not loaded: page '%s' cannot be made\n", what, page);
+            Clear();
+            return TW_FAIL;
+        }
+        SetPageImage(static_cast<int>(i), std::move(image));
+    }
+    mLoaded = true;
+    return TW_OK;
+}
+
+TWResultEnum BMFont::DoUnload() {
+    Clear();
+    return TW_OK;
+}
+
+void BMFont::SetPageImage(int page, std::unique_ptr<Image> image) {
+    if (page < 0 || static_cast<size_t>(page) >= mPageImages.size())
+        return;
+    if (image)
+        SetPageSize(page, static_cast<float>(image->Width()) * mFontScale,
+                    static_cast<float>(image->Height()) * mFontScale);
+    mPageImages[page] = std::move(image);
+}
+
+TWResultEnum BMFont::DrawText(Graphics* graphics, DrawTextParam& request, DrawParam& param) {
+    std::vector<TextLine> lines;
+    Layout(request.text, request.settings, lines);
+    const TextExtent extent = Measure(lines, request.settings);
+    if (request.outWidth)
+        *request.outWidth = extent.width;
+    if (request.outHeight)
+        *request.outHeight = extent.height;
+    const VertexType& type = SVertex2D::Type();
+    if (request.outBox) {
+        float dx = 0, dy = 0;
+        TextBoxOffset(extent, GetBase(), request.alignH, request.alignV, dx, dy);
+        SVertex2D c[4] = {{dx, dy, 0, 1, 0, 0, 0, 0},
+                          {dx + extent.width, dy, 0, 1, 0, 0, 0, 0},
+                          {dx + extent.width, dy + extent.height, 0, 1, 0, 0, 0, 0},
+                          {dx, dy + extent.height, 0, 1, 0, 0, 0, 0}};
+        param.TransformVertices(c, type, 4);
+        if (graphics && graphics->GetTransform())
+            graphics->GetTransform()->Apply(c, type, 4);
+        *request.outBox = layer::Box();
+        for (const SVertex2D& v : c)
+            request.outBox->Add(v.x, v.y, v.z);
+    }
+    if (!graphics)
+        return TW_OK;
+
+    std::vector<GlyphQuad> quads;
+    BuildQuads(request.text, request.settings, lines, extent, request.alignH, request.alignV, quads);
+    Render& render = graphics->GetRender();
+    const uint32_t color = graphics->ColorWord();
+    const uint32_t tint = TintWord(graphics->Tint());
+    for (size_t i = 0; i < quads.size();) {
+        // A run: consecutive glyphs of one page, cut into reservations the caches can always give.
+        size_t j = i;
+        while (j < quads.size() && quads[j].page == quads[i].page && j - i < kGlyphsPerRun)
+            ++j;
+        const size_t n = j - i;
+        const int page = quads[i].page;
+        const Image* image =
+            static_cast<size_t>(page) < mPageImages.size() ? mPageImages[page].get() : nullptr;
+        if (!image || !image->GetTexture()) {
+            i = j;
+            continue;
+        }
+        Reservation v, ix;
+        TWResultEnum r = render.ReserveVertices(type, static_cast<int>(4 * n), v);
+        if (r == TW_OK)
+            r = render.ReserveIndices(2, static_cast<int>(6 * n), ix);
+        if (r != TW_OK)
+            return r;
+        auto* q = reinterpret_cast<SVertex2D*>(v.data);
+        auto* idx = reinterpret_cast<uint16_t*>(ix.data);
+        for (size_t k = 0; k < n; ++k) {
+            const GlyphQuad& g = quads[i + k];
+            SVertex2D* o = q + 4 * k;
+            o[0] = {g.x0, g.y0, 0, 1, color, tint, g.u0, g.v0};
+            o[1] = {g.x1, g.y0, 0, 1, color, tint, g.u1, g.v0};
+            o[2] = {g.x1, g.y1, 0, 1, color, tint, g.u1, g.v1};
+            o[3] = {g.x0, g.y1, 0, 1, color, tint, g.u0, g.v1};
+            for (int c = 0; c < 4; ++c)
+                image->MapUV(o[c].u, o[c].v);
+            const int b = v.start + static_cast<int>(4 * k);
+            const int order[6] = {0, 1, 2, 0, 2, 3};
+            for (int c = 0; c < 6; ++c)
+                idx[6 * k + c] = static_cast<uint16_t>(b + order[c]);
+        }
+        graphics->FinishVertices(q, type, static_cast<int>(4 * n), param);
+        Shader* shader = graphics->DrawShader();
+        graphics->UseState(shader, v.buffer, ix.buffer);
+        if (auto* textured = dynamic_cast<ShaderTextured*>(shader))
+            textured->SetTexture(image->GetTexture());
+        r = render.QueueIndexedDraw(kTriangleList, ix.start, static_cast<int>(2 * n), v.start,
+                                    static_cast<int>(4 * n));
+        if (r != TW_OK)
+            return r;
+        i = j;
+    }
+    return TW_OK;
+}
+
+TWResultEnum DrawTextParam::Execute(DrawParam& param) {
+    if (!font || text.empty())
+        return TW_OK;
+    return font->DrawText(graphics, *this, param);
+}
+
+DrawUntransformedParam<DrawTextParam> DrawText(Graphics& graphics, base::WStringView text) {
+    DrawTextParam p;
+    p.graphics = &graphics;
+    p.font = graphics.GetFont();
+    p.text = base::WString(text);
+    return DrawUntransformedParam<DrawTextParam>(std::move(p));
+}
+
+TWResultEnum MeasureText(Font& font, base::WStringView text, const TextSettings& settings, int alignH,
+                         int alignV, float& width, float& height, layer::Box* box) {
+    DrawTextParam p;
+    p.font = &font;
+    p.text = base::WString(text);
+    p.settings = settings;
+    p.alignH = alignH;
+    p.alignV = alignV;
+    p.outWidth = &width;
+    p.outHeight = &height;
+    p.outBox = box;
+    width = height = 0;
+    if (box)
+        *box = layer::Box();
+    DrawUntransformedParam<DrawTextParam> request(std::move(p));
+    return request.Finish();
 }
 
 }  // namespace render

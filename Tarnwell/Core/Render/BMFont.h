@@ -2,11 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Tarnwell/Core/Render/Font.h"
+#include "Tarnwell/Core/Render/Image.h"
+#include "Tarnwell/Core/Resource/ResourceManager.h"
 
 namespace render {
 
@@ -58,14 +62,31 @@ struct GlyphQuad {
     char16_t code = 0;
 };
 
-// A bitmap font built from a parsed file: glyph lookup, line layout, measurement and glyph quads.
-class BMFont : public Font {
+// Makes the image of a font page from its path (the renderer's image loading).
+using PageImageFactory = std::function<std::unique_ptr<Image>(const base::WString& path)>;
+
+// A bitmap font built from a BMFont XML file: glyph lookup, line layout, measurement, glyph quads and
+// drawing in runs of one page.
+class BMFont : public resource::ResourceKind<BMFont, Font> {
 public:
-    BMFont() = default;
+    explicit BMFont(PageImageFactory pages = {}) : mPageFactory(std::move(pages)) {}
+    ~BMFont() override;
+
+    // Reads "<name>.fnt" through the file manager and makes its pages; any failure is logged and fails.
+    TWResultEnum DoLoad() override;
+    TWResultEnum DoUnload() override;
+    // Loads from file text already in memory (pages from `folder`, which ends with "/" or is empty).
+    TWResultEnum LoadFromMemory(const char* data, size_t size, const base::WString& folder,
+                                const base::WString& what);
+
+    TWResultEnum DrawText(Graphics* graphics, DrawTextParam& request, DrawParam& param) override;
+    // Gives a page its image; its logical size becomes the page size.
+    void SetPageImage(int page, std::unique_ptr<Image> image);
+
     // Takes the parsed file; every page starts with the logical size scaleW x scaleH (times the font scale).
     void Assign(BMFontFile file, float fontScale, float textureScale);
     void Clear();
-    bool IsLoaded() const { return mLoaded; }
+    bool HasFile() const { return mHasFile; }
 
     const BMFontFile& File() const { return mFile; }
     bool HasGlyph(char16_t code) const override { return mFile.glyphs.count(code) != 0; }
@@ -89,8 +110,11 @@ public:
 private:
     BMFontFile mFile;
     std::vector<std::pair<float, float>> mPageSizes;
+    std::vector<std::unique_ptr<Image>> mPageImages;
+    PageImageFactory mPageFactory;
     float mTextureScale = 1.0f;
-    bool mLoaded = false;
+    float mFontScale = 1.0f;
+    bool mHasFile = false;
 };
 
 }  // namespace render

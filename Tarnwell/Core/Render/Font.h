@@ -3,9 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Tarnwell/Core/Base/Result.h"
 #include "Tarnwell/Core/Base/WString.h"
+#include "Tarnwell/Core/Layer/Box.h"
+#include "Tarnwell/Core/Render/DrawParam.h"
+#include "Tarnwell/Core/Resource/Resource.h"
 
 namespace render {
+
+class Graphics;
+class Font;
 
 // How a text is laid out into lines.
 struct TextSettings {
@@ -40,16 +47,43 @@ struct TextExtent {
 // origin, 1 right edge, 2 centred; vertical 0 top, 1 bottom, 2 centred, 3 the first line's baseline.
 void TextBoxOffset(const TextExtent& extent, float base, int alignH, int alignV, float& dx, float& dy);
 
-// A bitmap font's metrics as every text user sees them.
-class Font {
+// The payload of a text request: lays the text out and measures it; with a Graphics it also draws it.
+struct DrawTextParam {
+    Graphics* graphics = nullptr;  // none: measure only
+    Font* font = nullptr;
+    base::WString text;
+    TextSettings settings;
+    int alignH = 0;  // box alignment of the block: 0 left edge at the origin, 1 right edge, 2 centred
+    int alignV = 0;  // 0 top, 1 bottom, 2 centred, 3 the first line's baseline
+    float* outWidth = nullptr;
+    float* outHeight = nullptr;
+    layer::Box* outBox = nullptr;
+
+    TWResultEnum Execute(DrawParam& param);
+};
+
+// A text request drawn with the Graphics's current font when it is finished.
+DrawUntransformedParam<DrawTextParam> DrawText(Graphics& graphics, base::WStringView text);
+// Measures a text without drawing (no Graphics).
+TWResultEnum MeasureText(Font& font, base::WStringView text, const TextSettings& settings, int alignH,
+                         int alignV, float& width, float& height, layer::Box* box = nullptr);
+
+// The scale the game applies to every font it loads (the application sets it; 1 by default).
+void SetFontScale(float scale);
+float GetFontScale();
+
+// A bitmap font: a resource named by its path without extension.
+class Font : public resource::Resource {
 public:
-    virtual ~Font() = default;
+    ~Font() override = default;
 
     virtual float GetBase() const { return mBase; }
     virtual float GetDescent() const { return mSize - mBase; }
     virtual float GetSize() const { return mSize; }
     virtual float GetLineAdvance() const { return mSize + mLineGap; }
     virtual float GetLineGap() const { return mLineGap; }
+    // Lays out, measures and (with a Graphics in the request) draws a text.
+    virtual TWResultEnum DrawText(Graphics* graphics, DrawTextParam& request, DrawParam& param) = 0;
     virtual bool HasGlyph(char16_t) const { return false; }
 
 protected:

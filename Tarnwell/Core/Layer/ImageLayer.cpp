@@ -1,0 +1,78 @@
+#include "Tarnwell/Core/Layer/ImageLayer.h"
+
+#include <cmath>
+
+#include "Tarnwell/Core/Render/Graphics.h"
+#include "Tarnwell/Core/Render/Image.h"
+
+namespace layer {
+
+ImageLayer::ImageLayer(render::Image* image, bool owns, int alignH, int alignV) : ImageLayer() {
+    SetImage(image, owns);
+    SetAlignment(alignH, alignV);
+}
+
+ImageLayer::~ImageLayer() {
+    Forget();
+}
+
+void ImageLayer::Forget() {
+    if (mOwnsImage)
+        delete mImage;
+    mImage = nullptr;
+    mOwnsImage = false;
+}
+
+void ImageLayer::SetImage(render::Image* image, bool owns) {
+    if (image != mImage)
+        Forget();
+    mImage = image;
+    mOwnsImage = owns && image;
+    InvalidateOwnBounds();
+}
+
+void ImageLayer::SetAlignment(int alignH, int alignV) {
+    mAlignH = alignH;
+    mAlignV = alignV;
+    InvalidateOwnBounds();
+}
+
+namespace {
+
+// Where an extent starts for an alignment.
+float AlignedStart(int align, float size) {
+    return align == 1 ? -size : align == 2 ? -size / 2 : 0.0f;
+}
+
+}  // namespace
+
+TWResultEnum ImageLayer::DrawSelf(render::Graphics& graphics) {
+    if (!mImage)
+        return TW_OK;
+    GraphicsLook look(graphics, *this, GetDrawOpacity());
+    auto request = graphics.DrawImage(mImage);
+    request->hAlign = mAlignH;
+    request->vAlign = mAlignV;
+    return request.Finish();
+}
+
+void ImageLayer::UpdateLocalBounds() {
+    if (!mImage) {
+        mOwnBounds = Box();
+        return;
+    }
+    const float w = static_cast<float>(mImage->Width()), h = static_cast<float>(mImage->Height());
+    const float x0 = AlignedStart(mAlignH, w), y0 = AlignedStart(mAlignV, h);
+    mOwnBounds = Box::Of(x0, y0, 0, x0 + w, y0 + h, 0);
+}
+
+bool ImageLayer::HitTestLocal(float x, float y, float) {
+    if (!mImage)
+        return false;
+    const float w = static_cast<float>(mImage->Width()), h = static_cast<float>(mImage->Height());
+    x -= AlignedStart(mAlignH, w);
+    y -= AlignedStart(mAlignV, h);
+    return mImage->HitTest(std::trunc(x + 0.5f), std::trunc(y + 0.5f));
+}
+
+}  // namespace layer

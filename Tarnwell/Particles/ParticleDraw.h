@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Tarnwell/Core/Base/Result.h"
+#include "Tarnwell/Core/Layer/Box.h"
+#include "Tarnwell/Core/Render/DrawParam.h"
+
+namespace render {
+
+class Graphics;
+class Emitter;
+
+// The payload of a particle request: every rendered list of the emitter as textured quads, one indexed draw
+// per list, additive for intense lists. Optional outputs, set by the caller before the request finishes:
+// the number of particles drawn, and the box of every vertex before and after the request's transform.
+struct DrawParticlesParam {
+    Graphics* graphics = nullptr;
+    Emitter* emitter = nullptr;
+    int* outCount = nullptr;
+    layer::Box* boxBefore = nullptr;
+    layer::Box* boxAfter = nullptr;
+
+    TWResultEnum Execute(DrawParam& param);
+};
+
+// A particle request for an emitter, drawn when it is finished.
+DrawUntransformedParam<DrawParticlesParam> DrawParticles(Graphics& graphics, Emitter* emitter);
+
+}  // namespace render
