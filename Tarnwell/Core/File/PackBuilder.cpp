@@ -87,8 +87,10 @@ TWResultEnum BuildPack(const WString& prefix, const WString& packPath, WString* 
     }
 
     std::vector<uint8_t> header;
+    header.reserve(items.empty() ? Archiver::kHeaderSize : items.front().offset);
     PutU32(header, sizeof Archiver::kMagic - 1);
-    header.insert(header.end(), Archiver::kMagic, Archiver::kMagic + sizeof Archiver::kMagic - 1);
+    for (size_t i = 0; i + 1 < sizeof Archiver::kMagic; ++i)
+        header.push_back(static_cast<uint8_t>(Archiver::kMagic[i]));
     PutU32(header, static_cast<uint32_t>(items.size()));
     for (const PackItem& item : items) {
         PutU32(header, static_cast<uint32_t>(item.name.size()));
