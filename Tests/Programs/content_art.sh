@@ -21,8 +21,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 list="$("$tool" layout list vard/data/ingame --data "$bin")"
 grep -q $'^button/b1_resume/pos\t362 262 300 60' <<<"$list" || fail "nested PSD entry missing: $list"
-grep -q $'^spots/g\t' <(  "$tool" layout list vard/spots --data "$bin") || fail "spots/g missing"
-"$tool" layout list vard/ui --data "$bin" | grep -q $'^ui/wave_hint\t.*atlas vard/ui/atlas0' || fail "atlas entry missing"
+spots="$("$tool" layout list vard/spots --data "$bin")"
+grep -q $'^spots/g\t' <<<"$spots" || fail "spots/g missing"
+ui="$("$tool" layout list vard/ui --data "$bin")"
+grep -q $'^ui/wave_hint\t.*atlas vard/ui/atlas0' <<<"$ui" || fail "atlas entry missing"
 if "$tool" layout list vard/no_such_layout --data "$bin" 2>/dev/null; then fail "a missing layout was listed"; fi
 
 # The battle's other pictures and the splash logos.
@@ -48,6 +50,22 @@ for xml in "$bin"/vard/units/*/layers.xml "$bin"/vard/towers/*/layers.xml "$bin"
         [ -f "$dir/$page.png" ] || fail "$xml names $page without its picture"
     done
 done
+
+# An atlas entry's rectangle, mapped back to atlas pixels (v counted from the top), holds exactly the
+# entry's trimmed picture: the crop has the entry's size and its visible pixels touch all four edges.
+if command -v convert >/dev/null; then
+    for entry in ui/context_gem ui/wave_hint; do
+        line="$(grep "^$entry"$'\t' <<<"$ui")"
+        read -r w h u v uw vh page < <(awk -F'\t' '{split($2, r, " "); split($6, a, " ");
+            print r[3], r[4], a[3], a[4], a[5], a[6], a[2]}' <<<"$line")
+        atlas="$bin/${page}.png"
+        read -r aw ah < <(identify -format '%w %h\n' "$atlas")
+        geometry="$(awk -v w="$w" -v h="$h" -v u="$u" -v v="$v" -v aw="$aw" -v ah="$ah" \
+            'BEGIN { printf "%dx%d+%d+%d", w, h, int(u * aw + 0.5), int(v * ah + 0.5) }')"
+        trimmed="$(convert "$atlas" -crop "$geometry" +repage -trim -format '%w %h' info:)"
+        [ "$trimmed" = "$w $h" ] || fail "$entry: atlas crop $geometry trims to $trimmed, not $w $h"
+    done
+fi
 
 # Two forced runs draw the same bytes; a third run without changes draws nothing.
 "$generator" --root "$source_root" --out "$scratch/a" --only effects --force >/dev/null
