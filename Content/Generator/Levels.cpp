@@ -201,10 +201,12 @@ double DistanceToRoads(const std::vector<P>& samples, double x, double y) {
 bool WriteLevelPicture(const Output& out, const std::string& levelXml, const std::string& sourceName) {
     Level level;
     if (!Parse(levelXml, level)) {
+        // A level without a usable picture name is the level's fault, not the build's: say so and go on.
         std::fprintf(stderr,
-                     "ostvarren-content: %s: no level picture to draw (unreadable file or no \"li\")\n",
+                     "ostvarren-content: warning: %s: no level picture to draw (unreadable file or no "
+                     "\"li\" naming vard/data/...)\n",
                      sourceName.c_str());
-        return false;
+        return true;
     }
     const double half = std::max(30.0, level.maxLane + 20.0);  // half the road: the outer lanes plus a body
     std::vector<P> samples;

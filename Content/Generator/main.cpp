@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     std::sort(levelFiles.begin(), levelFiles.end());
     for (const fs::path& p : levelFiles) {
         std::string text = ReadFile(p);
-        std::string name = "level:" + p.filename().string();
+        std::string name = "level:" + p.parent_path().filename().string() + "/" + p.filename().string();
         jobs.push_back(
             {name, text, [&out, text, p]() { return WriteLevelPicture(out, text, p.filename().string()); }});
     }
