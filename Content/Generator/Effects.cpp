@@ -163,22 +163,23 @@ void Spell(cairo_t* cr, const std::string& psd, double t, double w, double h) {
             PaintFlat(cr, Hex(0x7ac040), 1.0, fade);
         }
     } else if (psd == "spell_hammer") {
+        // The hammer swings down from behind onto the point.
         const double k = std::min(1.0, t / 0.4);
         cairo_save(cr);
-        cairo_translate(cr, cx + 20, cy);
-        cairo_rotate(cr, -1.4 * (1 - k));
-        RoundRect(cr, -3, -50, 6, 46, 2);
+        cairo_translate(cr, cx + 8, cy - 58);
+        cairo_rotate(cr, 1.6 * (1 - k) * (1 - k));
+        RoundRect(cr, -3, 0, 6, 46, 2);
         Paint(cr, pal::kWood, 1.6, fade);
-        RoundRect(cr, -16, -62, 32, 18, 4);
+        RoundRect(cr, -17, 40, 34, 18, 4);
         Paint(cr, pal::kGold, 2.0, fade);
         cairo_restore(cr);
         if (t > 0.35) {
             const double r = (t - 0.35) / 0.65;
-            Ellipse(cr, cx, cy, 16 + 40 * r, 8 + 20 * r);
+            Ellipse(cr, cx + 8, cy, 16 + 40 * r, 8 + 20 * r);
             SetColor(cr, Hex(0xfff0a0), 1 - r);
             cairo_set_line_width(cr, 5 * (1 - r) + 1);
             cairo_stroke(cr);
-            Glow(cr, cx, cy - 10, 30, pal::kGold, 0.7 * (1 - r));
+            Glow(cr, cx + 8, cy - 4, 30, pal::kGold, 0.7 * (1 - r));
         }
     } else if (psd == "spell_plague") {
         Rng rng("plague");
