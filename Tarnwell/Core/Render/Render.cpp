@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "Tarnwell/Core/Base/Log.h"
+#include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Tarnwell/Core/Render/Image.h"
+#include "Tarnwell/Core/Render/ResourceTexture.h"
 #include "Tarnwell/Core/Render/Texture.h"
 
 namespace render {
@@ -636,6 +638,33 @@ TWResultEnum Render::ReserveIndices(int indexSize, int n, Reservation& out) {
     if (indexSize == 4)
         return mIndex32.Reserve(n, out);
     return TW_FAIL;
+}
+
+TWResultEnum Render::CreateImage(const base::WString& name, layer::ImageContainer* container,
+                                 std::unique_ptr<Image>& out, ImageInfo* info) {
+    base::WString resourceName = container ? container->GetPath() + name : name;
+    auto handle = resource::ResourceManager::Instance().GetResource<ResourceTexture>(resourceName);
+    if (!handle)
+        return TW_FAIL;
+    handle->SetRender(this);
+    if (container)
+        handle->SetContainer(container, name);
+    if (!handle->IsLoaded()) {
+        TWResultEnum r = handle->Load();
+        if (r != TW_OK)
+            return r;
+    }
+    Texture* texture = handle->GetTexture();
+    if (!texture)
+        return TW_FAIL;
+    const ImageInfo& ii = handle->Info();
+    if (info)
+        *info = ii;
+    math::Rect atlas{ii.atlasRect.u, ii.atlasRect.v, ii.atlasRect.w, ii.atlasRect.h};
+    auto owner = std::make_shared<resource::ResourceHandle<ResourceTexture>>(handle);
+    out = std::make_unique<Image>(std::move(owner), texture, static_cast<unsigned>(ii.rect.width),
+                                  static_cast<unsigned>(ii.rect.height), ii.isAtlas ? &atlas : nullptr);
+    return TW_OK;
 }
 
 TWResultEnum Render::CreateRenderTargetImage(int width, int height, std::unique_ptr<RenderTargetImage>& out,

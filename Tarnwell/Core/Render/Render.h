@@ -18,6 +18,12 @@ namespace render {
 class Texture;
 class Image;
 class RenderTargetImage;
+struct ImageInfo;
+}  // namespace render
+namespace layer {
+class ImageContainer;
+}
+namespace render {
 
 struct DeviceCaps {
     int maxTextureWidth = 0;
@@ -104,7 +110,10 @@ public:
     TWResultEnum EmitPendingDraw();
     bool InFrame() const { return mInFrame; }
 
-    // Images.
+    // Images. CreateImage: the image of a named texture (a file of the data root, found with or without its
+    // extension, or an entry of the container); `info` receives the texture's description when given.
+    TWResultEnum CreateImage(const base::WString& name, layer::ImageContainer* container,
+                             std::unique_ptr<Image>& out, ImageInfo* info = nullptr);
     TWResultEnum CreateRenderTargetImage(int width, int height, std::unique_ptr<RenderTargetImage>& out,
                                          bool withProjection);
 

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "Tarnwell/Core/Base/Log.h"
+#include "Tarnwell/Core/Base/MemoryStream.h"
 #include "Tarnwell/Core/Render/GL/RenderGL.h"
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Tarnwell/Core/Render/Image.h"
+#include "Tarnwell/Core/Render/ImageLoader.h"
 
 using namespace render;
 
@@ -215,6 +217,43 @@ TEST_F(GLTest, LinesAndMergedDrawsCountDeviceCalls) {
     });
     EXPECT_EQ(render->DrawCallsThisFrame(), 2);  // one merged draw of all sprites, one of the line
     EXPECT_EQ(At(p, 50, 90), 0xFF00FF00u);
+}
+
+TEST_F(GLTest, DxtTexturesDraw) {
+    if (!render->Caps().dxt[0])
+        GTEST_SKIP() << "no S3TC on this device";
+    struct Case {
+        const char* code;
+        std::vector<uint8_t> block;
+        uint32_t expect;
+    };
+    const std::vector<uint8_t> red = {0x00, 0xF8, 0x00, 0x00,
+                                      0,    0,    0,    0};  // colour 0 = pure red, all index 0
+    std::vector<uint8_t> dxt3(8, 0xFF), dxt5 = {255, 255, 0, 0, 0, 0, 0, 0};
+    dxt3.insert(dxt3.end(), red.begin(), red.end());
+    dxt5.insert(dxt5.end(), red.begin(), red.end());
+    const Case cases[] = {
+        {"DXT1", red, 0xFFFF0000u}, {"DXT3", dxt3, 0xFFFF0000u}, {"DXT5", dxt5, 0xFFFF0000u}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> file(128, 0);
+        std::memcpy(file.data(), "DDS ", 4);
+        file[4] = 124;
+        file[4 + 8] = 4;
+        file[4 + 12] = 4;
+        file[4 + 76] = 4;
+        std::memcpy(file.data() + 4 + 80, c.code, 4);
+        file.insert(file.end(), c.block.begin(), c.block.end());
+        base::MemoryStream stream(file);
+        auto data = ImageLoader::Instance().CreateImageData(stream, u".dds", nullptr);
+        ASSERT_NE(data, nullptr);
+        std::unique_ptr<Texture> tex;
+        render->CreateTexture(tex);
+        ASSERT_EQ(tex->CreateFromImageData(*data), TW_OK) << c.code;
+        Image img(nullptr, tex.get(), 4, 4);
+        auto p = Frame(std::string("dds-") + c.code, [&](Graphics& g) { g.DrawImage(&img).Translate(8, 8); });
+        EXPECT_EQ(At(p, 9, 9), c.expect) << c.code;
+        EXPECT_TRUE(tex->HitTest(1, 1));
+    }
 }
 
 }  // namespace

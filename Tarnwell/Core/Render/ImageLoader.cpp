@@ -1,0 +1,32 @@
+#include "Tarnwell/Core/Render/ImageLoader.h"
+
+namespace render {
+
+std::unique_ptr<ImageData> ImageLoader::CreateImageData(base::Stream& stream, const base::WString& extension,
+                                                        const ImageInfo* info) {
+    TWResultEnum ignored = TW_OK;
+    return CreateImageData(stream, extension, info, ignored);
+}
+
+std::unique_ptr<ImageData> ImageLoader::CreateImageData(base::Stream& stream, const base::WString& extension,
+                                                        const ImageInfo* info, TWResultEnum& openResult) {
+    std::unique_ptr<ImageData> data;
+    if (info && info->isRaw) {
+        data = std::make_unique<ImageDataRaw>(static_cast<int>(info->rect.width),
+                                              static_cast<int>(info->rect.height));
+    } else {
+        if (extension.size() < 4 || extension[0] != u'.')
+            return nullptr;
+        base::WString e = extension.substr(1, 3);
+        if (e == u"bmp" || e == u"gif" || e == u"jpg" || e == u"png" || e == u"tga")
+            data = std::make_unique<ImageDataDevil>();
+        else if (e == u"dds")
+            data = std::make_unique<ImageDataDDS>();
+        else
+            return nullptr;
+    }
+    openResult = data->Open(stream, extension);
+    return data;
+}
+
+}  // namespace render

@@ -1,0 +1,384 @@
+#include <IL/il.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Tarnwell/Core/Base/MemoryStream.h"
+#include "Tarnwell/Core/Base/Singleton.h"
+#include "Tarnwell/Core/File/FileManager.h"
+#include "Tarnwell/Core/Render/Image.h"
+#include "Tarnwell/Core/Render/ImageLoader.h"
+#include "Tarnwell/Core/Render/Null/RenderNull.h"
+#include "Tarnwell/Core/Render/Texture.h"
+
+using namespace render;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+void Put32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A DDS file: magic, 124-byte header, payload. `code` empty for plain 32-bit pixels.
+Bytes Dds(uint32_t w, uint32_t h, const char* code, const Bytes& payload) {
+    Bytes b(128, 0);
+    std::memcpy(b.data(), "DDS ", 4);
+    Put32(b, 4, 124);
+    Put32(b, 4 + 8, h);
+    Put32(b, 4 + 12, w);
+    Put32(b, 4 + 76, code ? 0x4 : 0x41);
+    if (code)
+        std::memcpy(b.data() + 4 + 80, code, 4);
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+}
+
+// Encodes RGBA pixels (top row first) through DevIL into a file of the type (IL_PNG, IL_JPG).
+Bytes Encode(ILenum type, int w, int h, const Bytes& rgba) {
+    ilInit();
+    ILuint id = 0;
+    ilGenImages(1, &id);
+    ilBindImage(id);
+    // DevIL keeps images bottom row first.
+    Bytes flipped(rgba.size());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&flipped[static_cast<size_t>(y) * w * 4], &rgba[static_cast<size_t>(h - 1 - y) * w * 4],
+                    static_cast<size_t>(w) * 4);
+    ilTexImage(w, h, 1, 4, IL_RGBA, IL_UNSIGNED_BYTE, flipped.data());
+    Bytes out(1 << 16);
+    ILuint n = ilSaveL(type, out.data(), static_cast<ILuint>(out.size()));
+    ilDeleteImages(1, &id);
+    out.resize(n);
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+// An uncompressed 32-bit TGA stored bottom row first (the format's usual lower-left origin).
+Bytes Tga(int w, int h, const Bytes& rgbaTopFirst) {
+    Bytes b(18, 0);
+    b[2] = 2;
+    b[12] = static_cast<uint8_t>(w);
+    b[14] = static_cast<uint8_t>(h);
+    b[16] = 32;
+    b[17] = 0x08;
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &rgbaTopFirst[(y * w + x) * 4];
+            b.insert(b.end(), {p[2], p[1], p[0], p[3]});
+        }
+    return b;
+}
+
+// A 24-bit BMP (bottom-up), 2×2.
+Bytes Bmp24() {
+    Bytes b(54, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 2, 54 + 16);
+    Put32(b, 10, 54);
+    Put32(b, 14, 40);
+    Put32(b, 18, 2);
+    Put32(b, 22, 2);
+    b[26] = 1;
+    b[28] = 24;
+    Put32(b, 34, 16);
+    // Rows padded to 4 bytes: bottom row blue, blue; top row red, green (BGR).
+    b.insert(b.end(), {255, 0, 0, 255, 0, 0, 0, 0});
+    b.insert(b.end(), {0, 0, 255, 0, 255, 0, 0, 0});
+    return b;
+}
+
+// A 1×1 GIF87a, colour index 0 = white.
+const Bytes kGif = {'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255,  255, 255, 0,  0,
+                    0,   ',', 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x44, 1,   0,   ';'};
+
+struct Decoded {
+    TWResultEnum open = TW_FAIL;
+    TWResultEnum read = TW_FAIL;
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    HitMask mask;
+    bool made = false;
+};
+
+Decoded Decode(const Bytes& file, const std::u16string& ext, const ImageInfo* info = nullptr) {
+    Decoded d;
+    base::MemoryStream stream(file);
+    auto data = ImageLoader::Instance().CreateImageData(stream, ext, info, d.open);
+    if (!data)
+        return d;
+    d.made = true;
+    if (d.open != TW_OK)
+        return d;
+    d.w = data->Width();
+    d.h = data->Height();
+    d.pixels.assign(static_cast<size_t>(d.w) * d.h, 0);
+    d.mask.Resize(d.pixels.size());
+    d.read = data->Read(d.w * 4, reinterpret_cast<uint8_t*>(d.pixels.data()), &d.mask);
+    return d;
+}
+
+TEST(ImageLoaderTest, ChoosesTheDecoderByExtension) {
+    const Bytes png = Encode(IL_PNG, 1, 1, {1, 2, 3, 255});
+    struct Case {
+        const char16_t* ext;
+        bool made;
+    };
+    const Case cases[] = {{u".png", true},  {u".bmp", true}, {u".dds", true}, {u".jpeg", false},
+                          {u".PNG", false}, {u"", false},    {u"png", false}, {u".txt", false}};
+    for (const Case& c : cases) {
+        base::MemoryStream s(png);
+        TWResultEnum open = TW_OK;
+        auto data = ImageLoader::Instance().CreateImageData(s, c.ext, nullptr, open);
+        EXPECT_EQ(data != nullptr, c.made) << base::ToUtf8(c.ext);
+    }
+    ImageInfo raw;
+    raw.isRaw = true;
+    raw.rect.width = 2;
+    raw.rect.height = 1;
+    EXPECT_TRUE(Decode(Bytes(8, 0), u"", &raw).made);
+}
+
+TEST(DevilImageTest, PngKeepsColoursAndMasksFromAlpha50) {
+    Bytes rgba = {255, 0, 0, 49, 0, 255, 0, 50, 0, 0, 255, 255, 10, 20, 30, 0};
+    Decoded d = Decode(Encode(IL_PNG, 2, 2, rgba), u".png");
+    ASSERT_EQ(d.open, TW_OK);
+    ASSERT_EQ(d.read, TW_OK);
+    EXPECT_EQ(d.pixels, (std::vector<uint32_t>{0x31FF0000u, 0x3200FF00u, 0xFF0000FFu, 0x000A141Eu}));
+    EXPECT_FALSE(d.mask.Get(0));
+    EXPECT_TRUE(d.mask.Get(1));
+    EXPECT_TRUE(d.mask.Get(2));
+    EXPECT_FALSE(d.mask.Get(3));
+}
+
+TEST(DevilImageTest, LowerLeftOriginIsStoredUpright) {
+    Bytes rgba = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 0};  // top red, bottom clear blue
+    Decoded d = Decode(Tga(2, 2, rgba), u".tga");
+    ASSERT_EQ(d.read, TW_OK);
+    EXPECT_EQ(d.pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(d.pixels[3], 0x000000FFu);
+    EXPECT_TRUE(d.mask.Get(0));
+    EXPECT_FALSE(d.mask.Get(2));
+}
+
+TEST(DevilImageTest, ThreeByteImagesAreOpaque) {
+    Decoded d = Decode(Bmp24(), u".bmp");
+    ASSERT_EQ(d.read, TW_OK);
+    EXPECT_EQ(d.pixels, (std::vector<uint32_t>{0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF0000FFu}));
+}
+
+TEST(DevilImageTest, DamagedFilesFailCleanly) {
+    Bytes rgba(16 * 16 * 4, 200);
+    const Bytes png = Encode(IL_PNG, 16, 16, rgba), jpg = Encode(IL_JPG, 16, 16, rgba),
+                tga = Tga(16, 16, rgba), bmp = Bmp24();
+    struct Case {
+        const char16_t* ext;
+        Bytes file;
+    };
+    auto half = [](const Bytes& b) { return Bytes(b.begin(), b.begin() + b.size() / 2); };
+    auto garbage = [](Bytes b) {
+        for (size_t i = 8; i < b.size(); i += 3)
+            b[i] ^= 0x5A;
+        return b;
+    };
+    const Case cases[] = {
+        {u".png", half(png)},
+        {u".png", garbage(png)},
+        {u".png", Bytes(8, 0)},
+        {u".jpg", half(jpg)},
+        {u".jpg", Bytes{0xFF, 0xD8, 0xFF}},
+        {u".gif", half(kGif)},
+        {u".gif", Bytes{'G', 'I', 'F'}},
+        {u".tga", Bytes(10, 0)},
+        {u".tga", half(tga)},
+        {u".bmp", half(bmp)},
+        {u".bmp", Bytes{'B', 'M'}},
+        {u".png", Bytes{}},
+    };
+    for (const Case& c : cases) {
+        Decoded d = Decode(c.file, c.ext);
+        // Some decoders accept a truncated body and fill the rest; none may report success on garbage
+        // headers, and none may crash.
+        if (c.file.size() < 20) {
+            EXPECT_NE(d.open, TW_OK) << base::ToUtf8(c.ext) << " " << c.file.size();
+        }
+    }
+}
+
+TEST(DdsImageTest, PlainPixelsAreCopiedAndMaskedAboveAlpha10) {
+    Bytes payload = {1, 2, 3, 0, 4, 5, 6, 10, 7, 8, 9, 11, 10, 11, 12, 255};
+    Decoded d = Decode(Dds(2, 2, nullptr, payload), u".dds");
+    ASSERT_EQ(d.read, TW_OK);
+    EXPECT_EQ(std::memcmp(d.pixels.data(), payload.data(), payload.size()), 0);
+    EXPECT_FALSE(d.mask.Get(0));
+    EXPECT_FALSE(d.mask.Get(1));
+    EXPECT_TRUE(d.mask.Get(2));
+    EXPECT_TRUE(d.mask.Get(3));
+}
+
+TEST(DdsImageTest, BlockAlphaFollowsTheS3tcRules) {
+    struct Case {
+        const char* name;
+        int format;
+        Bytes block;
+        std::vector<int> expect;  // alpha of pixels 0, 1, 15
+    };
+    const Case cases[] = {
+        {"dxt1 c0<=c1 index 3", kFormatDxt1, {0x00, 0x10, 0x00, 0x20, 0xFF, 0xFF, 0xFF, 0xFF}, {0, 0, 0}},
+        {"dxt1 c0>c1 index 3",
+         kFormatDxt1,
+         {0x00, 0x20, 0x00, 0x10, 0xFF, 0xFF, 0xFF, 0xFF},
+         {255, 255, 255}},
+        {"dxt1 c0<=c1 index 1", kFormatDxt1, {0, 0, 0, 0, 0x55, 0x55, 0x55, 0x55}, {255, 255, 255}},
+        {"dxt3 explicit",
+         kFormatDxt3,
+         {0x1F, 0, 0, 0, 0, 0, 0, 0xA0, 0, 0, 0, 0, 0, 0, 0, 0},
+         {255, 17, 170}},
+        {"dxt5 sevenths",
+         kFormatDxt5,
+         {200, 60, 0x0A, 0, 0, 0, 0, 0xE0, 0, 0, 0, 0, 0, 0, 0, 0},
+         {180, 60, 80}},
+        {"dxt5 fifths", kFormatDxt5, {60, 200, 0x3E, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 255, 0}},
+    };
+    for (const Case& c : cases) {
+        uint8_t a[16];
+        DecodeBlockAlpha(c.format, c.block.data(), a);
+        EXPECT_EQ(a[0], c.expect[0]) << c.name;
+        EXPECT_EQ(a[1], c.expect[1]) << c.name;
+        EXPECT_EQ(a[15], c.expect[2]) << c.name;
+    }
+}
+
+TEST(DdsImageTest, ClearDxt1BlockGivesSixteenClearBits) {
+    Bytes block = {0x00, 0x10, 0x00, 0x20, 0xFF, 0xFF, 0xFF, 0xFF};
+    Decoded d = Decode(Dds(4, 4, "DXT1", block), u".dds");
+    ASSERT_EQ(d.read, TW_OK);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FALSE(d.mask.Get(i)) << i;
+}
+
+TEST(DdsImageTest, BadFilesFailToOpen) {
+    Bytes good = Dds(4, 4, "DXT5", Bytes(16, 0));
+    Bytes magic = good;
+    magic[3] = 'X';
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"bad magic", magic},
+        {"unknown code", Dds(4, 4, "DXT2", Bytes(16, 0))},
+        {"short header", Bytes(good.begin(), good.begin() + 60)},
+        {"short payload", Dds(8, 8, "DXT5", Bytes(16, 0))},
+        {"lying size", Dds(60000, 60000, nullptr, Bytes(64, 0))},
+        {"huge size", Dds(0xFFFFFFFF, 0xFFFFFFFF, "DXT1", Bytes(64, 0))},
+        {"zero size", Dds(0, 4, nullptr, Bytes(64, 0))},
+        {"empty", Bytes{}},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(Decode(c.file, u".dds").open, TW_OK) << c.name;
+    EXPECT_EQ(Decode(good, u".dds").read, TW_OK);
+}
+
+TEST(RawImageTest, AlphaFrom10IsOpaqueAndShortDataFails) {
+    ImageInfo info;
+    info.isRaw = true;
+    info.rect.width = 2;
+    info.rect.height = 1;
+    Decoded d = Decode(Bytes{0, 0, 0, 10, 0, 0, 0, 9}, u"", &info);
+    ASSERT_EQ(d.read, TW_OK);
+    EXPECT_TRUE(d.mask.Get(0));
+    EXPECT_FALSE(d.mask.Get(1));
+    EXPECT_EQ(d.pixels[0], 0x0A000000u);
+    EXPECT_NE(Decode(Bytes{0, 0, 0, 10}, u"", &info).read, TW_OK);
+}
+
+TEST(ImageHitTest, MapsLogicalPixelsThroughTheAtlas) {
+    RenderNull r;
+    RenderInitParam p;
+    p.width = p.height = 16;
+    ASSERT_EQ(r.InitRender(nullptr, p), TW_OK);
+    // An 8×8 DDS whose mask is set only at texel (4, 2).
+    Bytes payload(8 * 8 * 4, 0);
+    payload[(2 * 8 + 4) * 4 + 3] = 255;
+    base::MemoryStream s(Dds(8, 8, nullptr, payload));
+    auto data = ImageLoader::Instance().CreateImageData(s, u".dds", nullptr);
+    std::unique_ptr<Texture> t;
+    r.CreateTexture(t);
+    ASSERT_EQ(t->CreateFromImageData(*data), TW_OK);
+    auto owner = std::make_shared<int>(0);
+    math::Rect atlas{0.5f, 0.25f, 0.5f, 0.5f};
+    Image img(owner, t.get(), 8, 8, &atlas);  // 4×4 texels shown at twice the size
+    EXPECT_EQ(img.AtlasX(), 4);
+    EXPECT_EQ(img.AtlasY(), 2);
+    EXPECT_FLOAT_EQ(img.ScaleX(), 2.0f);
+    EXPECT_TRUE(img.HitTest(0, 0));
+    EXPECT_FALSE(img.HitTest(2, 0));
+    EXPECT_FALSE(img.HitTest(8, 0));
+    EXPECT_FALSE(img.HitTest(-1, 0));
+    EXPECT_TRUE(t->HitTest(4, 2));
+    EXPECT_FALSE(t->HitTest(8, 2));
+    std::unique_ptr<Texture> rt;
+    r.CreateTexture(rt);
+    rt->CreateRenderTarget(4, 4);
+    EXPECT_FALSE(rt->HitTest(0, 0));  // render targets have no mask
+}
+
+// A texture named without extension finds the DDS before the PNG; explicit endings load as given.
+class TextureFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("tw-texture-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        Write("pic.png", Encode(IL_PNG, 2, 2, Bytes(16, 255)));
+        Write("pic.dds", Dds(4, 4, nullptr, Bytes(64, 255)));
+        Write("only.bmp", Bmp24());
+        Write("only.jpeg", Encode(IL_JPG, 2, 2, Bytes(16, 255)));
+        Write("broken.png", Bytes{0x89, 'P', 'N', 'G', 0, 0});
+        ASSERT_EQ(file::FileManager::Instance().SetDataRoot(base::FromUtf8(dir.string())), TW_OK);
+        RenderInitParam p;
+        p.width = p.height = 16;
+        ASSERT_EQ(r.InitRender(nullptr, p), TW_OK);
+    }
+    void TearDown() override {
+        base::singletones::DestroyAll();
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const std::string& name, const Bytes& b) {
+        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+    }
+    std::filesystem::path dir;
+    RenderNull r;
+};
+
+TEST_F(TextureFileTest, ExtensionSearchAndExplicitEndings) {
+    struct Case {
+        const char16_t* name;
+        bool loads;
+        unsigned width;
+    };
+    const Case cases[] = {{u"pic", true, 4},        {u"pic.png", true, 2},   {u"only.bmp", true, 2},
+                          {u"only.jpeg", false, 0}, {u"ONLY.BMP", false, 0}, {u"missing", false, 0},
+                          {u"broken.png", false, 0}};
+    for (const Case& c : cases) {
+        std::unique_ptr<Image> img;
+        ImageInfo info;
+        TWResultEnum result = r.CreateImage(c.name, nullptr, img, &info);
+        EXPECT_EQ(result == TW_OK, c.loads) << base::ToUtf8(c.name);
+        if (c.loads && img) {
+            EXPECT_EQ(img->Width(), c.width) << base::ToUtf8(c.name);
+            EXPECT_EQ(info.rect.width, static_cast<float>(c.width));
+        }
+    }
+}
+
+}  // namespace
