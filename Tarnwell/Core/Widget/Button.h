@@ -1,0 +1,105 @@
+#pragma once
+
+#include <memory>
+
+#include "Tarnwell/Core/Widget/Widget.h"
+#include "Tarnwell/Core/Widget/WidgetHitTestListener.h"
+
+namespace widget {
+
+class Button;
+
+// Told about clicks.
+class ButtonListener {
+public:
+    virtual ~ButtonListener() = default;
+    virtual TWResultEnum OnClick(Button* button);
+    virtual TWResultEnum OnPressed(Button* button);
+    // Told before the button's own listener.
+    virtual TWResultEnum OnBeforeClick(Button* button);
+};
+
+class ButtonMediator;
+
+// A widget that takes the capture when pressed and reports clicks.
+class Button : public Widget {
+    TW_WIDGET_TYPE(Widget)
+public:
+    explicit Button(layer::Layer* layer = nullptr, bool ownsLayer = false);
+    ~Button() override;
+
+    // The shared second listener (before), then the button listener.
+    virtual TWResultEnum Click();
+
+    void SetMediator(ButtonMediator* mediator, bool owns);
+    ButtonMediator* GetMediator() const { return mMediator; }
+    void SetButtonListener(ButtonListener* listener) { mButtonListener = listener; }
+    void SetSecondListener(std::shared_ptr<ButtonListener> listener) { mSecond = std::move(listener); }
+
+private:
+    ButtonMediator* mMediator = nullptr;
+    bool mOwnsMediator = false;
+    ButtonListener* mButtonListener = nullptr;
+    std::shared_ptr<ButtonListener> mSecond;
+};
+
+// The widget listener and hit-test listener of a button: keeps its visual state (0 normal, 1 hovered,
+// 2 pressed) and shows each new state through ShowState.
+class ButtonMediator : public WidgetListener, public WidgetHitTestListener {
+public:
+    explicit ButtonMediator(Button* button = nullptr) : mButton(button) {}
+    void SetButton(Button* button) { mButton = button; }
+    Button* GetButton() const { return mButton; }
+    Widget* GetListenerWidget() override { return mButton; }
+    int GetState() const { return mState; }
+
+    // Shows a state; concrete controls draw it. Base: nothing.
+    virtual TWResultEnum ShowState(int state);
+
+    TWResultEnum OnHoverChanged(Widget* widget, bool hovered) override;
+    TWResultEnum OnEnableChanged(Widget* widget, bool enabled) override;
+    TWResultEnum OnEnableChangedVariant(Widget* widget, bool enabled) override {
+        return OnEnableChanged(widget, enabled);
+    }
+    TWResultEnum OnWidgetMouseDown(float x, float y, int button) override;
+    TWResultEnum OnCaptureMouseUp(Widget* widget, float x, float y, int button) override;
+
+protected:
+    TWResultEnum Show(int state);
+    Button* mButton;
+    int mState = 0;
+};
+
+// Told about slider changes.
+class SliderValueListener {
+public:
+    virtual ~SliderValueListener() = default;
+    virtual TWResultEnum OnSliderChanged(class Slider* slider, float value);
+    virtual TWResultEnum OnSliderReleased(class Slider* slider, float value);
+};
+
+// A value in a range; dragging belongs to the concrete slider control.
+class Slider : public Widget {
+    TW_WIDGET_TYPE(Widget)
+public:
+    explicit Slider(layer::Layer* layer = nullptr, bool ownsLayer = false);
+    void SetRange(float start, float end);
+    float RangeStart() const { return mStart; }
+    float RangeEnd() const { return mEnd; }
+    // Stores the value clamped to the range and tells the change listener.
+    TWResultEnum SetValue(float value);
+    float GetValue() const { return mValue; }
+    // Tells the release listener the current value.
+    TWResultEnum Release();
+    void SetListeners(std::shared_ptr<SliderValueListener> onChange,
+                      std::shared_ptr<SliderValueListener> onRelease) {
+        mOnChange = std::move(onChange);
+        mOnRelease = std::move(onRelease);
+    }
+
+private:
+    std::shared_ptr<SliderValueListener> mOnChange, mOnRelease;
+    float mStart = 0, mEnd = 1.0f, mValue = 0;
+};
+
+}  // namespace widget
