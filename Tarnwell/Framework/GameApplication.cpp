@@ -6,6 +6,8 @@
 #include "Tarnwell/Core/File/UserDataFileContainer.h"
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Tarnwell/Core/Render/Render.h"
+#include "Tarnwell/Core/Widget/FrameManager.h"
+#include "Tarnwell/Gui/PackScreen.h"
 
 namespace framework {
 
@@ -14,6 +16,33 @@ GameApplication::GameApplication() = default;
 GameApplication::~GameApplication() {
     // Queued objects may still refer to the window or the renderer.
     ProcessDeletes();
+    SetRootFrame(nullptr, false);
+    mFrameManager.reset();
+}
+
+TWResultEnum GameApplication::CreateFrameManager() {
+    mFrameManager = std::make_unique<widget::FrameManager>();
+    return TW_OK;
+}
+
+TWResultEnum GameApplication::SetRootFrame(widget::Frame* frame, bool owns) {
+    if (mRootFrame && mFrameManager && mFrameManager->Contains(mRootFrame))
+        mFrameManager->RemoveFrame(mRootFrame, false, false);
+    if (mOwnsRootFrame)
+        delete mRootFrame;
+    mRootFrame = frame;
+    mOwnsRootFrame = owns && frame;
+    if (!frame || !mFrameManager)
+        return frame ? TW_FAIL : TW_OK;
+    return mFrameManager->AddFrame(frame, false, true, false);
+}
+
+TWResultEnum GameApplication::UpdateFrames(float dt) {
+    return mFrameManager ? mFrameManager->Update(dt) : TW_OK;
+}
+
+TWResultEnum GameApplication::DrawFrames(render::Graphics& graphics) {
+    return mFrameManager ? mFrameManager->Draw(graphics) : TW_OK;
 }
 
 TWResultEnum GameApplication::Init() {
@@ -84,9 +113,13 @@ TWResultEnum GameApplication::Init() {
     return OnStart();
 }
 
-TWResultEnum GameApplication::StartPackScreen(const WString& argument) {
-    TW_LOG_ERROR(u"--pack %s: no pack builder screen in this program\n", argument);
-    return TW_FAIL;
+TWResultEnum GameApplication::StartPackScreen(const WString&) {
+    // The argument must be there but the build does not use it.
+    auto* screen = new gui::PackScreen();
+    const TWResultEnum built = screen->GetResult();
+    TWResultEnum r = SetRootFrame(screen, true);
+    // A failed build is not hidden behind an empty screen: start-up fails with it.
+    return TW_FAILED(built) ? built : r;
 }
 
 TWResultEnum GameApplication::OnDialogEffects(const tinyxml2::XMLElement&) {

@@ -11,6 +11,11 @@ namespace render {
 class Render;
 }
 
+namespace widget {
+class Frame;
+class FrameManager;
+}  // namespace widget
+
 namespace framework {
 
 using base::WString;
@@ -50,23 +55,32 @@ public:
     bool IsWindowed() const { return windowed; }
     const tinyxml2::XMLDocument& GetConfig() const { return mConfig; }
 
+    // The frame manager (made at start-up) and the root frame it shows; mouse and key input in virtual
+    // coordinates goes to the frame manager.
+    widget::FrameManager* GetFrameManager() const { return mFrameManager.get(); }
+    TWResultEnum SetRootFrame(widget::Frame* frame, bool owns);
+    widget::Frame* GetRootFrame() const { return mRootFrame; }
+
 protected:
     // Steps of the start-up sequence that belong to other parts of the engine. Each runs at its place in
     // Init; the defaults create nothing, so a program without them runs headless.
     // The input object, the window task (added as a child of the application) and the renderer.
     virtual TWResultEnum CreateWindowAndRender() { return TW_OK; }
     // The frame manager.
-    virtual TWResultEnum CreateFrameManager() { return TW_OK; }
+    virtual TWResultEnum CreateFrameManager();
     // "--pack <argument>": the pack builder screen as the root frame instead of the game.
     virtual TWResultEnum StartPackScreen(const WString& argument);
     // The "DialogEffects" element of data/game.xml.
     virtual TWResultEnum OnDialogEffects(const tinyxml2::XMLElement& element);
     // The frame manager's update and drawing within DoFrame.
-    virtual TWResultEnum UpdateFrames(float) { return TW_OK; }
-    virtual TWResultEnum DrawFrames(render::Graphics&) { return TW_OK; }
+    virtual TWResultEnum UpdateFrames(float dt);
+    virtual TWResultEnum DrawFrames(render::Graphics& graphics);
 
     std::unique_ptr<base::Task> mWindow;
     std::unique_ptr<render::Render> mRender;
+    std::unique_ptr<widget::FrameManager> mFrameManager;
+    widget::Frame* mRootFrame = nullptr;
+    bool mOwnsRootFrame = false;
     WString publisherFolder;
     WString applicationFolder;
     WString caption;

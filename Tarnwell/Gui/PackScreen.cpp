@@ -1,0 +1,16 @@
+#include "Tarnwell/Gui/PackScreen.h"
+
+#include "Tarnwell/Core/Base/Log.h"
+#include "Tarnwell/Core/File/PackBuilder.h"
+
+namespace gui {
+
+PackScreen::PackScreen() {
+    mResult = file::BuildRegisteredPacks(&mError);
+    if (mResult == TW_OK)
+        TW_LOG(u"Packs built\n");
+    else
+        TW_LOG_ERROR(u"Building the packs failed: %s\n", mError);
+}
+
+}  // namespace gui
