@@ -254,7 +254,7 @@ void WriteEffects(const Output& out) {
     Animation(out, "vard/mob_dot", 8, 40, 48, [](cairo_t* cr, double t) {
         for (int i = 0; i < 4; ++i) {
             const double k = std::fmod(t + i * 0.25, 1.0);
-            Ellipse(cr, 10 + i * 7, 40 - k * 30, 2.5 + k * 2, 2.5 + k * 2);
+            Ellipse(cr, 8 + i * 8, 42 - k * 30, 3.5 + k * 3, 3.5 + k * 3);
             Paint(cr, Hex(0x70d040), 1.0, 1 - k * 0.8);
         }
     });
@@ -262,7 +262,7 @@ void WriteEffects(const Output& out) {
         Glow(cr, 24, 40, 20, Hex(0x70ff90), 0.4 * (1 - t));
         for (int i = 0; i < 3; ++i) {
             const double k = std::fmod(t + i / 3.0, 1.0);
-            const double x = 12 + i * 12, y = 48 - k * 36, s = 4;
+            const double x = 12 + i * 12, y = 48 - k * 36, s = 6;
             cairo_rectangle(cr, x - s / 3, y - s, s * 2 / 3, s * 2);
             cairo_rectangle(cr, x - s, y - s / 3, s * 2, s * 2 / 3);
             Paint(cr, Hex(0x70f080), 1.0, 1 - k);
@@ -330,7 +330,7 @@ void WriteEffects(const Output& out) {
         }
         cairo_restore(cr);
     });
-    Animation(out, "vard/fire", 6, 32, 40, [](cairo_t* cr, double t) { Flame(cr, 16, 34, 11, t); });
+    Animation(out, "vard/fire", 6, 40, 48, [](cairo_t* cr, double t) { Flame(cr, 20, 42, 15, t); });
 }
 
 }  // namespace art
