@@ -40,19 +40,6 @@ private:
     uint64_t mPos = 0;
 };
 
-class PixelStreamCreator : public base::StreamCreator {
-public:
-    PixelStreamCreator(PsdFile& file, WString name) : mFile(file), mName(std::move(name)) {}
-    TWResultEnum Create(std::unique_ptr<base::Stream>& out) override {
-        out = mFile.OpenStream(mName);
-        return out ? TW_OK : TW_FAIL;
-    }
-
-private:
-    PsdFile& mFile;
-    WString mName;
-};
-
 }  // namespace
 
 render::ImageInfo MakePsdLayerInfo(const PsdLayer& layer, const WString& entryName, int index,
@@ -144,8 +131,8 @@ std::unique_ptr<base::Stream> PsdFile::OpenStream(const WString& name) {
     return layer ? std::make_unique<PixelStream>(layer->pixels) : nullptr;
 }
 
-std::unique_ptr<base::StreamCreator> PsdFile::CreateStreamCreator(const WString& name) {
-    return std::make_unique<PixelStreamCreator>(*this, name);
+std::unique_ptr<base::StreamCreator> PsdFile::CreateStreamCreator(const WString&) {
+    return nullptr;  // the pixels are opened directly through OpenStream
 }
 
 std::unique_ptr<ImageFileInfo> PsdFile::OpenImage(const WString& name, const WString* extensions, int count,

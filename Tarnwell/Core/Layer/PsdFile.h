@@ -17,6 +17,7 @@ public:
 
     // A stream of width x height little-endian 0xAARRGGBB words of the entry, row by row from the top.
     std::unique_ptr<base::Stream> OpenStream(const WString& name) override;
+    // Answers nothing: the pixels are opened through OpenStream.
     std::unique_ptr<base::StreamCreator> CreateStreamCreator(const WString& name) override;
     std::unique_ptr<ImageFileInfo> OpenImage(const WString& name, const WString* extensions, int count,
                                              int* outIndex) override;
