@@ -35,7 +35,7 @@ class Singletone : public SingletoneBase {
 public:
     static T& Instance() {
         if (!sInstance)
-            sInstance = Create();
+            Install(Create());
         return *sInstance;
     }
     static bool Exists() { return sInstance != nullptr; }
@@ -43,14 +43,24 @@ public:
 protected:
     Singletone() = default;
     ~Singletone() override {
-        if (sInstance == static_cast<T*>(this))
+        // Compared as the base: while this destructor runs the object is no longer a T, so casting
+        // `this` down to T (or the instance up from T) would be undefined.
+        if (sBase == static_cast<SingletoneBase*>(this)) {
             sInstance = nullptr;
+            sBase = nullptr;
+        }
     }
     // Construction hook: a type may specialise this (the application accessor creates the game).
     static T* Create() { return new T(); }
 
 private:
+    static void Install(T* instance) {
+        sInstance = instance;
+        sBase = instance;
+    }
+
     static inline T* sInstance = nullptr;
+    static inline SingletoneBase* sBase = nullptr;  // the same object, taken while it was whole
     template <class U>
     friend void SetSingletoneInstance(U* instance);
 };
@@ -59,7 +69,7 @@ private:
 // class such as the game creates the application object).
 template <class U>
 void SetSingletoneInstance(U* instance) {
-    Singletone<U>::sInstance = instance;
+    Singletone<U>::Install(instance);
 }
 
 }  // namespace base
