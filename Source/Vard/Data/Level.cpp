@@ -68,6 +68,16 @@ int IntAttr(const tinyxml2::XMLElement* e, const char* name) {
     return v;
 }
 
+// A point's properties: children with "name" and "value" attributes, or children named by the property
+// with the value as their text ("<spawn>1</spawn>").
+void ReadPointProps(const tinyxml2::XMLElement& point, PropertyBag& props) {
+    props.Read(point);
+    for (auto* c = point.FirstChildElement(); c; c = c->NextSiblingElement()) {
+        if (!c->Attribute("name") && c->GetText())
+            props.Set(c->Name(), c->GetText());
+    }
+}
+
 int IntText(const tinyxml2::XMLElement* e) {
     int v = 0;
     if (e)
@@ -158,7 +168,7 @@ bool ParseLevel(std::string_view xml, LevelData& out) {
             p.x = FloatAttr(e, "x");
             p.y = FloatAttr(e, "y");
             p.id = IntAttr(e, "id");
-            p.props.Read(*e);
+            ReadPointProps(*e, p.props);
             TW_LOG(u"new vard point (%g, %g)#%d!\n", p.x, p.y, p.id);
             out.points.push_back(std::move(p));
         }

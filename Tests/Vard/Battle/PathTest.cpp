@@ -151,3 +151,37 @@ TEST(PathCacheTest, NoGoalOrNoSpawnPreparesNothing) {
 }
 
 }  // namespace
+
+#include "Vard/Battle/LevelCheck.h"
+#include "Vard/Data/UnitDef.h"
+
+namespace {
+
+TEST(LevelCheckTest, ReportsEveryKindOfDataError) {
+    LevelData level;
+    ASSERT_TRUE(ParseLevel(R"(<map><points>
+        <p id="1" x="0" y="0"><spawn>1</spawn></p><p id="2" x="10" y="0"/><p id="3" x="20" y="0"><goal>1</goal></p>
+        <p id="4" x="30" y="0"><spawn>1</spawn></p></points>
+        <links><l sid="1" eid="2"/><l sid="2" eid="3"/><l sid="4" eid="9"/></links>
+        <spots><spot x="1" y="1"><p name="tower_id" value="777"/></spot></spots>
+        <waves><wave spawn="8"><u id="1"/><u id="5"/><u id="5"/></wave><wave spawn="1" linked="4"><u id="1"/></wave></waves>
+        </map>)",
+                           level));
+    VardUnitDefStore store;
+    VardUnitDef grunt;
+    grunt.id = 1;
+    store.Add(grunt);
+    const auto problems = CheckLevel(level, store);
+    const std::vector<std::string> expected = {
+        "link 2 names the missing point 9",         "spawn point 4 cannot reach the goal",
+        "spot 0 starts with the unknown tower 777", "wave 0 spawns at 8, which is no point",
+        "wave 0 names the unknown unit 5",          "wave 1 is linked to the missing wave 4",
+    };
+    EXPECT_EQ(problems, expected);
+    LevelData empty;
+    ParseLevel("<map/>", empty);
+    EXPECT_EQ(CheckLevel(empty, store), (std::vector<std::string>{"no point is marked as the goal",
+                                                                  "no point is marked as a spawn point"}));
+}
+
+}  // namespace

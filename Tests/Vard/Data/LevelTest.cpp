@@ -11,7 +11,7 @@ const char* kLevel = R"(<map>
   <li>./art/vard/data/levels/level_01_01</li>
   <points>
     <p x="10" y="20" id="1"><property name="spawn" value="1"/></p>
-    <q x="300" y="20" id="2"/>
+    <q x="300" y="20" id="2"><upper>3</upper></q>
     <p x="300" y="400" id="3"><property name="goal" value="1"/><property name="upper" value="2"/></p>
   </points>
   <links>
@@ -61,7 +61,8 @@ TEST(LevelFileTest, ParsesEveryElement) {
     EXPECT_TRUE(level.points[0].IsSpawn());
     EXPECT_TRUE(level.points[2].IsGoal());
     EXPECT_EQ(level.points[2].Upper(), 2);
-    EXPECT_EQ(level.points[1].Upper(), 0);
+    EXPECT_EQ(level.points[1].Upper(), 3);  // a child named by the property also counts
+    EXPECT_FALSE(level.points[1].IsSpawn());
     ASSERT_EQ(level.links.size(), 2u);
     EXPECT_EQ(level.links[1].sid, 2);
     EXPECT_FLOAT_EQ(level.links[1].anchorY, 200.0f);

@@ -1,0 +1,112 @@
+// ostvarren-tool sim: plays one level headless and prints its result as one JSON object.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+#include "Tarnwell/Core/File/FileManager.h"
+#include "Tarnwell/Core/File/Path.h"
+#include "Vard/Battle/VardSim.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "ostvarren-tool sim: %s\n", message.c_str());
+    return 2;
+}
+
+bool Number(const std::string& text, int& out) {
+    try {
+        size_t used = 0;
+        out = std::stoi(text, &used);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+int Run(const std::vector<std::string>& args) {
+    std::vector<int> numbers;
+    int mode = 1, speed = 1;
+    VardSim::Player player = VardSim::kBot;
+    std::string scriptPath, dataRoot;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        int n = 0;
+        if (a == "--bot") {
+            player = VardSim::kBot;
+        } else if (a == "--idle") {
+            player = VardSim::kIdle;
+        } else if ((a == "--script" || a == "--data") && i + 1 < args.size()) {
+            (a == "--script" ? scriptPath : dataRoot) = args[++i];
+            if (a == "--script")
+                player = VardSim::kScript;
+        } else if ((a == "--mode" || a == "--speed") && i + 1 < args.size() && Number(args[i + 1], n)) {
+            (a == "--mode" ? mode : speed) = n;
+            ++i;
+        } else if (Number(a, n)) {
+            numbers.push_back(n);
+        } else {
+            return Fail("bad argument '" + a + "'");
+        }
+    }
+    if (numbers.size() != 2 || numbers[0] < 1 || numbers[1] < 1)
+        return Fail("give the episode and the level (from 1)");
+    if (mode < 0 || mode > 3)
+        return Fail("the mode is 0, 1, 2 or 3");
+    if (speed < 0 || speed > 2)
+        return Fail("the speed is 0, 1 or 2");
+    if (speed == 0)
+        return Fail("a paused game never ends");
+    std::string scriptText;
+    if (!scriptPath.empty()) {
+        std::error_code ec;
+        scriptPath = std::filesystem::absolute(scriptPath, ec).string();
+    }
+    if (dataRoot.empty()) {
+        std::error_code ec;
+        dataRoot = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
+    }
+    auto& files = file::FileManager::Instance();
+    if (files.SetDataRoot(base::FromUtf8(dataRoot)) != TW_OK)
+        return Fail("cannot enter the data root '" + dataRoot + "'");
+    files.RegisterPack(u"vard/", u"data.dat");
+    std::vector<SimAction> script;
+    if (!scriptPath.empty()) {
+        FILE* f = std::fopen(scriptPath.c_str(), "rb");
+        if (!f)
+            return Fail("cannot read the script '" + scriptPath + "'");
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0 && scriptText.size() < (1u << 20)) {
+            scriptText.append(buffer, got);
+        }
+        std::fclose(f);
+        std::string error;
+        if (!VardSim::ParseScript(scriptText, script, error))
+            return Fail("script " + error);
+    }
+    VardSim sim([](const base::WString& path) {
+        auto stream = file::FileManager::Instance().OpenStream(path);
+        if (!stream)
+            return std::string();
+        const auto bytes = base::ReadAll(*stream, 64u << 20);
+        return std::string(bytes.begin(), bytes.end());
+    });
+    const SimResult r = sim.Run(numbers[0] - 1, numbers[1] - 1, mode, player, script, speed);
+    std::printf("%s\n", r.Json().c_str());
+    return 0;
+}
+
+}  // namespace
+
+TW_TOOL_COMMAND(
+    "sim",
+    "sim <episode> <level> [--mode 0|1|2|3] [--bot | --script <file> | --idle] [--speed 1|2] "
+    "[--data <root>]\n"
+    "    plays a level headless (episode and level from 1; frames of 1/60 s times the speed) and\n"
+    "    prints {won, lives, start_lives, stars, kill_score, combo_total, coins, gems, waves,\n"
+    "    waves_done, escaped, game_time, frames}. Script lines: <game time> click x y | build spot id |\n"
+    "    upgrade spot level | sell spot | buy spot | spell number x y | force | speed n",
+    Run);

@@ -1,0 +1,209 @@
+#include "Vard/Battle/VardBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Vard/Battle/VardMap.h"
+
+namespace {
+
+// Damage per second of a tower row against one target, with a rough worth of its side effects.
+float Worth(const VardUnitDef& def) {
+    if (def.strength <= 0.0f || def.cooldown <= 0.0f)
+        return 0.0f;
+    float dps = def.strength / def.cooldown;
+    if (def.splash || def.ammoid == 2003 || def.ammoid == 2002)
+        dps *= 1.8f;
+    if (def.dot || def.stun || def.hold || def.firesplash)
+        dps *= 1.3f;
+    if (def.teleportEnemy)
+        dps *= 2.0f;
+    return dps;
+}
+
+}  // namespace
+
+void VardBot::Prepare(VardMap& map) {
+    mPrepared = true;
+    const MapGraph graph = map.Graph();
+    const VardPoint* goal = graph.Goal();
+    for (const auto& wave : map.level.waves) {
+        for (const auto& unit : wave->units) {
+            const VardUnitDef* def = map.FindDef(unit->id);
+            if (!def)
+                continue;
+            mNeedsAir = mNeedsAir || def->air;
+            mNeedsReveal = mNeedsReveal || def->invisible || def->invisibleArea;
+            mNeedsFire = mNeedsFire || def->fire_dmg_only;
+        }
+    }
+    if (!goal)
+        return;
+    for (const VardPoint* spawn : graph.SpawnPoints()) {
+        const auto route = graph.FindRoute(*spawn, *goal);
+        const auto links = graph.RouteLinks(route);
+        for (size_t i = 0; i < links.size(); ++i) {
+            const auto* samples = map.Samples(links[i], 0);
+            if (!samples)
+                continue;
+            for (const auto& s : *samples) {
+                mPathX.push_back(s.x);
+                mPathY.push_back(s.y);
+                // Points nearer the goal count a little more: every tower there sees every enemy.
+                mPathWeight.push_back(1.0f +
+                                      0.5f * static_cast<float>(i) / std::max<size_t>(1, links.size()));
+            }
+        }
+    }
+}
+
+bool VardBot::ClickEntry(VardMap& map, float spotX, float spotY, int key) {
+    map.Click(spotX, spotY);
+    if (!map.menu)
+        return false;
+    const auto* entry = map.menu->Find(key);
+    if (!entry) {
+        map.CloseMenu();
+        return false;
+    }
+    map.Click(entry->x, entry->y);
+    map.CloseMenu();
+    return true;
+}
+
+void VardBot::CastSpells(VardMap& map) {
+    for (const auto& [number, id] : map.rules.spellDefinitions) {
+        if (map.SpellRecharge(number) > 0.0f || !map.IsUnlocked(id))
+            continue;
+        const VardUnitDef* def = map.FindDef(id);
+        if (!def)
+            continue;
+        if (def->boostTower) {
+            int busy = 0;
+            for (const auto& t : map.towers)
+                busy += t->target != nullptr;
+            if (busy >= 3)
+                map.CastSpell(number, 512, 384);
+            continue;
+        }
+        // The densest group of walking enemies.
+        const VardEnemy* best = nullptr;
+        int bestCount = 0;
+        std::vector<VardEnemy*> around;
+        for (const auto& e : map.Enemies()) {
+            if (!e->alive || e->Dying())
+                continue;
+            map.waves.EnemiesInCircle(e->x, e->y, std::max(60.0f, def->r), around);
+            const int n = static_cast<int>(around.size());
+            if (n > bestCount) {
+                bestCount = n;
+                best = e.get();
+            }
+        }
+        if (best && bestCount >= 4)
+            map.CastSpell(number, best->x, best->y);
+    }
+}
+
+void VardBot::Think(VardMap& map) {
+    if (!map.Playing())
+        return;
+    if (!mPrepared)
+        Prepare(map);
+    if (static_cast<float>(map.gameTime) < mNextThink)
+        return;
+    mNextThink = static_cast<float>(map.gameTime) + 0.25f;
+    CastSpells(map);
+
+    // Candidate actions: a tower on a free spot, or an upgrade; the best worth per coin wins, and the bot
+    // saves up for it when it cannot pay yet.
+    struct Action {
+        float value = 0.0f;
+        float price = 0.0f;
+        float x = 0.0f, y = 0.0f;
+        int key = -1;
+        bool buySpot = false;
+    } best;
+    auto consider = [&](const Action& a) {
+        if (a.value > best.value)
+            best = a;
+    };
+    auto coverage = [&](float x, float y, float range) {
+        float c = 0.0f;
+        const float r2 = range * range;
+        for (size_t i = 0; i < mPathX.size(); ++i) {
+            const float dx = mPathX[i] - x, dy = mPathY[i] - y;
+            if (dx * dx + dy * dy < r2)
+                c += mPathWeight[i];
+        }
+        return c;
+    };
+    int airTowers = 0, revealTowers = 0, fireTowers = 0;
+    for (const auto& t : map.towers) {
+        airTowers += t->Current().air;
+        revealTowers += t->Current().showInvisible;
+        fireTowers += t->Current().ammoid >= 2001 && t->Current().ammoid <= 2003;
+    }
+    const size_t towerCount = map.towers.size();
+    for (size_t i = 0; i < map.level.spots.size(); ++i) {
+        const BuildSpot& spot = map.level.spots[i];
+        const float mult = spot.radiusMult == 0.0f ? 1.0f : spot.radiusMult;
+        if (map.TowerOnSpot(static_cast<int>(i)) >= 0)
+            continue;
+        if (!spot.IsOpen()) {
+            if (spot.costReal > 0 || towerCount < 3)
+                continue;
+            Action a;
+            a.buySpot = true;
+            a.price = static_cast<float>(spot.costGold);
+            a.x = spot.x;
+            a.y = spot.y;
+            a.key = 1;
+            a.value = coverage(spot.x, spot.y, 150.0f * mult) * 0.4f / std::max(1.0f, a.price);
+            consider(a);
+            continue;
+        }
+        for (const auto& row : map.store.Rows()) {
+            if (row.type != 1 || !map.IsUnlocked(row.id))
+                continue;
+            const VardUnitDef up = map.Upgraded(row);
+            float value = Worth(up) * coverage(spot.x, spot.y, up.r * 0.5f * mult);
+            if (row.showInvisible && mNeedsReveal && revealTowers == 0 && towerCount >= 3) {
+                value = 1e6f;
+            }
+            if (up.air && mNeedsAir && airTowers < 2)
+                value *= 3.0f;
+            if ((up.ammoid >= 2001 && up.ammoid <= 2003) && mNeedsFire && fireTowers < 2)
+                value *= 3.0f;
+            Action a;
+            a.price = up.cost;
+            a.x = spot.x;
+            a.y = spot.y;
+            a.key = row.id;
+            a.value = value / std::max(1.0f, up.cost);
+            consider(a);
+        }
+    }
+    for (const auto& t : map.towers) {
+        const VardTowerMenu menu = VardTowerMenu::ForTower(map, *t);
+        const float now = Worth(t->Current());
+        const float cover = coverage(t->x, t->y, t->Range());
+        for (const auto& e : menu.entries) {
+            if (e.key == 0 || menu.kind == VardTowerMenu::kTierStep)
+                continue;
+            const float gain = Worth(e.upgraded) - now;
+            if (gain <= 0.0f)
+                continue;
+            Action a;
+            a.price = e.price;
+            a.x = t->x;
+            a.y = t->y;
+            a.key = e.key;
+            a.value = gain * cover / std::max(1.0f, e.price) * 0.9f;
+            consider(a);
+        }
+    }
+    if (best.key < 0 || best.price > static_cast<float>(map.score.coins))
+        return;
+    ClickEntry(map, best.x, best.y, best.key);
+}

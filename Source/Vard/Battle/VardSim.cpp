@@ -1,0 +1,171 @@
+#include "Vard/Battle/VardSim.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "Tarnwell/Core/Base/Log.h"
+
+std::string SimResult::Json() const {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer,
+                  "{\"won\": %s, \"lives\": %g, \"start_lives\": %g, \"stars\": %d, \"kill_score\": %d, "
+                  "\"combo_total\": %d, \"coins\": %d, \"gems\": %d, \"waves\": %d, \"waves_done\": %d, "
+                  "\"escaped\": %d, \"game_time\": %.3f, \"frames\": %lld}",
+                  won ? "true" : "false", lives, startLives, stars, killScore, comboTotal, coins, gems, waves,
+                  wavesDone, escaped, gameTime, frames);
+    return buffer;
+}
+
+int VardSim::Stars(float lives, float startLives) {
+    if (startLives <= 0.0f)
+        return 0;
+    const float f = lives / startLives;
+    if (f >= 1.0f)
+        return 3;
+    if (f >= 0.5f)
+        return 2;
+    if (f > 0.0f)
+        return 1;
+    return 0;
+}
+
+bool VardSim::ParseScript(const std::string& text, std::vector<SimAction>& out, std::string& error) {
+    static const char* const kCommands[] = {"click", "build", "upgrade", "sell",
+                                            "buy",   "spell", "force",   "speed"};
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (const size_t hash = line.find('#'); hash != std::string::npos)
+            line.resize(hash);
+        std::istringstream words(line);
+        SimAction a;
+        if (!(words >> a.time)) {
+            if (line.find_first_not_of(" \t\r") == std::string::npos)
+                continue;
+            error = "line " + std::to_string(number) + ": no time";
+            return false;
+        }
+        if (!(words >> a.command)) {
+            error = "line " + std::to_string(number) + ": no command";
+            return false;
+        }
+        bool known = false;
+        for (const char* c : kCommands)
+            known = known || a.command == c;
+        if (!known) {
+            error = "line " + std::to_string(number) + ": unknown command '" + a.command + "'";
+            return false;
+        }
+        float v;
+        while (words >> v)
+            a.args.push_back(v);
+        if (!words.eof()) {
+            error = "line " + std::to_string(number) + ": bad number";
+            return false;
+        }
+        out.push_back(std::move(a));
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const SimAction& a, const SimAction& b) { return a.time < b.time; });
+    return true;
+}
+
+VardSim::VardSim(VardGameTables::TextReader read) : mRead(std::move(read)) {
+    mTables.LoadOnce(mRead);
+    mContext.boughtStep = [](int) { return -1; };
+    mContext.isUnlocked = [this](int id) {
+        return mTables.unlocks.IsUnlocked(id, mMap.episode, mMap.levelIndex, mMap.mode);
+    };
+    BattleRules& rules = mMap.rules;
+    rules.readFile = [this](const WString& path, std::string& bytes) {
+        bytes = mRead(path);
+        return !bytes.empty();
+    };
+    rules.reloadTables = [this](VardMap& map) {
+        mTables.StartLevel(mRead, mContext);
+        map.store = mTables.store;
+        map.extraLives = mTables.globals.extraLives;
+        map.killBonus = mTables.globals.killRewardBonus;
+        map.budgetBonus = mTables.globals.startBudgetBonus;
+    };
+    rules.isUnlocked = mContext.isUnlocked;
+    rules.upgradeDefinition = [this](VardUnitDef& def) { mTables.upgrades.ApplyToDefinition(def, mContext); };
+    rules.addTowerBonus = [this](const VardUnitDef& def, TowerBonus& bonus) {
+        mTables.upgrades.AddTowerBonus(def, bonus, mContext);
+    };
+    for (const auto& slot : mTables.spells.Slots())
+        rules.spellDefinitions[slot.spellNumber] = slot.definitionId;
+}
+
+void VardSim::Act(const SimAction& a) {
+    auto arg = [&](size_t i) { return i < a.args.size() ? a.args[i] : 0.0f; };
+    auto spot = [&]() -> const BuildSpot* {
+        const int i = static_cast<int>(arg(0));
+        return i >= 0 && i < static_cast<int>(mMap.level.spots.size()) ? &mMap.level.spots[i] : nullptr;
+    };
+    // Spot actions go through the spot's menu as clicks do.
+    auto viaMenu = [&](int key) {
+        const BuildSpot* s = spot();
+        if (!s)
+            return;
+        mMap.Click(s->x, s->y);
+        if (!mMap.menu)
+            return;
+        if (const auto* e = mMap.menu->Find(key))
+            mMap.Click(e->x, e->y);
+        mMap.CloseMenu();
+    };
+    if (a.command == "click") {
+        mMap.Click(arg(0), arg(1));
+    } else if (a.command == "build") {
+        viaMenu(static_cast<int>(arg(1)));
+    } else if (a.command == "upgrade") {
+        viaMenu(static_cast<int>(arg(1)));
+    } else if (a.command == "sell") {
+        viaMenu(0);
+    } else if (a.command == "buy") {
+        viaMenu(1);
+    } else if (a.command == "spell") {
+        mMap.CastSpell(static_cast<int>(arg(0)), arg(1), arg(2));
+    } else if (a.command == "force") {
+        if (mMap.hint.Shown())
+            mMap.Click(mMap.hint.frames[0].x + 1, mMap.hint.frames[0].y + 1);
+    } else if (a.command == "speed") {
+        mMap.SetGameSpeed(static_cast<int>(arg(0)));
+    }
+}
+
+SimResult VardSim::Run(int episode, int level, int mode, Player player, const std::vector<SimAction>& script,
+                       int speed, double limit) {
+    mMap.mode = mode;
+    mMap.episode = episode;
+    mMap.levelIndex = level;
+    mMap.StartLevel();
+    mMap.SetGameSpeed(speed);
+    VardBot bot;
+    size_t next = 0;
+    while (mMap.Playing() && mMap.gameTime < limit) {
+        mMap.FrameStep(kFrameTime);
+        if (player == kBot)
+            bot.Think(mMap);
+        while (player == kScript && next < script.size() && script[next].time <= mMap.gameTime)
+            Act(script[next++]);
+    }
+    SimResult r;
+    r.won = mMap.Won();
+    r.lives = mMap.lives;
+    r.startLives = mMap.startLives;
+    r.stars = r.won ? Stars(mMap.lives, mMap.startLives) : 0;
+    r.killScore = mMap.score.killScore;
+    r.comboTotal = mMap.score.comboTotal;
+    r.coins = mMap.score.coins;
+    r.gems = mMap.score.gems;
+    r.waves = mMap.waves.WaveCount();
+    r.wavesDone = mMap.waves.finished;
+    r.escaped = mMap.score.escaped;
+    r.gameTime = mMap.gameTime;
+    r.frames = mMap.frames;
+    return r;
+}

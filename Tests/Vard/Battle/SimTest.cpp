@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Vard/Battle/VardSim.h"
+
+namespace {
+
+// Sheets from the game's content, levels from the test fixtures.
+std::string ReadData(const base::WString& path) {
+    const std::string p = base::ToUtf8(path);
+    const std::string root =
+        p.rfind("vard/levels_", 0) == 0 ? TW_TEST_DATA_DIR "/Battle/" : TW_SOURCE_DIR "/Content/root/";
+    std::ifstream f(root + p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(SimTest, StarsFollowTheRemainingLives) {
+    const struct {
+        float lives, start;
+        int stars;
+    } cases[] = {{25, 25, 3},   {24, 25, 2}, {12.5f, 25, 2}, {12, 25, 1},
+                 {0.5f, 25, 1}, {0, 25, 0},  {1, 1, 3},      {0, 0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VardSim::Stars(c.lives, c.start), c.stars) << c.lives << "/" << c.start;
+}
+
+TEST(SimTest, ScriptsParseAndReportBadLines) {
+    std::vector<SimAction> actions;
+    std::string error;
+    ASSERT_TRUE(VardSim::ParseScript("# opening\n2 build 1 10000\n0.5 click 10 20 # note\n\n3 force\n",
+                                     actions, error));
+    ASSERT_EQ(actions.size(), 3u);
+    EXPECT_EQ(actions[0].command, "click");  // sorted by time
+    EXPECT_EQ(actions[1].args, (std::vector<float>{1, 10000}));
+    for (const char* bad : {"x build 1 2", "1 fly 2", "1 build 1 two", "3"}) {
+        actions.clear();
+        EXPECT_FALSE(VardSim::ParseScript(bad, actions, error)) << bad;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(SimTest, WholeLevelRunsAreDeterministicAndDependOnThePlayer) {
+    VardSim sim(ReadData);
+    const SimResult idle = sim.Run(0, 0, 1, VardSim::kIdle, {}, 1);
+    EXPECT_TRUE(idle.won);  // five small units cannot take every life
+    EXPECT_EQ(idle.escaped, 5);
+    EXPECT_EQ(idle.lives, 20.0f);
+    EXPECT_EQ(idle.stars, 2);
+    EXPECT_EQ(idle.killScore, 0);
+    EXPECT_EQ(idle.waves, 3);
+
+    std::vector<SimAction> script;
+    std::string error;
+    ASSERT_TRUE(VardSim::ParseScript("0 build 0 10000\n0 build 1 10000\n", script, error));
+    const SimResult played = sim.Run(0, 0, 1, VardSim::kScript, script, 1);
+    EXPECT_TRUE(played.won);
+    EXPECT_EQ(played.escaped, 0);
+    EXPECT_EQ(played.stars, 3);
+    EXPECT_GT(played.killScore, 0);
+    EXPECT_EQ(played.coins, 200 - 140 + played.killScore + played.comboTotal + 30);
+
+    const SimResult again = sim.Run(0, 0, 1, VardSim::kScript, script, 1);
+    EXPECT_EQ(again.Json(), played.Json());
+    const SimResult fast = sim.Run(0, 0, 1, VardSim::kScript, script, 2);
+    EXPECT_TRUE(fast.won);
+    EXPECT_LT(fast.frames, played.frames * 0.6);
+
+    const SimResult bot = sim.Run(0, 0, 1, VardSim::kBot, {}, 1);
+    EXPECT_TRUE(bot.won);
+    EXPECT_EQ(bot.escaped, 0);
+}
+
+TEST(SimTest, MissingLevelEndsAtOnce) {
+    VardSim sim(ReadData);
+    const SimResult r = sim.Run(5, 5, 1, VardSim::kBot, {}, 1);
+    EXPECT_TRUE(r.won);  // an empty battlefield has no waves left
+    EXPECT_EQ(r.waves, 0);
+}
+
+}  // namespace
