@@ -2,24 +2,41 @@
 
 #include <algorithm>
 
+#include "Tarnwell/Core/Base/FileStream.h"
 #include "Tarnwell/Core/Base/MemoryStream.h"
 
 namespace base {
 
 FrameStream::FrameStream(std::unique_ptr<Stream> owned, uint64_t base, uint64_t size)
-    : mOwned(std::move(owned)), mStream(mOwned.get()), mBase(base), mSize(size) {}
+    : mOwned(std::move(owned)),
+      mStream(mOwned.get()),
+      mFile(dynamic_cast<FileStream*>(mStream)),
+      mBase(base),
+      mSize(size) {}
+
+FrameStream::FrameStream(std::shared_ptr<Stream> shared, uint64_t base, uint64_t size)
+    : mOwned(std::move(shared)),
+      mStream(mOwned.get()),
+      mFile(dynamic_cast<FileStream*>(mStream)),
+      mBase(base),
+      mSize(size) {}
 
 FrameStream::FrameStream(Stream& shared, uint64_t base, uint64_t size)
-    : mStream(&shared), mBase(base), mSize(size) {}
+    : mStream(&shared), mFile(dynamic_cast<FileStream*>(mStream)), mBase(base), mSize(size) {}
 
 size_t FrameStream::Read(void* buffer, size_t count) {
     if (!mStream || mPosition >= mSize)
         return 0;
     uint64_t n = std::min<uint64_t>(count, mSize - mPosition);
-    int64_t at = static_cast<int64_t>(mBase + mPosition);
-    if (mStream->Seek(at, 0) != at)
-        return 0;
-    size_t got = mStream->Read(buffer, static_cast<size_t>(n));
+    size_t got;
+    if (mFile) {
+        got = mFile->GetHandle().ReadAt(mBase + mPosition, buffer, static_cast<size_t>(n));
+    } else {
+        int64_t at = static_cast<int64_t>(mBase + mPosition);
+        if (mStream->Seek(at, 0) != at)
+            return 0;
+        got = mStream->Read(buffer, static_cast<size_t>(n));
+    }
     mPosition += got;
     return got;
 }

@@ -5,7 +5,6 @@
 namespace base {
 
 std::vector<uint8_t> ReadAll(Stream& stream, uint64_t limit) {
-    constexpr size_t kChunk = 64 * 1024;
     // The reported size is only a hint (it may come from damaged data): reserve at most 64 MiB up front and
     // let the vector grow with what is actually read.
     constexpr uint64_t kMaxReserve = 64ull * 1024 * 1024;
@@ -21,7 +20,7 @@ std::vector<uint8_t> ReadAll(Stream& stream, uint64_t limit) {
             got = stream.Read(probe, want);
             bytes.insert(bytes.end(), probe, probe + got);
         } else {
-            size_t want = static_cast<size_t>(std::min<uint64_t>({room, kChunk * 16, limit - bytes.size()}));
+            size_t want = static_cast<size_t>(std::min<uint64_t>(room, limit - bytes.size()));
             size_t old = bytes.size();
             bytes.resize(old + want);
             got = stream.Read(bytes.data() + old, want);

@@ -95,6 +95,7 @@ void Archiver::ReadDirectory() {
     }
     mPackSize = file->GetSize();
     auto reader = std::make_unique<DirectoryReader>(*file);
+    mFile = std::move(file);
 
     uint32_t magicLength = 0;
     char magic[sizeof kMagic - 1];
@@ -137,14 +138,11 @@ uint64_t Archiver::AvailableSize(const Entry& entry, uint64_t packSize) const {
 
 std::unique_ptr<base::Stream> Archiver::OpenStream(const WString& name) {
     auto it = mDirectory.find(name);
-    if (it == mDirectory.end())
+    if (it == mDirectory.end() || !mFile)
         return nullptr;
-    auto file = base::FileStream::OpenNew(PackFilePath(), base::FileHandlePosix::kRead,
-                                          base::FileHandlePosix::kOpenExisting);
-    if (!file)
-        return nullptr;
-    uint64_t size = AvailableSize(it->second, file->GetSize());
-    return std::make_unique<base::FrameStream>(std::move(file), it->second.offset, size);
+    // The size read with the directory: a pack that shrank since only gives short reads.
+    return std::make_unique<base::FrameStream>(mFile, it->second.offset,
+                                               AvailableSize(it->second, mPackSize));
 }
 
 std::unique_ptr<base::StreamCreator> Archiver::CreateStreamCreator(const WString& name) {

@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "Tarnwell/Core/File/FileContainer.h"
 
 namespace file {
 
 // A "twpack" pack archive serving the files below one prefix. The directory is read once, when the
-// archive is created; every opened entry gets its own handle on the pack file.
+// archive is created. The handle that read it stays open and serves every entry opened through OpenStream
+// (each read is positioned, so entries may be read interleaved); the streams share it, so they stay valid
+// after the archive is gone, and they keep reading the pack they were opened on even if the file is replaced.
 //
 // Format (little-endian, no padding): u32 magic length (6), "twpack", u32 entry count, the directory in
 // ascending name order, then the entries' bytes in directory order. A directory entry: u32 name length in
@@ -62,6 +65,7 @@ private:
     // The entry's size, cut to what the pack file holds.
     uint64_t AvailableSize(const Entry& entry, uint64_t packSize) const;
 
+    std::shared_ptr<base::Stream> mFile;  // the open pack file
     Container* mParent;
     WString mPrefix;
     WString mPackPath;

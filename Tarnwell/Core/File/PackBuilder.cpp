@@ -21,11 +21,6 @@ struct PackItem {
     uint32_t offset = 0;
 };
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 TWResultEnum Fail(WString* error, const WString& message) {
     if (error)
         *error = message;
@@ -86,22 +81,27 @@ TWResultEnum BuildPack(const WString& prefix, const WString& packPath, WString* 
         offset += size;
     }
 
-    std::vector<uint8_t> header;
-    header.reserve(items.empty() ? Archiver::kHeaderSize : items.front().offset);
-    PutU32(header, sizeof Archiver::kMagic - 1);
+    // The directory is exactly as large as the first offset says.
+    std::vector<uint8_t> header(items.empty() ? Archiver::kHeaderSize : items.front().offset);
+    uint8_t* at = header.data();
+    auto put32 = [&at](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            *at++ = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put32(sizeof Archiver::kMagic - 1);
     for (size_t i = 0; i + 1 < sizeof Archiver::kMagic; ++i)
-        header.push_back(static_cast<uint8_t>(Archiver::kMagic[i]));
-    PutU32(header, static_cast<uint32_t>(items.size()));
+        *at++ = static_cast<uint8_t>(Archiver::kMagic[i]);
+    put32(static_cast<uint32_t>(items.size()));
     for (const PackItem& item : items) {
-        PutU32(header, static_cast<uint32_t>(item.name.size()));
+        put32(static_cast<uint32_t>(item.name.size()));
         for (char16_t c : item.name) {
-            header.push_back(static_cast<uint8_t>(c & 0xFF));
-            header.push_back(static_cast<uint8_t>(c >> 8));
+            *at++ = static_cast<uint8_t>(c & 0xFF);
+            *at++ = static_cast<uint8_t>(c >> 8);
         }
-        PutU32(header, item.size);
-        PutU32(header, item.offset);
-        header.push_back(0);  // flags
-        PutU32(header, 0);    // reserved
+        put32(item.size);
+        put32(item.offset);
+        *at++ = 0;  // flags
+        put32(0);   // reserved
     }
 
     auto pack = base::FileStream::OpenNew(packPath, base::FileHandlePosix::kWrite,

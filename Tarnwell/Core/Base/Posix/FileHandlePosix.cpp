@@ -83,6 +83,22 @@ size_t FileHandlePosix::Read(void* buffer, size_t count) {
     return done;
 }
 
+size_t FileHandlePosix::ReadAt(uint64_t offset, void* buffer, size_t count) {
+    if (mFd < 0 || offset > static_cast<uint64_t>(INT64_MAX))
+        return 0;
+    auto* out = static_cast<unsigned char*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::pread(mFd, out + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
 size_t FileHandlePosix::Write(const void* buffer, size_t count) {
     if (mFd < 0)
         return 0;

@@ -27,6 +27,8 @@ public:
     // Whole-count transfers: they retry after interruptions and stop only at the end of the file or an error.
     size_t Read(void* buffer, size_t count);
     size_t Write(const void* buffer, size_t count);
+    // Reads at an absolute offset without moving the file position.
+    size_t ReadAt(uint64_t offset, void* buffer, size_t count);
     // The new position, or -1 on error.
     int64_t Seek(int64_t offset, int origin);
     // -1 on error.

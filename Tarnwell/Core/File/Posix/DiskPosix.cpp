@@ -20,7 +20,7 @@ bool StatPath(const base::WString& path, struct stat& st) {
     if (!Native(path, native))
         return false;
     if (native.empty())
-        native = ".";
+        native.push_back('.');
     return ::stat(native.c_str(), &st) == 0;
 }
 }  // namespace
@@ -64,7 +64,7 @@ void DiskEnumerate(const base::WString& folder,
     if (!Native(folder, native))
         return;
     if (native.empty())
-        native = ".";
+        native.push_back('.');
     DIR* dir = ::opendir(native.c_str());
     if (!dir)
         return;
