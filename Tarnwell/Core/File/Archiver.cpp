@@ -6,6 +6,7 @@
 
 #include "Tarnwell/Core/Base/FileStream.h"
 #include "Tarnwell/Core/Base/FrameStream.h"
+#include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Base/StreamCreator.h"
 
 namespace file {
@@ -91,6 +92,8 @@ void Archiver::ReadDirectory() {
                                           base::FileHandlePosix::kOpenExisting);
     if (!file) {
         mStatus = Status::kUnreadable;
+        TW_LOG_ERROR(u"Cannot open the pack '%s': nothing under '%s' can be read.\n", PackFilePath(),
+                     mPrefix);
         return;
     }
     mPackSize = file->GetSize();
@@ -102,6 +105,8 @@ void Archiver::ReadDirectory() {
     if (!reader->ReadU32(magicLength) || magicLength != sizeof magic || !reader->Read(magic, sizeof magic) ||
         std::memcmp(magic, kMagic, sizeof magic) != 0) {
         mStatus = Status::kWrongMagic;
+        TW_LOG_ERROR(u"'%s' is not a pack (wrong magic): nothing under '%s' can be read.\n", PackFilePath(),
+                     mPrefix);
         return;
     }
     // The count comes from the file: entries are read one by one until it is reached or the file ends,
@@ -109,6 +114,7 @@ void Archiver::ReadDirectory() {
     uint32_t count = 0;
     if (!reader->ReadU32(count)) {
         mStatus = Status::kTruncated;
+        TW_LOG_ERROR(u"The pack '%s' ends before its entry count.\n", PackFilePath());
         return;
     }
     WString name;
@@ -118,6 +124,8 @@ void Archiver::ReadDirectory() {
         if (!reader->ReadU32(nameLength) || !reader->ReadName(nameLength, name) ||
             !reader->Read(record, sizeof record)) {
             mStatus = Status::kTruncated;
+            TW_LOG_ERROR(u"The directory of the pack '%s' ends after %d of %d entries.\n", PackFilePath(),
+                         static_cast<uint32_t>(mDirectory.size()), count);
             return;
         }
         auto u32 = [&](int at) {

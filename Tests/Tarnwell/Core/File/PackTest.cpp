@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "FileTestSupport.h"
+#include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Base/Stream.h"
 #include "Tarnwell/Core/File/Archiver.h"
 #include "Tarnwell/Core/File/FileManager.h"
@@ -20,6 +21,15 @@ std::string ReadThrough(file::Container& c, const WString& path) {
     auto s = c.OpenStream(path);
     return s ? filetest::ToString(base::ReadAll(*s)) : std::string("<null>");
 }
+
+class LineCapture : public base::LogOutput {
+public:
+    explicit LineCapture(std::vector<WString>* lines) : mLines(lines) {}
+    void Write(const WString& text) override { mLines->push_back(text); }
+
+private:
+    std::vector<WString>* mLines;
+};
 
 class PackTest : public filetest::DataRootTest {
 protected:
@@ -212,9 +222,12 @@ TEST_F(PackTest, DamagedPacksServeWhatWasReadAndHideTheLooseFiles) {
          PackBytes().Header(2).Entry(u"a", 1, 14 + 38).Entry(u"a", 1, 14 + 39).Raw("12").bytes,
          Archiver::Status::kOk, "1", "<null>"},
     };
+    std::vector<WString> lines;
+    base::MainLog::Instance().AddPlainOutput(std::make_unique<LineCapture>(&lines));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FileManager::Instance().ClosePacks();
+        lines.clear();
         Write("vard/a", "loose");
         Write("vard/c", "loose");
         WriteBytes("data.dat", c.pack);
@@ -224,6 +237,7 @@ TEST_F(PackTest, DamagedPacksServeWhatWasReadAndHideTheLooseFiles) {
         auto* archiver = dynamic_cast<Archiver*>(&fm.Route(u"vard/a", inner));
         ASSERT_NE(archiver, nullptr);
         EXPECT_EQ(archiver->GetStatus(), c.status);
+        EXPECT_EQ(lines.size(), c.status == Archiver::Status::kOk ? 0u : 1u);  // damage is logged once
         EXPECT_EQ(ReadThrough(fm, u"vard/a"), c.a);
         EXPECT_EQ(ReadThrough(fm, u"vard/b"), c.b);
         EXPECT_EQ(ReadThrough(fm, u"vard/c"), "<null>");
