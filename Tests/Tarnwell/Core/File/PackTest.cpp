@@ -38,6 +38,8 @@ protected:
         ASSERT_EQ(file::BuildPack(u"vard/", u"data.dat", &error), TW_OK) << base::ToUtf8(error);
         FileManager::Instance().RegisterPack(u"vard/", u"data.dat");
     }
+
+    std::vector<WString> mLogLines;  // outlives the log, which writes its last line in TearDown
 };
 
 TEST_F(PackTest, EmptyFolderBuildsTheBareHeader) {
@@ -222,7 +224,7 @@ TEST_F(PackTest, DamagedPacksServeWhatWasReadAndHideTheLooseFiles) {
          PackBytes().Header(2).Entry(u"a", 1, 14 + 38).Entry(u"a", 1, 14 + 39).Raw("12").bytes,
          Archiver::Status::kOk, "1", "<null>"},
     };
-    std::vector<WString> lines;
+    std::vector<WString>& lines = mLogLines;
     base::MainLog::Instance().AddPlainOutput(std::make_unique<LineCapture>(&lines));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
