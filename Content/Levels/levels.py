@@ -305,12 +305,26 @@ def twin(name, budget):
 # (slows towers), 16 bloater (explodes), 17 ice golem, 18 stone golem, 19 bog crawler (poison immune),
 # 20 wraith (fire only), 21 necromancer (raises 39), 36 knight, 37 colossus, 38 storm wyvern (hardcore).
 
-def waves_from(L, rows, gap_scale=1.0, timeout=9, spawns=None):
-    """rows: one list of groups per wave; `spawns` cycles the spawn point ids of the waves."""
+# Balance: (share of each wave's units kept, extra start coins), found with `ostvarren-tool sim --bot`.
+TUNING = {
+    "level_01_03": (0.85, 40), "level_01_04": (0.7, 80), "level_01_05": (0.85, 40), "level_01_06": (0.7, 80),
+    "level_02_01": (0.6, 120), "level_02_02": (0.7, 80), "level_02_03": (0.6, 120), "level_02_04": (0.7, 80),
+    "level_02_05": (0.45, 220), "level_02_06": (0.55, 140),
+    "level_03_01": (0.55, 140), "level_03_02": (0.6, 120), "level_03_03": (0.4, 240), "level_03_04": (0.6, 120),
+    "level_03_05": (0.5, 160), "level_03_06": (0.55, 160),
+}
+
+
+def waves_from(L, rows, gap_scale=1.0, timeout=9, spawns=None, count_scale=1.0, award=10):
+    """rows: one list of groups per wave; `spawns` cycles the spawn point ids of the waves; `count_scale`
+    thins every group (at least one unit stays)."""
+    thin, extra = TUNING.get(L.name, (1.0, 0))
+    count_scale *= thin
+    L.budget += extra
     for i, groups in enumerate(rows):
         spawn = spawns[i % len(spawns)] if spawns else None
-        L.wave([(g[0], g[1], g[2], g[3] * gap_scale) + tuple(g[4:]) for g in groups], timeout=timeout if i else 12,
-               spawn=spawn, award=10 + 5 * i)
+        scaled = [(g[0], g[1], max(1, round(g[2] * count_scale)), g[3] * gap_scale) + tuple(g[4:]) for g in groups]
+        L.wave(scaled, timeout=timeout if i else 12, spawn=spawn, award=award + 5 * i)
 
 
 def campaign():

@@ -40,6 +40,15 @@ void VardBot::Prepare(VardMap& map) {
     if (!goal)
         return;
     for (const VardPoint* spawn : graph.SpawnPoints()) {
+        if (mNeedsAir) {
+            // Flyers cross the field on the straight line to the goal.
+            for (int i = 0; i <= 40; ++i) {
+                const float t = static_cast<float>(i) / 40.0f;
+                mPathX.push_back(spawn->x + (goal->x - spawn->x) * t);
+                mPathY.push_back(spawn->y + (goal->y - spawn->y) * t);
+                mPathWeight.push_back(0.5f);
+            }
+        }
         const auto route = graph.FindRoute(*spawn, *goal);
         const auto links = graph.RouteLinks(route);
         for (size_t i = 0; i < links.size(); ++i) {
