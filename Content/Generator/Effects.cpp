@@ -237,15 +237,15 @@ void DrawAmmoSet(LayoutWriter& out, const Row& row) {
                          [&](cairo_t* cr) { Flame(cr, 16, 26, 10, i / 6.0); });
         }
     }
-    if (psd == "portal") {
-        for (int i = 0; i < 8; ++i) {
-            out.AddDrawn(psd + "/" + Num(i), -40, -30, 80, 60,
-                         [&](cairo_t* cr) { Portal(cr, i / 8.0, 80, 60); });
-        }
-    }
+    // The folder's own layers: the summoner's portal, or a spell's animation; "animFrames" of them.
     for (int i = 0; i < anim; ++i) {
-        out.AddDrawn(psd + "/" + Num(i), -80, -80, 160, 160,
-                     [&](cairo_t* cr) { Spell(cr, psd, (i + 0.5) / anim, 160, 160); });
+        if (psd == "portal") {
+            out.AddDrawn(psd + "/" + Num(i), -40, -30, 80, 60,
+                         [&](cairo_t* cr) { Portal(cr, static_cast<double>(i) / anim, 80, 60); });
+        } else {
+            out.AddDrawn(psd + "/" + Num(i), -80, -80, 160, 160,
+                         [&](cairo_t* cr) { Spell(cr, psd, (i + 0.5) / anim, 160, 160); });
+        }
     }
     out.AddPoint(psd + "/base_point/00", 0, 0);
 }
