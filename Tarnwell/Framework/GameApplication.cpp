@@ -67,7 +67,8 @@ TWResultEnum GameApplication::Init() {
         return r;
 
     // 3. The HTML log.
-    base::MainLog::Instance().InitLogFile(mUserDataFolder);
+    mLogFolder = mUserDataFolder;
+    base::MainLog::Instance().InitLogFile(mLogFolder);
 
     // 4. The game's own loading.
     r = OnLoad();

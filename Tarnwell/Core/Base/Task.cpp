@@ -11,13 +11,23 @@ Task::Task(bool deleteWhenDone, bool autoStop, bool blocking, bool withLock)
       mLock(withLock ? std::make_unique<CriticalSection>() : nullptr) {}
 
 Task::~Task() {
+    if (mParent)
+        mParent->Detach(this);
     for (std::list<Task*>* list : {&mChildren, &mPending}) {
-        for (Task* t : *list) {
+        std::list<Task*> tasks;
+        tasks.swap(*list);
+        for (Task* t : tasks) {
+            t->mParent = nullptr;
             if (t->mDeleteWhenDone)
                 delete t;
         }
-        list->clear();
     }
+}
+
+void Task::Detach(Task* child) {
+    CriticalSectionGuard guard(mLock.get());
+    mChildren.remove(child);
+    mPending.remove(child);
 }
 
 TWResultEnum Task::OnUpdate(float) {
@@ -65,6 +75,7 @@ TWResultEnum Task::Update(float dt) {
         }
     }
     for (Task* child : done) {
+        child->mParent = nullptr;
         if (child->mDeleteWhenDone)
             delete child;
     }
@@ -94,9 +105,12 @@ void Task::Stop() {
 }
 
 void Task::AddTask(Task* task) {
-    if (!task)
+    if (!task || task == this)
         return;
+    if (task->mParent)
+        task->mParent->Detach(task);  // a task lives in one tree only
     CriticalSectionGuard guard(mLock.get());
+    task->mParent = this;
     mPending.push_back(task);
 }
 

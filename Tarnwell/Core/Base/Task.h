@@ -16,7 +16,8 @@ public:
     Task(bool deleteWhenDone = false, bool autoStop = false, bool blocking = false, bool withLock = false);
     Task(const Task&) = delete;
     Task& operator=(const Task&) = delete;
-    // Deletes the children and pending tasks that are marked deleteWhenDone.
+    // Leaves the parent's lists; deletes the children and pending tasks that are marked deleteWhenDone
+    // (the others are only let go).
     virtual ~Task();
 
     virtual TWResultEnum OnInit() { return TW_OK; }
@@ -52,6 +53,11 @@ protected:
     bool mBlocking;
     bool mInitialized = false;
     std::unique_ptr<CriticalSection> mLock;
+
+private:
+    void Detach(Task* child);
+
+    Task* mParent = nullptr;  // the task whose lists hold this one
 };
 
 }  // namespace base

@@ -100,6 +100,12 @@ requires(!std::is_same_v<I, bool>) void FeedArgument(TextFormat& f, I v) {
     }
 }
 
+template <class E>
+requires std::is_enum_v<E>
+void FeedArgument(TextFormat& f, E v) {
+    FeedArgument(f, static_cast<std::underlying_type_t<E>>(v));
+}
+
 // Format with all arguments at once. Format(u"level_%02d_%02d", 1, 12) == u"level_01_12".
 template <class... A>
 WString Format(WStringView format, const A&... args) {

@@ -251,3 +251,35 @@ TEST(TimerTest, TicksMeasureElapsedSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TaskTest, DestroyedChildLeavesItsParent) {
+    std::vector<std::string> j;
+    Probe root(j, "root");
+    {
+        Probe shortLived(j, "short");
+        Probe pending(j, "pending");
+        root.AddTask(&shortLived);
+        root.Update(0.f);
+        root.AddTask(&pending);
+        EXPECT_TRUE(root.HasChildren());
+        EXPECT_TRUE(root.HasPending());
+    }
+    EXPECT_FALSE(root.HasChildren());
+    EXPECT_FALSE(root.HasPending());
+    j.clear();
+    EXPECT_EQ(root.Update(0.f), TW_OK);
+    EXPECT_EQ(j, (std::vector<std::string>{"root"}));
+}
+
+TEST(TaskTest, AddingToAnotherParentMovesTheTask) {
+    std::vector<std::string> j;
+    Probe first(j, "first"), second(j, "second"), child(j, "child");
+    first.AddTask(&child);
+    second.AddTask(&child);
+    EXPECT_FALSE(first.HasPending());
+    EXPECT_TRUE(second.HasPending());
+}
+
+}  // namespace

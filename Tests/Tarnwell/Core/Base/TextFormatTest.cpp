@@ -1,5 +1,7 @@
 #include "Tarnwell/Core/Base/TextFormat.h"
 
+#include "Tarnwell/Core/Base/Result.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -192,6 +194,8 @@ TEST(TextFormatTest, FormatHelperTakesAnyArgumentType) {
     EXPECT_EQ(
         base::Format(u"%s=%d/%d %s %g", std::string("k\xc3\xa9"), int64_t{-3}, uint16_t{4}, u"w", 0.25f),
         u"k\u00e9=-3/4 w 0.25");
+    enum class Kind : uint8_t { kTower = 7 };
+    EXPECT_EQ(base::Format(u"%d %d", TW_FAIL, Kind::kTower), u"1 7");
 }
 
 }  // namespace
