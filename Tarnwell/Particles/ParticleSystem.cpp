@@ -2,6 +2,7 @@
 
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/File/FileManager.h"
+#include "Tarnwell/Core/Render/BMFont.h"
 #include "Tarnwell/Core/Render/Image.h"
 #include "Tarnwell/Particles/PtcFile.h"
 
@@ -44,6 +45,10 @@ void ParticleSystem::LoadParticleFile(
             TW_LOG_ERROR(u"The particle atlas '%s' cannot be loaded\n", atlasPath);
         mAtlases.push_back(std::move(image));
     }
+}
+
+void ParticleSystem::LoadParticleFile(const std::string& name, Render& render) {
+    LoadParticleFile(name, ImagesFrom(render));
 }
 
 const Image* ParticleSystem::GetAtlas(int index) const {

@@ -14,6 +14,7 @@ namespace render {
 
 class PtcFile;
 class Image;
+class Render;
 
 // The loaded effect file: one template emitter per name, handed out as playing copies.
 class ParticleSystem : public base::Singletone<ParticleSystem> {
@@ -36,6 +37,8 @@ public:
     // leaves the system without the file's effects; an atlas that cannot be made leaves an empty slot.
     void LoadParticleFile(const std::string& name,
                           const std::function<std::unique_ptr<Image>(const base::WString& path)>& makeImage);
+    // The same with the atlases made by the renderer.
+    void LoadParticleFile(const std::string& name, Render& render);
     // The atlas image of an index, or null.
     const Image* GetAtlas(int index) const;
     void SetAtlas(int index, std::unique_ptr<Image> image);

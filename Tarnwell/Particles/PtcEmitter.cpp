@@ -89,7 +89,8 @@ void PtcEmitter::ToInterval1(double) {
     mInterrupted = false;
     mLastCycle = -1;
     double warm = mDef->warmup;
-    const double step = mDef->step / 1000.0;
+    // At most a few hundred warm-up steps, however long the warm-up.
+    const double step = std::max(mDef->step / 1000.0, warm / 240.0);
     while (warm > 1e-9 && mActive) {
         const double h = std::min(warm, step);
         Step(h);

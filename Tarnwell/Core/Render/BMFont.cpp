@@ -502,6 +502,15 @@ namespace render {
 
 BMFont::~BMFont() = default;
 
+PageImageFactory ImagesFrom(Render& render) {
+    return [&render](const base::WString& path) {
+        std::unique_ptr<Image> image;
+        if (render.CreateImage(path, nullptr, image) != TW_OK)
+            image.reset();
+        return image;
+    };
+}
+
 TWResultEnum BMFont::DoLoad() {
     const base::WString path = mName + u".fnt";
     std::unique_ptr<base::Stream> stream = file::FileManager::Instance().OpenStream(path);

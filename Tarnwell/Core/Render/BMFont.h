@@ -64,6 +64,9 @@ struct GlyphQuad {
 
 // Makes the image of a font page from its path (the renderer's image loading).
 using PageImageFactory = std::function<std::unique_ptr<Image>(const base::WString& path)>;
+class Render;
+// Pages made by the renderer from the data root.
+PageImageFactory ImagesFrom(Render& render);
 
 // A bitmap font built from a BMFont XML file: glyph lookup, line layout, measurement, glyph quads and
 // drawing in runs of one page.
