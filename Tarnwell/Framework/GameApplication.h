@@ -6,10 +6,24 @@
 
 #include "Tarnwell/Core/App/Application.h"
 #include "Tarnwell/Core/Base/DeferredDelete.h"
+#include "Tarnwell/Core/Input/InputListener.h"
+#include "Tarnwell/Core/Render/Transform.h"
+#include "Tarnwell/Framework/ScreenFit.h"
+
+#include <functional>
+#include <vector>
+
+namespace app {
+class WindowSdl;
+}
+namespace input {
+class InputSdl;
+}
 
 namespace render {
 class Render;
-}
+class RenderTargetImage;
+}  // namespace render
 
 namespace widget {
 class Frame;
@@ -26,7 +40,10 @@ struct VirtualRect {
 };
 
 // The application of a game: the start-up sequence, the per-frame work and the hooks a game fills in.
-class GameApplication : public app::Application, public base::DeferredDeleteManager {
+class GameApplication : public app::Application,
+                        public base::DeferredDeleteManager,
+                        public input::InputListener,
+                        public input::CoordConverter {
 public:
     GameApplication();
     ~GameApplication() override;
@@ -44,6 +61,17 @@ public:
     TWResultEnum OnStart() override = 0;
     TWResultEnum OnFrameUpdate(float dt) override = 0;
     TWResultEnum OnLoad() override { return TW_OK; }
+
+    // Window pixels to virtual units with the fitted scale and offset.
+    input::Point Convert(const input::Point& window) const override;
+    // Listeners of the screenModeChanged notification (the new windowed flag).
+    void AddScreenModeListener(std::function<void(bool)> listener) {
+        mScreenModeListeners.push_back(std::move(listener));
+    }
+    const ScreenFit& GetFit() const { return mFit; }
+    render::RenderTargetImage* GetOffscreenTarget() const { return mOffscreen.get(); }
+    // True when a windowed 1366 × 768 window would not fit the monitor's work area.
+    bool WindowedDoesNotFit() const;
 
     render::Render* GetRender() const { return mRender.get(); }
     base::Task* GetWindow() const { return mWindow.get(); }
@@ -65,7 +93,9 @@ protected:
     // Steps of the start-up sequence that belong to other parts of the engine. Each runs at its place in
     // Init; the defaults create nothing, so a program without them runs headless.
     // The input object, the window task (added as a child of the application) and the renderer.
-    virtual TWResultEnum CreateWindowAndRender() { return TW_OK; }
+    // With useWindow set: SDL video, the monitors, the fitting, the window, the GL renderer and the offscreen
+    // target; without it nothing (a headless program).
+    virtual TWResultEnum CreateWindowAndRender();
     // The frame manager.
     virtual TWResultEnum CreateFrameManager();
     // "--pack <argument>": the pack builder screen as the root frame instead of the game.
@@ -94,6 +124,15 @@ protected:
     bool pillarboxAllowed = true;
     bool barsDrawn = false;
     VirtualRect bars[2];
+
+    bool useWindow = false;
+    std::unique_ptr<input::InputSdl> mInput;
+    std::vector<MonitorInfo> monitors;
+    ScreenFit mFit;
+    std::unique_ptr<render::RenderTargetImage> mOffscreen;
+    render::Transform3D mDrawTransform;
+    render::Transform3D mViewTransform;
+    std::vector<std::function<void(bool)>> mScreenModeListeners;
 
     WString mDataRoot;
     WString mUserDataFolder;

@@ -10,6 +10,7 @@ Game::Game() {
     minWidth = 1024;
     designHeight = 768;
     maxWidth = 1366;
+    useWindow = true;
 }
 
 Game::~Game() = default;

@@ -11,6 +11,8 @@ namespace render {
 
 namespace {
 
+bool gNoContext = false;
+
 class BufferGL : public Buffer {
 public:
     BufferGL(RenderGL* render, GLenum target) : Buffer(render), mGL(render), mTarget(target) {}
@@ -166,11 +168,16 @@ void TextureGL::DeviceRelease() {
 RenderGL::RenderGL() = default;
 
 RenderGL::~RenderGL() {
-    if (mContext)
-        MakeCurrent();
-    ReleaseCommon();
-    if (mVao)
-        glDeleteVertexArrays(1, &mVao);
+    if (mContext && MakeCurrent()) {
+        ReleaseCommon();
+        if (mVao)
+            glDeleteVertexArrays(1, &mVao);
+    } else {
+        // No context to release anything in: let the device objects go without GL calls.
+        gNoContext = true;
+        ReleaseCommon();
+        gNoContext = false;
+    }
     if (mContext)
         SDL_GL_DeleteContext(mContext);
 }

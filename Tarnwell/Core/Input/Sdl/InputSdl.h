@@ -1,0 +1,57 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+
+#include "Tarnwell/Core/Input/InputListener.h"
+#include "Tarnwell/Core/Input/Keys.h"
+
+namespace input {
+
+// Translates an SDL2 key code to the SDL 1.2 key symbol of the same key (0 for keys without one).
+int TranslateKey(SDL_Keycode key);
+
+// The input object: key and button states, modifier flags, and the events of the window turned into
+// listener calls in virtual coordinates.
+class InputSdl {
+public:
+    InputSdl(InputListener* listener, CoordConverter* converter)
+        : mListener(listener), mConverter(converter) {}
+
+    // Reads the keyboard and advances every key's state (once per frame and before each key-down).
+    void Update();
+    // Advances the states from a held-key table indexed by key symbol (the platform-free part of Update).
+    void UpdateFrom(const std::array<bool, kKeyCount>& held);
+
+    // Window events.
+    void KeyDown(SDL_Keycode key);
+    void KeyUp(SDL_Keycode key);
+    void Text(const char* utf8);
+    void ButtonDown(float x, float y, int sdlButton, int clicks);
+    void ButtonUp(float x, float y, int sdlButton);
+    void Move(float x, float y);
+    void Wheel(int delta);
+    void Leave();
+
+    unsigned char KeyState(int key) const { return key >= 0 && key < kKeyCount ? mKeys[key] : 0; }
+    unsigned char ButtonState(int button) const {
+        return button >= 1 && button <= 3 ? mButtons[button - 1] : 0;
+    }
+    unsigned Modifiers() const { return mModifiers; }
+    const Point& LastPoint() const { return mLast; }
+
+private:
+    Point Convert(float x, float y);
+    static int ButtonNumber(int sdlButton);
+
+    InputListener* mListener;
+    CoordConverter* mConverter;
+    Point mLast;
+    Point mLastWindow;
+    std::array<unsigned char, 3> mButtons{};
+    std::array<unsigned char, kKeyCount> mKeys{};
+    unsigned mModifiers = 0;
+};
+
+}  // namespace input
