@@ -10,7 +10,6 @@ Game::Game() {
     minWidth = 1024;
     designHeight = 768;
     maxWidth = 1366;
-    useWindow = true;
 }
 
 Game::~Game() = default;
