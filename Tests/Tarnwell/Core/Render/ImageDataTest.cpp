@@ -1,6 +1,7 @@
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,7 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
 
 // A DDS file: magic, 124-byte header, payload. `code` empty for plain 32-bit pixels.
 Bytes Dds(uint32_t w, uint32_t h, const char* code, const Bytes& payload) {
-    Bytes b(128, 0);
+    Bytes b(128 + payload.size(), 0);
     std::memcpy(b.data(), "DDS ", 4);
     Put32(b, 4, 124);
     Put32(b, 4 + 8, h);
@@ -35,7 +36,7 @@ Bytes Dds(uint32_t w, uint32_t h, const char* code, const Bytes& payload) {
     Put32(b, 4 + 76, code ? 0x4 : 0x41);
     if (code)
         std::memcpy(b.data() + 4 + 80, code, 4);
-    b.insert(b.end(), payload.begin(), payload.end());
+    std::copy(payload.begin(), payload.end(), b.begin() + 128);
     return b;
 }
 
