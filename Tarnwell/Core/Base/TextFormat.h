@@ -26,7 +26,7 @@ struct FormatSpec {
     FormatSpec() = default;
     FormatSpec(int width_, int precision_) : width(width_), precision(precision_) {}
 
-    // Conversions by this spec alone (the HUD turns counters into text this way).
+    // Conversions by these settings alone (the HUD turns counters into text this way).
     WString Convert(int32_t v) const;
     WString Convert(uint32_t v) const;
     WString Convert(double v) const;
