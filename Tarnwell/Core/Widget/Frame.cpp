@@ -34,12 +34,8 @@ Frame::Frame() : mRoot(std::make_unique<layer::RectHitLayer>()) {
 }
 
 Frame::~Frame() {
-    if (mManager && mManager->Contains(this))
-        mManager->RemoveFrame(this, false, false);
-    if (mManager && mManager->GetActiveFrame() == this)
-        mManager->SetActiveFrame(nullptr);
-    if (mManager && mManager->GetHoveredFrame() == this)
-        mManager->SetHoveredFrame(nullptr);
+    if (mManager)
+        mManager->ForgetFrame(this);
     DetachSubtree();
     mLayer = nullptr;
 }

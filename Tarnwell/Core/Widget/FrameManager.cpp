@@ -125,6 +125,20 @@ TWResultEnum FrameManager::RemoveFrame(Frame* frame, bool deleteIt, bool deferre
     return r;
 }
 
+void FrameManager::ForgetFrame(Frame* frame) {
+    if (mHovered == frame)
+        mHovered = nullptr;
+    if (mActive == frame)
+        mActive = nullptr;
+    if (mCapture.widget && mCapture.widget->GetFrame() == frame)
+        ReleaseCapture();
+    std::erase_if(mStack, [&](const Entry& e) { return e.frame == frame; });
+    for (auto& queue : mAdditions)
+        std::erase_if(queue, [&](const Addition& a) { return a.frame == frame; });
+    for (auto& queue : mRemovals)
+        std::erase_if(queue, [&](const Removal& r) { return r.frame == frame; });
+}
+
 TWResultEnum FrameManager::UpdateWidget(Widget* widget, float dt) {
     TWResultEnum r = widget->Listener().OnUpdate(widget, dt);
     if (r != TW_OK)

@@ -25,6 +25,9 @@ public:
     // Removes a frame; `deleteIt` hands it to the deferred deletion. A frame not in the stack fails after
     // the hover is refreshed.
     TWResultEnum RemoveFrame(Frame* frame, bool deleteIt, bool deferred);
+    // Drops every reference to a frame that is being destroyed, without calling its listeners: the
+    // derived parts of the frame and its widgets are already gone.
+    void ForgetFrame(Frame* frame);
 
     // Updates every frame and widget, then applies the queues and the deferred deletions.
     TWResultEnum OnUpdate(float dt) override;
