@@ -19,5 +19,5 @@ run_ctest release
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/Tests/lsan.supp \
+ASAN_OPTIONS=abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/Tests/lsan.supp \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest asan
