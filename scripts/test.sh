@@ -17,7 +17,9 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 run_ctest release
 
+# The sanitizer build runs its own content tools too, so the options hold for the build as well.
+export ASAN_OPTIONS=abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/Tests/lsan.supp
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ASAN_OPTIONS=abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/Tests/lsan.supp \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest asan
+run_ctest asan
