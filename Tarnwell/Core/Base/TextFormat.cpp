@@ -17,6 +17,30 @@ constexpr int kMaxWidth = 4096;
 // Phases of a directive character.
 enum Phase { kNotAllowed = 0, kFlag = 1, kDigit = 2, kLength = 4, kConversion = 5 };
 
+// Conversion characters: the radix (0 decimal, 1 hexadecimal, 2 octal, 3 binary) or floating style
+// (0 shortest, 1 exponent, 2 fixed) each one selects; -1 leaves the field as it is.
+struct Conversion {
+    char16_t ch;
+    int base;
+    int floatStyle;
+    bool upperCase;
+};
+
+constexpr Conversion kConversions[] = {
+    {u'd', 0, -1, false}, {u'i', 0, -1, false}, {u'u', 0, -1, false}, {u'c', 0, -1, false},
+    {u's', 0, -1, false}, {u'p', 0, -1, false}, {u'n', 0, -1, false}, {u'x', 1, -1, false},
+    {u'X', 1, -1, true},  {u'o', 2, -1, false}, {u'b', 3, -1, false}, {u'e', -1, 1, false},
+    {u'E', -1, 1, true},  {u'f', -1, 2, false}, {u'g', -1, 0, false}, {u'G', -1, 0, true},
+};
+
+const Conversion* FindConversion(char16_t ch) {
+    for (const Conversion& c : kConversions) {
+        if (c.ch == ch)
+            return &c;
+    }
+    return nullptr;
+}
+
 // Decimal digits of a non-negative finite double: value = 0.d1 d2 d3 ... x 10^(exp + 1), i.e. the first
 // digit stands for 10^exp.
 struct Decimal {
@@ -305,57 +329,15 @@ void TextFormat::CopyStep() {
                     case u'L':
                         phase = kLength;
                         break;
-                    case u'd':
-                    case u'i':
-                    case u'u':
-                    case u'c':
-                    case u's':
-                    case u'p':
-                    case u'n':
-                        phase = kConversion;
-                        mSpec.base = 0;
-                        break;
-                    case u'x':
-                        phase = kConversion;
-                        mSpec.base = 1;
-                        break;
-                    case u'X':
-                        phase = kConversion;
-                        mSpec.base = 1;
-                        mSpec.upperCase = true;
-                        break;
-                    case u'o':
-                        phase = kConversion;
-                        mSpec.base = 2;
-                        break;
-                    case u'b':
-                        phase = kConversion;
-                        mSpec.base = 3;
-                        break;
-                    case u'e':
-                        phase = kConversion;
-                        mSpec.floatStyle = 1;
-                        break;
-                    case u'E':
-                        phase = kConversion;
-                        mSpec.floatStyle = 1;
-                        mSpec.upperCase = true;
-                        break;
-                    case u'f':
-                        phase = kConversion;
-                        mSpec.floatStyle = 2;
-                        break;
-                    case u'g':
-                        phase = kConversion;
-                        mSpec.floatStyle = 0;
-                        break;
-                    case u'G':
-                        phase = kConversion;
-                        mSpec.floatStyle = 0;
-                        mSpec.upperCase = true;
-                        break;
                     default:
-                        if (ch == u'0' && !digitSeen) {
+                        if (const Conversion* conv = FindConversion(ch)) {
+                            phase = kConversion;
+                            if (conv->base >= 0)
+                                mSpec.base = conv->base;
+                            if (conv->floatStyle >= 0)
+                                mSpec.floatStyle = conv->floatStyle;
+                            mSpec.upperCase = mSpec.upperCase || conv->upperCase;
+                        } else if (ch == u'0' && !digitSeen) {
                             phase = kFlag;
                             mSpec.zeroPad = true;
                         } else if (ch >= u'0' && ch <= u'9') {
