@@ -105,30 +105,25 @@ void Render::TakeParams(const RenderInitParam& param) {
 
 TWResultEnum Render::InitCommon(const RenderInitParam& param) {
     TakeParams(param);
-    std::unique_ptr<ShaderImpl> impl;
-    TWResultEnum r = CreateGeomShaderImpl(impl);
+    // The three built-in programs: plain geometry, textured, and textured with a tint.
+    auto make = [this](TWResultEnum (Render::*create)(std::unique_ptr<ShaderImpl>&), auto& shader) {
+        std::unique_ptr<ShaderImpl> impl;
+        TWResultEnum r = (this->*create)(impl);
+        if (r != TW_OK)
+            return r;
+        shader = std::make_unique<typename std::remove_reference_t<decltype(shader)>::element_type>();
+        shader->SetRender(this);
+        shader->Adopt(std::move(impl));
+        shader->BindVariables();
+        return TW_OK;
+    };
+    TWResultEnum r = make(&Render::CreateGeomShaderImpl, mGeomShader);
+    if (r == TW_OK)
+        r = make(&Render::CreateTexturedShaderImpl, mTexturedShader);
+    if (r == TW_OK)
+        r = make(&Render::CreateTintShaderImpl, mTintShader);
     if (r != TW_OK)
         return r;
-    mGeomShader = std::make_unique<Shader>();
-    mGeomShader->SetRender(this);
-    mGeomShader->Adopt(std::move(impl));
-    mGeomShader->BindVariables();
-
-    r = CreateTexturedShaderImpl(impl);
-    if (r != TW_OK)
-        return r;
-    mTexturedShader = std::make_unique<ShaderTextured>();
-    mTexturedShader->SetRender(this);
-    mTexturedShader->Adopt(std::move(impl));
-    mTexturedShader->BindVariables();
-
-    r = CreateTintShaderImpl(impl);
-    if (r != TW_OK)
-        return r;
-    mTintShader = std::make_unique<ShaderTextured>();
-    mTintShader->SetRender(this);
-    mTintShader->Adopt(std::move(impl));
-    mTintShader->BindVariables();
 
     mVertexCaches.clear();
     for (const VertexType* type : VertexTypes()) {

@@ -9,6 +9,26 @@
 
 namespace base {
 
+namespace {
+
+// Repeats a partial read or write until `count` bytes are through, the call is interrupted for good, or
+// the end is reached; `step(done)` transfers from offset `done` on. Returns the bytes moved.
+template <class Step>
+size_t TransferAll(size_t count, Step step) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = step(done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+}  // namespace
+
 FileHandlePosix::~FileHandlePosix() {
     Close();
 }
@@ -71,48 +91,23 @@ size_t FileHandlePosix::Read(void* buffer, size_t count) {
     if (mFd < 0)
         return 0;
     auto* out = static_cast<unsigned char*>(buffer);
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::read(mFd, out + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return done;
+    return TransferAll(count, [&](size_t done) { return ::read(mFd, out + done, count - done); });
 }
 
 size_t FileHandlePosix::ReadAt(uint64_t offset, void* buffer, size_t count) {
     if (mFd < 0 || offset > static_cast<uint64_t>(INT64_MAX))
         return 0;
     auto* out = static_cast<unsigned char*>(buffer);
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::pread(mFd, out + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return done;
+    return TransferAll(count, [&](size_t done) {
+        return ::pread(mFd, out + done, count - done, static_cast<off_t>(offset + done));
+    });
 }
 
 size_t FileHandlePosix::Write(const void* buffer, size_t count) {
     if (mFd < 0)
         return 0;
     auto* in = static_cast<const unsigned char*>(buffer);
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::write(mFd, in + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return done;
+    return TransferAll(count, [&](size_t done) { return ::write(mFd, in + done, count - done); });
 }
 
 int64_t FileHandlePosix::Seek(int64_t offset, int origin) {
