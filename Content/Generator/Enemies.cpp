@@ -2,6 +2,9 @@
 // battle mirrors them) and stand on the bottom of their box.
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Content.h"
 #include "Paint.h"
@@ -16,190 +19,156 @@ enum class Head { Plain, Horns, Hood, Helmet, PointyHat, Skull, Feathers, Tusks,
 
 struct Look {
     Body body = Body::Humanoid;
-    double size = 1.0;  // 1 = an ordinary soldier
-    double bulk = 1.0;  // width of the torso
-    Rgb main;           // clothes, armour, scales
-    Rgb second;         // trim, belts, wings
-    Rgb skin;
+    double size = 1.0;           // 1 = an ordinary soldier
+    double bulk = 1.0;           // width of the torso
+    Rgb main = Hex(0x8a5a32);    // clothes, armour, scales
+    Rgb second = Hex(0x5a3a22);  // trim, belts, wings
+    Rgb skin = pal::kGreenSkin;
     Head head = Head::Plain;
     Gear gear = Gear::None;
     bool robe = false;
     Rgb glow = {1, 1, 1};  // colour of the special ability
 };
 
+// The figure of each enemy picture set, by set name; unnamed sets get an ordinary soldier.
 Look LookOf(const std::string& psd) {
-    Look l;
-    l.main = Hex(0x8a5a32);
-    l.second = Hex(0x5a3a22);
-    l.skin = pal::kGreenSkin;
-    if (psd == "imp") {
-        l.size = 0.62;
-        l.main = Hex(0xc8402c);
-        l.second = Hex(0x6a1e18);
-        l.skin = Hex(0xe05a3a);
-        l.head = Head::Horns;
-    } else if (psd == "grunt") {
-        l.size = 0.85;
-        l.main = Hex(0x8a5a32);
-        l.second = Hex(0x4a3424);
-        l.gear = Gear::Club;
-        l.head = Head::Tusks;
-    } else if (psd == "wolfrider") {
-        l.body = Body::Rider;
-        l.size = 0.9;
-        l.main = Hex(0x8c8c94);
-        l.second = Hex(0x6a4a2c);
-    } else if (psd == "wyvern") {
-        l.body = Body::Flyer;
-        l.size = 1.0;
-        l.main = Hex(0x4f9a4a);
-        l.second = Hex(0xb8d86a);
-    } else if (psd == "ogre") {
-        l.size = 1.3;
-        l.bulk = 1.45;
-        l.main = Hex(0x7a5a3a);
-        l.second = Hex(0x4a3020);
-        l.skin = Hex(0xc9a27a);
-        l.gear = Gear::Club;
-        l.head = Head::Tusks;
-    } else if (psd == "mender") {
-        l.size = 0.85;
-        l.main = Hex(0xe8e2cc);
-        l.second = Hex(0x3f9a56);
-        l.skin = pal::kSkin;
-        l.robe = true;
-        l.head = Head::Hood;
-        l.gear = Gear::Staff;
-        l.glow = Hex(0x7cff8a);
-    } else if (psd == "wagon") {
-        l.body = Body::Wagon;
-        l.size = 1.1;
-        l.main = Hex(0x9a6a3a);
-        l.second = Hex(0xd8c8a0);
-    } else if (psd == "goblin") {
-        l.size = 0.66;
-        l.main = Hex(0x6a7a3a);
-        l.second = Hex(0xb08a4a);
-        l.gear = Gear::Bag;
-    } else if (psd == "shaman") {
-        l.size = 0.9;
-        l.main = Hex(0x6a3a8a);
-        l.second = Hex(0xd8b040);
-        l.robe = true;
-        l.head = Head::Feathers;
-        l.gear = Gear::Staff;
-        l.glow = Hex(0xc070ff);
-    } else if (psd == "troll") {
-        l.size = 1.2;
-        l.bulk = 1.3;
-        l.main = Hex(0x4a5a6a);
-        l.second = Hex(0x2a3440);
-        l.skin = Hex(0x5a9a8a);
-        l.gear = Gear::Club;
-        l.head = Head::Tusks;
-        l.glow = Hex(0x60ff90);
-    } else if (psd == "drummer") {
-        l.size = 0.9;
-        l.main = Hex(0xa8322a);
-        l.second = Hex(0xe0b050);
-        l.gear = Gear::Drum;
-        l.head = Head::Helmet;
-        l.glow = Hex(0xffd040);
-    } else if (psd == "veilpriest") {
-        l.size = 0.9;
-        l.main = Hex(0x2a7a8a);
-        l.second = Hex(0xa0e8f0);
-        l.skin = Hex(0xd8c0b0);
-        l.robe = true;
-        l.head = Head::Hood;
-        l.gear = Gear::Lantern;
-        l.glow = Hex(0x80f0ff);
-    } else if (psd == "stalker") {
-        l.size = 0.85;
-        l.main = Hex(0x2e2a3a);
-        l.second = Hex(0x6a5a8a);
-        l.skin = Hex(0x9a8aa0);
-        l.head = Head::Hood;
-        l.gear = Gear::Dagger;
-    } else if (psd == "hexer") {
-        l.size = 0.9;
-        l.main = Hex(0x7a1e3a);
-        l.second = Hex(0xb060e0);
-        l.skin = Hex(0xc0b0a0);
-        l.robe = true;
-        l.head = Head::PointyHat;
-        l.gear = Gear::Staff;
-        l.glow = Hex(0xd060ff);
-    } else if (psd == "drake") {
-        l.body = Body::Flyer;
-        l.size = 1.35;
-        l.main = Hex(0xc8482a);
-        l.second = Hex(0xf0b040);
-    } else if (psd == "rustcaller") {
-        l.size = 1.0;
-        l.bulk = 1.15;
-        l.main = Hex(0xb0602a);
-        l.second = Hex(0x5a3a2a);
-        l.skin = Hex(0xa89a8a);
-        l.head = Head::Helmet;
-        l.gear = Gear::Hammer;
-        l.glow = Hex(0xff8a30);
-    } else if (psd == "bloater") {
-        l.body = Body::Blob;
-        l.size = 1.1;
-        l.main = Hex(0x9ab040);
-        l.second = Hex(0x6a7a2a);
-    } else if (psd == "golem") {
-        l.size = 1.25;
-        l.bulk = 1.5;
-        l.main = Hex(0xd8d8d8);
-        l.second = Hex(0xa8a8a8);
-        l.skin = Hex(0xd0d0d0);
-    } else if (psd == "bogcrawler") {
-        l.body = Body::Crawler;
-        l.size = 1.0;
-        l.main = Hex(0x4a6a3a);
-        l.second = Hex(0x8aa04a);
-    } else if (psd == "wraith") {
-        l.body = Body::Ghost;
-        l.size = 1.0;
-        l.main = Hex(0xa8c8e8);
-        l.second = Hex(0x3a4a6a);
-    } else if (psd == "necromancer") {
-        l.size = 0.95;
-        l.main = Hex(0x2a2036);
-        l.second = Hex(0x70e0a0);
-        l.skin = Hex(0xb8b0a8);
-        l.robe = true;
-        l.head = Head::Hood;
-        l.gear = Gear::Staff;
-        l.glow = Hex(0x60ffa0);
-    } else if (psd == "risen") {
-        l.size = 0.85;
-        l.main = Hex(0x6a6458);
-        l.second = Hex(0x3a362e);
-        l.skin = Hex(0xe8e0c8);
-        l.head = Head::Skull;
-        l.gear = Gear::Bones;
-        l.glow = Hex(0x90ffb0);
-    } else if (psd == "knight") {
-        l.size = 1.05;
-        l.bulk = 1.1;
-        l.main = Hex(0xb8c0cc);
-        l.second = Hex(0x2a4a9a);
-        l.skin = Hex(0xb8c0cc);
-        l.head = Head::Helmet;
-        l.gear = Gear::Shield;
-    } else if (psd == "colossus") {
-        l.size = 1.55;
-        l.bulk = 1.5;
-        l.main = Hex(0x4a4e58);
-        l.second = Hex(0xc8502a);
-        l.skin = Hex(0x5a5e68);
-        l.head = Head::Horns;
-        l.gear = Gear::Hammer;
+    static const std::vector<std::pair<std::string, Look>> kLooks = {
+        {"imp",
+         {.size = 0.62,
+          .main = Hex(0xc8402c),
+          .second = Hex(0x6a1e18),
+          .skin = Hex(0xe05a3a),
+          .head = Head::Horns}},
+        {"grunt",
+         {.size = 0.85,
+          .main = Hex(0x8a5a32),
+          .second = Hex(0x4a3424),
+          .head = Head::Tusks,
+          .gear = Gear::Club}},
+        {"wolfrider", {.body = Body::Rider, .size = 0.9, .main = Hex(0x8c8c94), .second = Hex(0x6a4a2c)}},
+        {"wyvern", {.body = Body::Flyer, .size = 1.0, .main = Hex(0x4f9a4a), .second = Hex(0xb8d86a)}},
+        {"ogre",
+         {.size = 1.3,
+          .bulk = 1.45,
+          .main = Hex(0x7a5a3a),
+          .second = Hex(0x4a3020),
+          .skin = Hex(0xc9a27a),
+          .head = Head::Tusks,
+          .gear = Gear::Club}},
+        {"mender",
+         {.size = 0.85,
+          .main = Hex(0xe8e2cc),
+          .second = Hex(0x3f9a56),
+          .skin = pal::kSkin,
+          .head = Head::Hood,
+          .gear = Gear::Staff,
+          .robe = true,
+          .glow = Hex(0x7cff8a)}},
+        {"wagon", {.body = Body::Wagon, .size = 1.1, .main = Hex(0x9a6a3a), .second = Hex(0xd8c8a0)}},
+        {"goblin", {.size = 0.66, .main = Hex(0x6a7a3a), .second = Hex(0xb08a4a), .gear = Gear::Bag}},
+        {"shaman",
+         {.size = 0.9,
+          .main = Hex(0x6a3a8a),
+          .second = Hex(0xd8b040),
+          .head = Head::Feathers,
+          .gear = Gear::Staff,
+          .robe = true,
+          .glow = Hex(0xc070ff)}},
+        {"troll",
+         {.size = 1.2,
+          .bulk = 1.3,
+          .main = Hex(0x4a5a6a),
+          .second = Hex(0x2a3440),
+          .skin = Hex(0x5a9a8a),
+          .head = Head::Tusks,
+          .gear = Gear::Club,
+          .glow = Hex(0x60ff90)}},
+        {"drummer",
+         {.size = 0.9,
+          .main = Hex(0xa8322a),
+          .second = Hex(0xe0b050),
+          .head = Head::Helmet,
+          .gear = Gear::Drum,
+          .glow = Hex(0xffd040)}},
+        {"veilpriest",
+         {.size = 0.9,
+          .main = Hex(0x2a7a8a),
+          .second = Hex(0xa0e8f0),
+          .skin = Hex(0xd8c0b0),
+          .head = Head::Hood,
+          .gear = Gear::Lantern,
+          .robe = true,
+          .glow = Hex(0x80f0ff)}},
+        {"stalker",
+         {.size = 0.85,
+          .main = Hex(0x2e2a3a),
+          .second = Hex(0x6a5a8a),
+          .skin = Hex(0x9a8aa0),
+          .head = Head::Hood,
+          .gear = Gear::Dagger}},
+        {"hexer",
+         {.size = 0.9,
+          .main = Hex(0x7a1e3a),
+          .second = Hex(0xb060e0),
+          .skin = Hex(0xc0b0a0),
+          .head = Head::PointyHat,
+          .gear = Gear::Staff,
+          .robe = true,
+          .glow = Hex(0xd060ff)}},
+        {"drake", {.body = Body::Flyer, .size = 1.35, .main = Hex(0xc8482a), .second = Hex(0xf0b040)}},
+        {"rustcaller",
+         {.size = 1.0,
+          .bulk = 1.15,
+          .main = Hex(0xb0602a),
+          .second = Hex(0x5a3a2a),
+          .skin = Hex(0xa89a8a),
+          .head = Head::Helmet,
+          .gear = Gear::Hammer,
+          .glow = Hex(0xff8a30)}},
+        {"bloater", {.body = Body::Blob, .size = 1.1, .main = Hex(0x9ab040), .second = Hex(0x6a7a2a)}},
+        {"golem",
+         {.size = 1.25, .bulk = 1.5, .main = Hex(0xd8d8d8), .second = Hex(0xa8a8a8), .skin = Hex(0xd0d0d0)}},
+        {"bogcrawler", {.body = Body::Crawler, .size = 1.0, .main = Hex(0x4a6a3a), .second = Hex(0x8aa04a)}},
+        {"wraith", {.body = Body::Ghost, .size = 1.0, .main = Hex(0xa8c8e8), .second = Hex(0x3a4a6a)}},
+        {"necromancer",
+         {.size = 0.95,
+          .main = Hex(0x2a2036),
+          .second = Hex(0x70e0a0),
+          .skin = Hex(0xb8b0a8),
+          .head = Head::Hood,
+          .gear = Gear::Staff,
+          .robe = true,
+          .glow = Hex(0x60ffa0)}},
+        {"risen",
+         {.size = 0.85,
+          .main = Hex(0x6a6458),
+          .second = Hex(0x3a362e),
+          .skin = Hex(0xe8e0c8),
+          .head = Head::Skull,
+          .gear = Gear::Bones,
+          .glow = Hex(0x90ffb0)}},
+        {"knight",
+         {.size = 1.05,
+          .bulk = 1.1,
+          .main = Hex(0xb8c0cc),
+          .second = Hex(0x2a4a9a),
+          .skin = Hex(0xb8c0cc),
+          .head = Head::Helmet,
+          .gear = Gear::Shield}},
+        {"colossus",
+         {.size = 1.55,
+          .bulk = 1.5,
+          .main = Hex(0x4a4e58),
+          .second = Hex(0xc8502a),
+          .skin = Hex(0x5a5e68),
+          .head = Head::Horns,
+          .gear = Gear::Hammer}},
+    };
+    for (const auto& [name, look] : kLooks) {
+        if (name == psd)
+            return look;
     }
-    return l;
+    return Look{};
 }
 
 struct Pose {
