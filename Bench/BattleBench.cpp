@@ -7,10 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "Tarnwell/Core/File/FileManager.h"
 #include "Vard/Battle/VardMap.h"
 #include "Vard/Battle/VardSim.h"
 
@@ -96,20 +95,29 @@ std::string DataRoot() {
 }
 
 void BM_Campaign(benchmark::State& state) {
-    const std::string root = DataRoot();
-    VardSim sim([&](const base::WString& path) {
-        std::ifstream f(root + "/" + base::ToUtf8(path), std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    });
+    if (file::FileManager::Instance().SetDataRoot(base::FromUtf8(DataRoot())) != TW_OK) {
+        state.SkipWithError("no data root next to the benchmark");
+        return;
+    }
+    const VardGameTables::TextReader read = VardGameTables::DataFileReader();
+    EpisodeSetup setup;
+    setup.Load(read(VardGameTables::kSetupSheet));
+    VardResources sprites;
+    sprites.Load();
+    VardSim sim(read);
+    sim.Map().resources = &sprites;
     double gameSeconds = 0.0;
+    int levels = 0;
     for (auto _ : state) {
-        for (int e = 0; e < 3; ++e) {
-            for (int l = 0; l < 6; ++l)
+        for (int e = 0; e < setup.EpisodeCount(); ++e) {
+            for (int l = 0; l < setup.LevelCount(e); ++l) {
                 gameSeconds += sim.Run(e, l, 1, VardSim::kBot, {}, 1).gameTime;
+                ++levels;
+            }
         }
     }
+    state.counters["levels"] = levels;
+    state.counters["game_seconds"] = gameSeconds;
     state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Campaign)->Unit(benchmark::kSecond)->Iterations(1);

@@ -94,6 +94,9 @@ int Run(const std::vector<std::string>& args) {
         const auto bytes = base::ReadAll(*stream, 64u << 20);
         return std::string(bytes.begin(), bytes.end());
     });
+    VardResources sprites;
+    sprites.Load();
+    sim.Map().resources = &sprites;
     const SimResult r = sim.Run(numbers[0] - 1, numbers[1] - 1, mode, player, script, speed);
     std::printf("%s\n", r.Json().c_str());
     return 0;

@@ -132,6 +132,9 @@ public:
 
     BattleRules rules;
     BattleEvents* events = nullptr;  // not owned; may be null
+    // The sprite sets the rows are pointed at whenever the tables are read (not owned); null: no sets, so
+    // nothing animates and animations take no time.
+    const VardResources* resources = nullptr;
     VardUnitDefStore store;
     LevelData level;
     PathCache pathCache;

@@ -96,6 +96,8 @@ void VardMap::StartLevel() {
     budgetBonus = 0.0f;
     if (rules.reloadTables)
         rules.reloadTables(*this);
+    if (resources)
+        resources->Attach(store);
     endState = 0;
     gameSpeed = 1;
     ClearBattle();
