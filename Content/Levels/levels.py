@@ -308,7 +308,7 @@ def twin(name, budget):
 # Balance: (share of each wave's units kept, extra start coins), found with `ostvarren-tool sim --bot`.
 TUNING = {
     "level_01_03": (0.85, 40), "level_01_04": (0.7, 80), "level_01_05": (0.85, 40), "level_01_06": (0.7, 80),
-    "level_02_01": (0.6, 120), "level_02_02": (0.7, 80), "level_02_03": (0.6, 120), "level_02_04": (0.7, 80),
+    "level_02_01": (0.6, 200), "level_02_02": (0.7, 80), "level_02_03": (0.6, 120), "level_02_04": (0.7, 80),
     "level_02_05": (0.45, 220), "level_02_06": (0.55, 140),
     "level_03_01": (0.55, 140), "level_03_02": (0.6, 120), "level_03_03": (0.4, 240), "level_03_04": (0.6, 120),
     "level_03_05": (0.5, 160), "level_03_06": (0.55, 160),

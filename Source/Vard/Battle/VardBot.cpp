@@ -5,10 +5,9 @@
 
 #include "Vard/Battle/VardMap.h"
 
-namespace {
-
-// Damage per second of a tower row against one target, with a rough worth of its side effects.
-float Worth(const VardUnitDef& def) {
+// Damage per second of a tower row against one target, with a rough worth of its side effects; hits that
+// the level's enemies ignore count for nothing.
+float VardBot::Worth(const VardUnitDef& def) const {
     if (def.strength <= 0.0f || def.cooldown <= 0.0f)
         return 0.0f;
     float dps = def.strength / def.cooldown;
@@ -18,15 +17,21 @@ float Worth(const VardUnitDef& def) {
         dps *= 1.3f;
     if (def.teleportEnemy)
         dps *= 2.0f;
-    return dps;
+    float ignored = 0.0f;
+    if (def.dot || def.stun)
+        ignored += mColdShare;
+    if (def.hold)
+        ignored += mHoldShare;
+    if (!(def.ammoid >= 2001 && def.ammoid <= 2003))
+        ignored += mFireOnlyShare;
+    return dps * std::max(0.0f, 1.0f - ignored);
 }
-
-}  // namespace
 
 void VardBot::Prepare(VardMap& map) {
     mPrepared = true;
     const MapGraph graph = map.Graph();
     const VardPoint* goal = graph.Goal();
+    float health = 0.0f, cold = 0.0f, hold = 0.0f, fireOnly = 0.0f;
     for (const auto& wave : map.level.waves) {
         for (const auto& unit : wave->units) {
             const VardUnitDef* def = map.FindDef(unit->id);
@@ -35,7 +40,16 @@ void VardBot::Prepare(VardMap& map) {
             mNeedsAir = mNeedsAir || def->air;
             mNeedsReveal = mNeedsReveal || def->invisible || def->invisibleArea;
             mNeedsFire = mNeedsFire || def->fire_dmg_only;
+            health += def->health;
+            cold += def->ice || def->stone ? def->health : 0.0f;
+            hold += def->poisonImmun ? def->health : 0.0f;
+            fireOnly += def->fire_dmg_only ? def->health : 0.0f;
         }
+    }
+    if (health > 0.0f) {
+        mColdShare = cold / health;
+        mHoldShare = hold / health;
+        mFireOnlyShare = fireOnly / health;
     }
     if (!goal)
         return;
