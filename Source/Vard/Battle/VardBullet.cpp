@@ -8,25 +8,7 @@
 VardBullet::VardBullet(VardMap& map, VardTower& tower_, VardEnemy& target_)
     : tower(&tower_), def(&tower_.Current()), target(&target_) {
     ammo = map.FindDef(def->ammoid);
-    x = tower->x;
-    y = tower->y;
-    if (def->rotating && def->sprites) {
-        // The muzzle of the current direction, relative to the sprite's base point.
-        const auto* muzzles = def->sprites->Group("s_point");
-        const auto* basePoint = def->sprites->Group("base_point");
-        if (muzzles && !muzzles->empty()) {
-            int index = 32 - tower->dirIndex;
-            if (index > 31 || index >= static_cast<int>(muzzles->size()))
-                index = 0;
-            const VardSpriteFrame& m = (*muzzles)[index];
-            const float bx =
-                basePoint && !basePoint->empty() ? basePoint->front().x : def->sprites->boundsWidth / 2;
-            const float by =
-                basePoint && !basePoint->empty() ? basePoint->front().y : def->sprites->boundsHeight / 2;
-            x += m.x - bx;
-            y += m.y - by;
-        }
-    }
+    tower->Muzzle(x, y);
     if (def->ammoid == 2003)
         y -= 15.0f;
     destX = target->x;
@@ -46,17 +28,27 @@ VardBullet::VardBullet(VardMap& map, VardTower& tower_, VardEnemy& target_)
 void VardBullet::Launch(VardMap& map) {
     if (!ammo)
         return;
-    if (!ammo->onFire.empty())
-        map.PlayEffect(ammo->onFire, x, y);
+    EffectParams muzzle;
+    muzzle.angle = tower->angle - 180.0f;
+    map.PlayEffect(ammo->onFire, x, y, muzzle);
+    trailEffect = map.PlayEffect(ammo->onAmmo, x, y, true);
 }
 
-void VardBullet::End(VardMap&) {
+void VardBullet::End(VardMap& map) {
     alive = false;
+    map.StopEffect(trailEffect);
+    trailEffect = -1;
 }
 
 void VardBullet::Update(VardMap& map, float a) {
     if (!alive)
         return;
+    Step(map, a);
+    if (alive)
+        map.MoveEffect(trailEffect, x, y);
+}
+
+void VardBullet::Step(VardMap& map, float a) {
     animClock += a;
     // 1. lobbed shots rise, follow their curve, then land
     if (def->ammoid == 2003 && phase != 4) {

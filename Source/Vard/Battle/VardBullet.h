@@ -15,8 +15,10 @@ public:
     VardBullet(VardMap& map, VardTower& tower, VardEnemy& target);
     virtual ~VardBullet() = default;
     virtual void Update(VardMap& map, float a);
-    // Plays the muzzle effect of a fired shot.
+    // Plays the muzzle effect of a fired shot and starts its trail.
     void Launch(VardMap& map);
+    // The bullet is done: it stops its trail and is removed after this frame's bullets have moved.
+    void End(VardMap& map);
 
     VardTower* tower = nullptr;
     const VardUnitDef* def = nullptr;   // the tower's row when fired
@@ -31,10 +33,11 @@ public:
     int phase = 0;
     float phaseTime = 0.0f;
     float curveX0 = 0, curveY0 = 0, curveCX = 0, curveCY = 0, curveX1 = 0, curveY1 = 0;
+    int trailEffect = -1;  // the ammunition's "onAmmo" effect following the bullet
     bool alive = true;
 
 private:
-    void End(VardMap& map);
+    void Step(VardMap& map, float a);
 };
 
 // A cast spell: lives with the bullets and damages each enemy in its area once while it lasts.

@@ -4,22 +4,45 @@
 
 using base::WString;
 
-// What the battle tells the world around it: sounds, particle effects, floating texts, tutorial events
-// and HUD refreshes. The battle runs without any of them; the game shell and the screens fill them in,
-// tests record them.
+// How a particle effect is played: once or until stopped, its emitter turned by an angle in degrees, and
+// the speed of its own time.
+struct EffectParams {
+    bool loop = false;
+    float angle = 0.0f;
+    float timeScale = 1.0f;
+};
+
+// What the battle tells the world around it: sounds, particle effects, pictures, floating texts, tutorial
+// events and HUD refreshes. The battle runs without any of them; the game shell and the screens fill them
+// in, tests record them.
 class BattleEvents {
 public:
     virtual ~BattleEvents() = default;
     virtual void PlaySound(const WString& tag) { (void)tag; }
-    // A named particle effect at a point; `loop` for effects that run until stopped. Returns a handle for
-    // StopEffect (-1 when the effect is not kept).
-    virtual int PlayEffect(const WString& name, float x, float y, bool loop) {
-        (void)name, (void)x, (void)y, (void)loop;
+    // A named particle effect at a point. Returns a handle for the calls below (-1 when the effect is not
+    // kept; looping effects must be kept).
+    virtual int PlayEffect(const WString& name, float x, float y, const EffectParams& params) {
+        (void)name, (void)x, (void)y, (void)params;
         return -1;
     }
+    // A kept effect moves (bullet trails follow their bullet).
+    virtual void MoveEffect(int handle, float x, float y) { (void)handle, (void)x, (void)y; }
+    // A kept effect stretched from one point to another (the teleport tower's beam).
+    virtual void StretchEffect(int handle, float x0, float y0, float x1, float y1) {
+        (void)handle, (void)x0, (void)y0, (void)x1, (void)y1;
+    }
+    // A kept effect stops emitting; what it already emitted runs out.
     virtual void StopEffect(int handle) { (void)handle; }
-    // A small animated picture ("vard/mob_dot", "vard/mob_heal", ...) at a point.
-    virtual void ShowPicture(const WString& name, float x, float y) { (void)name, (void)x, (void)y; }
+    // A small animated picture made from a layout folder ("vard/mob_dot", "vard/mob_heal", ...) at a point;
+    // with `followSerial` not 0 it follows that enemy.
+    virtual void ShowPicture(const WString& name, float x, float y, int followSerial) {
+        (void)name, (void)x, (void)y, (void)followSerial;
+    }
+    // The own frames of a sprite set (a spell's animation) played once at a point at `fps`, drawn with
+    // `alpha`.
+    virtual void PlayAnimation(const WString& spriteSet, float x, float y, float fps, float alpha) {
+        (void)spriteSet, (void)x, (void)y, (void)fps, (void)alpha;
+    }
     // A floating text: kind 2 the immune mark, kind 4 a coin amount.
     virtual void FloatingText(int kind, const WString& text, float x, float y) {
         (void)kind, (void)text, (void)x, (void)y;

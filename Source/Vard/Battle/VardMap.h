@@ -98,8 +98,12 @@ public:
     void PlaySound(const WString& tag);
     void PlaySoundf(const char* format, int number);
     int PlayEffect(const std::string& name, float x, float y, bool loop = false);
+    int PlayEffect(const std::string& name, float x, float y, const EffectParams& params);
+    void MoveEffect(int handle, float x, float y);
+    void StretchEffect(int handle, float x0, float y0, float x1, float y1);
     void StopEffect(int handle);
-    void ShowPicture(const char16_t* name, float x, float y);
+    void ShowPicture(const char16_t* name, float x, float y, int followSerial = 0);
+    void PlayAnimation(const std::string& spriteSet, float x, float y, float fps, float alpha);
     void FloatingText(int kind, const std::string& text, float x, float y);
     void Tutorial(const std::string& event);
     void RefreshHud();

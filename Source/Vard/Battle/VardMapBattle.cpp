@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Base/Random.h"
@@ -32,7 +33,29 @@ void VardMap::PlaySoundf(const char* format, int number) {
 }
 
 int VardMap::PlayEffect(const std::string& name, float x, float y, bool loop) {
-    return events ? events->PlayEffect(base::FromUtf8(name), x, y, loop) : -1;
+    EffectParams params;
+    params.loop = loop;
+    return PlayEffect(name, x, y, params);
+}
+
+int VardMap::PlayEffect(const std::string& name, float x, float y, const EffectParams& params) {
+    // Names typed into the sheets may carry the line's carriage return.
+    std::string_view n = name;
+    while (!n.empty() && (n.back() == '\r' || n.back() == '\n'))
+        n.remove_suffix(1);
+    if (!events || n.empty())
+        return -1;
+    return events->PlayEffect(base::FromUtf8(n), x, y, params);
+}
+
+void VardMap::MoveEffect(int handle, float x, float y) {
+    if (events && handle >= 0)
+        events->MoveEffect(handle, x, y);
+}
+
+void VardMap::StretchEffect(int handle, float x0, float y0, float x1, float y1) {
+    if (events && handle >= 0)
+        events->StretchEffect(handle, x0, y0, x1, y1);
 }
 
 void VardMap::StopEffect(int handle) {
@@ -40,9 +63,14 @@ void VardMap::StopEffect(int handle) {
         events->StopEffect(handle);
 }
 
-void VardMap::ShowPicture(const char16_t* name, float x, float y) {
+void VardMap::ShowPicture(const char16_t* name, float x, float y, int followSerial) {
     if (events)
-        events->ShowPicture(name, x, y);
+        events->ShowPicture(name, x, y, followSerial);
+}
+
+void VardMap::PlayAnimation(const std::string& spriteSet, float x, float y, float fps, float alpha) {
+    if (events)
+        events->PlayAnimation(base::FromUtf8(spriteSet), x, y, fps, alpha);
 }
 
 void VardMap::FloatingText(int kind, const std::string& text, float x, float y) {
@@ -474,6 +502,10 @@ void VardMap::Sell(VardTower& tower) {
             c += static_cast<float>(static_cast<int>(parent->cost));
     }
     score.AddCoins(static_cast<int>(std::floor(sellFactor * c)));
+    for (auto& b : bullets) {
+        if (b->tower == &tower)
+            b->End(*this);
+    }
     std::erase_if(bullets, [&](const auto& b) { return b->tower == &tower; });
     if (tower.beamTarget && tower.beamTarget->state == VardEnemy::kHeld)
         tower.beamTarget->state = VardEnemy::kWalking;
@@ -555,8 +587,17 @@ bool VardMap::CastSpell(int spellNumber, float x, float y) {
         const float scale = g.speed != 0.0f ? row->speed / g.speed : 1.0f;
         mapModifiers.push_back(std::make_unique<TowersBoost>(*this, g.strength / 100.0f, g.speed, scale));
     }
-    if (!g.onAmmo.empty())
-        PlayEffect(g.onAmmo, x, y);
+    if (!g.onAmmo.empty()) {
+        EffectParams params;
+        params.timeScale = g.speed != 0.0f ? row->speed / g.speed : 1.0f;
+        PlayEffect(g.onAmmo, x, y, params);
+    }
+    if (row->sprites && row->sprites->FrameCount("") > 0) {
+        PlayAnimation(row->psd, x, y, g.fps, 1.0f);
+        static const float kAround[][2] = {{-25.0f, 0.0f}, {25.0f, 0.0f}, {0.0f, -25.0f}, {0.0f, 25.0f}};
+        for (const auto& o : kAround)
+            PlayAnimation(row->psd, x + o[0], y + o[1], g.fps, 0.5f);
+    }
     Tutorial("spell_casted");
     spellRecharge[spellNumber] = g.cooldown;
     return true;

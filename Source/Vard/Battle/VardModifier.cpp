@@ -299,7 +299,7 @@ void HealerModifier::Apply(VardMap& map, VardEnemy* healer, VardTower*, float) {
         if (e->health >= e->FullHealth())
             continue;
         e->Heal(e->FullHealth() * 0.1f);
-        map.ShowPicture(u"vard/mob_heal", e->x, e->y);
+        map.ShowPicture(u"vard/mob_heal", e->x, e->y, e->serial);
         healed = true;
     }
     if (healed) {

@@ -62,13 +62,32 @@ void VardTower::MakeOwnEffects() {
         effects.push_back(std::make_unique<ShowInvisible>());
 }
 
-void VardTower::CheckBlocked(const VardMap& map) {
+void VardTower::Muzzle(float& mx, float& my) const {
+    mx = x;
+    my = y;
+    const VardUnitDef& def = Current();
+    if (!def.rotating || !def.sprites)
+        return;
+    const auto* muzzles = def.sprites->Group("s_point");
+    if (!muzzles || muzzles->empty())
+        return;
+    int index = 32 - dirIndex;
+    if (index > 31 || index >= static_cast<int>(muzzles->size()))
+        index = 0;
+    const VardSpriteFrame& m = (*muzzles)[index];
+    const VardSpriteFrame* basePoint = def.sprites->First("base_point");
+    mx += m.x - (basePoint ? basePoint->x : def.sprites->boundsWidth / 2);
+    my += m.y - (basePoint ? basePoint->y : def.sprites->boundsHeight / 2);
+}
+
+void VardTower::CheckBlocked(VardMap& map) {
+    const bool wasDisabled = disabled, wasDebuffed = debuffed;
     disabled = false;
     debuffed = false;
     if (protect)
         return;
     for (const auto& e : map.Enemies()) {
-        if (!e->alive || e->Stopped())
+        if (!e->alive || e->Dying() || e->Stopped())
             continue;
         if (!e->def->blocktower && e->def->debufftower == 0.0f)
             continue;
@@ -78,6 +97,10 @@ void VardTower::CheckBlocked(const VardMap& map) {
         if (e->def->debufftower != 0.0f && d <= e->def->r)
             debuffed = true;
     }
+    if (disabled && !wasDisabled)
+        map.ShowPicture(u"vard/disabletower", x, y);
+    if (debuffed && !wasDebuffed)
+        map.ShowPicture(u"vard/tower_debuff", x, y);
 }
 
 void VardTower::ChooseTarget(const VardMap& map, const std::vector<VardEnemy*>& list, bool preferSelected) {
@@ -212,6 +235,11 @@ void VardTower::Update(VardMap& map, float a) {
             break;
         }
         case kBeam:
+            if (beamTarget) {
+                float mx, my;
+                Muzzle(mx, my);
+                map.StretchEffect(beamEffect, mx, my, beamTarget->x, beamTarget->y);
+            }
             if (stateClock >= 0.2f) {
                 map.StopEffect(beamEffect);
                 beamEffect = -1;
@@ -243,7 +271,10 @@ void VardTower::Fire(VardMap& map) {
     if (def.speed == -1.0f && def.teleportEnemy) {
         if (beamTarget || target->state == VardEnemy::kHeld)
             return;
-        beamEffect = map.PlayEffect("t_line", x, y, true);
+        float mx, my;
+        Muzzle(mx, my);
+        beamEffect = map.PlayEffect("t_line", mx, my, true);
+        map.StretchEffect(beamEffect, mx, my, target->x, target->y);
         beamTarget = target;
         target->state = VardEnemy::kHeld;
         target->animClock = 0.0f;

@@ -27,6 +27,9 @@ public:
     void MakeOwnEffects();
     void Update(VardMap& map, float a);
     void Fire(VardMap& map);
+    // Where its shots start: the tower's position, moved for a rotating tower by the muzzle of its current
+    // direction ("s_point" frame 32 - direction, the first beyond 31) relative to the set's base point.
+    void Muzzle(float& mx, float& my) const;
     bool IsBooster() const;
 
     const VardUnitDef* base = nullptr;
@@ -58,7 +61,7 @@ public:
 private:
     void ChooseTarget(const VardMap& map, const std::vector<VardEnemy*>& list, bool preferSelected);
     void Aim(float a);
-    void CheckBlocked(const VardMap& map);
+    void CheckBlocked(VardMap& map);
 };
 
 // Sector of an angle: 32 sectors of 11.25 degrees.

@@ -1,17 +1,49 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Vard/Battle/VardMap.h"
+
+// One particle effect as the battle played and changed it.
+struct EffectRecord {
+    std::string name;
+    float x = 0.0f, y = 0.0f;
+    EffectParams params;
+    std::vector<std::pair<float, float>> moves;
+    float toX = 0.0f, toY = 0.0f;  // the far end of the last stretch
+    int stretches = 0;
+    bool stopped = false;
+};
 
 // Records everything the battle tells the world.
 class RecordingEvents : public BattleEvents {
 public:
     void PlaySound(const WString& tag) override { sounds.push_back(base::ToUtf8(tag)); }
-    int PlayEffect(const WString& name, float, float, bool) override {
+    int PlayEffect(const WString& name, float x, float y, const EffectParams& params) override {
         effects.push_back(base::ToUtf8(name));
-        return static_cast<int>(effects.size());
+        played.push_back({base::ToUtf8(name), x, y, params, {}, 0.0f, 0.0f, 0, false});
+        return static_cast<int>(played.size() - 1);
+    }
+    void MoveEffect(int handle, float x, float y) override { Effect(handle).moves.emplace_back(x, y); }
+    void StretchEffect(int handle, float x0, float y0, float x1, float y1) override {
+        EffectRecord& e = Effect(handle);
+        e.x = x0, e.y = y0, e.toX = x1, e.toY = y1;
+        ++e.stretches;
+    }
+    void StopEffect(int handle) override { Effect(handle).stopped = true; }
+    void ShowPicture(const WString& name, float x, float y, int follow) override {
+        pictures.push_back(base::ToUtf8(name) + "@" + std::to_string(static_cast<int>(x)) + "," +
+                           std::to_string(static_cast<int>(y)) +
+                           (follow ? "~" + std::to_string(follow) : ""));
+    }
+    void PlayAnimation(const WString& set, float x, float y, float fps, float alpha) override {
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, "%s@%g,%g fps %g alpha %g", base::ToUtf8(set).c_str(), x, y, fps,
+                      alpha);
+        animations.push_back(buffer);
     }
     void FloatingText(int kind, const WString& text, float, float) override {
         texts.push_back(std::to_string(kind) + ":" + base::ToUtf8(text));
@@ -27,8 +59,21 @@ public:
             n += s == what;
         return n;
     }
+    // The first effect of that name, or null.
+    const EffectRecord* Find(const std::string& name) const {
+        for (const auto& e : played) {
+            if (e.name == name)
+                return &e;
+        }
+        return nullptr;
+    }
+    EffectRecord& Effect(int handle) {
+        static EffectRecord none;
+        return handle >= 0 && handle < static_cast<int>(played.size()) ? played[handle] : none;
+    }
 
-    std::vector<std::string> sounds, effects, texts, tutorial, upgradeInfo;
+    std::vector<std::string> sounds, effects, texts, tutorial, upgradeInfo, pictures, animations;
+    std::vector<EffectRecord> played;
     std::vector<bool> ended;
 };
 

@@ -73,8 +73,8 @@ public:
     void Write(const WString& text) override { Lines().push_back(base::ToUtf8(text)); }
     // Outlives the log, which writes its closing line at teardown.
     static std::vector<std::string>& Lines() {
-        static std::vector<std::string> lines;
-        return lines;
+        static auto* lines = new std::vector<std::string>;
+        return *lines;
     }
     static int Count(const std::string& part) {
         int n = 0;
@@ -139,7 +139,7 @@ TEST(SpriteSetTest, DeathAnimationLengthDecidesHowLongACorpseStays) {
         AnimatedBattle a(R"(<wave timeout="0" spawn="1"><u id="2" upgrade="1" x="0" y="-65"/></wave>)",
                          c.frames, 1);
         TestBattle& b = a.battle;
-        b.Run(0.1f);
+        b.Run(1.5f);  // faded in
         ASSERT_EQ(b.map.Enemies().size(), 1u);
         VardEnemy* e = b.map.Enemies()[0].get();
         e->health = 0;
@@ -206,8 +206,9 @@ TEST_F(GameSpritesTest, EveryRowOfTheGameFindsItsSetWithTheFramesItPlays) {
         if (row.type == 0 && row.id < 2000) {  // enemies
             EXPECT_GT(s.Length("walk", row.fps), 0.0f);
             EXPECT_GT(s.Length("death", row.fps), 0.0f);
-            if (row.healer || row.summon || row.raiseDead)
+            if (row.healer || row.summon || row.raiseDead) {
                 EXPECT_GT(s.Length("special", row.fps), 0.0f);
+            }
         } else if (row.type == 1 && row.rotating) {
             EXPECT_EQ(s.FrameCount(""), 128);
             EXPECT_EQ(s.FrameCount("s_point"), 32);
