@@ -124,7 +124,7 @@ TEST(BattleEffectTest, SellingATowerStopsTheTrailsOfItsShots) {
     EXPECT_FALSE(trail->stopped);
     b.map.Sell(*t);
     EXPECT_TRUE(b.map.bullets.empty());
-    EXPECT_TRUE(trail->stopped);
+    EXPECT_TRUE(b.events.Find("arrow_trail")->stopped);  // found again: the record list has grown
 }
 
 TEST(BattleEffectTest, TheTeleportBeamStretchesFromTheMuzzleToItsTarget) {
@@ -151,6 +151,7 @@ TEST(BattleEffectTest, TheTeleportBeamStretchesFromTheMuzzleToItsTarget) {
     EXPECT_EQ(beam->toY, t->beamTarget->y);
     EXPECT_TRUE(beam->params.loop);
     b.Run(0.3f);
+    beam = b.events.Find("t_line");  // the record list may have grown
     EXPECT_TRUE(beam->stopped);
     EXPECT_GT(beam->stretches, 1);  // renewed while it lasted
 }
