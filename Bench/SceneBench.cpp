@@ -78,7 +78,7 @@ struct Scene {
             render::Graphics g(render);
             layer.DrawTree(g);
             g.SetFont(font.get());
-            auto r = render::DrawText(g, text);
+            auto r = g.DrawText(text);
             r->settings.wrapWidth = 900;
             r->settings.alignment = 3;
         }

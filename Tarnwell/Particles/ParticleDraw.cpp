@@ -103,9 +103,11 @@ TWResultEnum DrawParticlesParam::Execute(DrawParam& param) {
     return result;
 }
 
-DrawUntransformedParam<DrawParticlesParam> DrawParticles(Graphics& graphics, Emitter* emitter) {
+// A member of Graphics defined with its payload, so that the renderer core does not depend on the
+// particle library.
+DrawUntransformedParam<DrawParticlesParam> Graphics::DrawParticles(Emitter* emitter) {
     DrawParticlesParam p;
-    p.graphics = &graphics;
+    p.graphics = this;
     p.emitter = emitter;
     return DrawUntransformedParam<DrawParticlesParam>(std::move(p));
 }

@@ -9,9 +9,10 @@ namespace render {
 class Graphics;
 class Emitter;
 
-// The payload of a particle request: every rendered list of the emitter as textured quads, one indexed draw
-// per list, additive for intense lists. Optional outputs, set by the caller before the request finishes:
-// the number of particles drawn, and the box of every vertex before and after the request's transform.
+// The payload of a particle request (Graphics::DrawParticles): every rendered list of the emitter as textured
+// quads, one indexed draw per list, additive for intense lists. Optional outputs, set by the caller before
+// the request finishes: the number of particles drawn, and the box of every vertex before and after the
+// request's transform.
 struct DrawParticlesParam {
     Graphics* graphics = nullptr;
     Emitter* emitter = nullptr;
@@ -21,8 +22,5 @@ struct DrawParticlesParam {
 
     TWResultEnum Execute(DrawParam& param);
 };
-
-// A particle request for an emitter, drawn when it is finished.
-DrawUntransformedParam<DrawParticlesParam> DrawParticles(Graphics& graphics, Emitter* emitter);
 
 }  // namespace render

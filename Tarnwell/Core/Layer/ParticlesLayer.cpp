@@ -22,7 +22,7 @@ TWResultEnum ParticlesLayer::DrawSelf(render::Graphics& graphics) {
     if (!mEmitter)
         return TW_OK;
     GraphicsLook look(graphics, *this, GetDrawOpacity(), 1);
-    return render::DrawParticles(graphics, mEmitter).Finish();
+    return graphics.DrawParticles(mEmitter).Finish();
 }
 
 }  // namespace layer

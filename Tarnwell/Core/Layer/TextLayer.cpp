@@ -72,7 +72,7 @@ TWResultEnum TextLayer::DrawSelf(render::Graphics& graphics) {
     graphics.SetFont(font);
     TWResultEnum r;
     {
-        auto request = render::DrawText(graphics, mText);
+        auto request = graphics.DrawText(mText);
         request->settings = EffectiveSettings();
         request->alignH = mAlignH;
         request->alignV = mAlignV;

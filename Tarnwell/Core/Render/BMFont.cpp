@@ -652,14 +652,6 @@ TWResultEnum DrawTextParam::Execute(DrawParam& param) {
     return font->DrawText(graphics, *this, param);
 }
 
-DrawUntransformedParam<DrawTextParam> DrawText(Graphics& graphics, base::WStringView text) {
-    DrawTextParam p;
-    p.graphics = &graphics;
-    p.font = graphics.GetFont();
-    p.text = base::WString(text);
-    return DrawUntransformedParam<DrawTextParam>(std::move(p));
-}
-
 TWResultEnum MeasureText(Font& font, base::WStringView text, const TextSettings& settings, int alignH,
                          int alignV, float& width, float& height, layer::Box* box) {
     DrawTextParam p;

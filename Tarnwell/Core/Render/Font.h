@@ -62,8 +62,6 @@ struct DrawTextParam {
     TWResultEnum Execute(DrawParam& param);
 };
 
-// A text request drawn with the Graphics's current font when it is finished.
-DrawUntransformedParam<DrawTextParam> DrawText(Graphics& graphics, base::WStringView text);
 // Measures a text without drawing (no Graphics).
 TWResultEnum MeasureText(Font& font, base::WStringView text, const TextSettings& settings, int alignH,
                          int alignV, float& width, float& height, layer::Box* box = nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Tarnwell/Core/Render/Font.h"
 #include "Tarnwell/Core/Render/Image.h"
 #include "Tarnwell/Core/Render/Render.h"
 #include "Tarnwell/Core/Render/Texture.h"
@@ -136,6 +137,14 @@ DrawUntransformedParam<DrawImageParam> Graphics::DrawImagePart(const Image* imag
     request->width = width;
     request->height = height;
     return request;
+}
+
+DrawUntransformedParam<DrawTextParam> Graphics::DrawText(base::WStringView text) {
+    DrawTextParam p;
+    p.graphics = this;
+    p.font = mFont;
+    p.text = base::WString(text);
+    return DrawUntransformedParam<DrawTextParam>(std::move(p));
 }
 
 void Graphics::FinishVertices(void* vertices, const VertexType& type, int count, DrawParam& param) const {

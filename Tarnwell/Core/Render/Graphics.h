@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tarnwell/Core/Base/Result.h"
+#include "Tarnwell/Core/Base/WString.h"
 #include "Tarnwell/Core/Render/DrawParam.h"
 #include "Tarnwell/Core/Render/Math.h"
 #include "Tarnwell/Core/Render/RenderState.h"
@@ -15,6 +16,9 @@ class ShaderTextured;
 class Buffer;
 class Font;
 class Graphics;
+class Emitter;
+struct DrawTextParam;
+struct DrawParticlesParam;
 
 // Horizontal alignment: 0 left edge at x, 1 right edge at x, 2 centred; vertical likewise (top, bottom).
 enum Align : int { kAlignNear = 0, kAlignFar = 1, kAlignCenter = 2 };
@@ -88,6 +92,11 @@ public:
                                                          float height);
     TWResultEnum DrawLine(float x0, float y0, float x1, float y1);
     TWResultEnum DrawRect(float x, float y, float width, float height);
+    // A text request with the current font, drawn when it is finished (Font.h completes the type).
+    DrawUntransformedParam<DrawTextParam> DrawText(base::WStringView text);
+    // A particle request for an emitter (Tarnwell/Particles/ParticleDraw.h completes the type and
+    // defines it).
+    DrawUntransformedParam<DrawParticlesParam> DrawParticles(Emitter* emitter);
     DrawUntransformedParam<DrawCustomParam> DrawCustom(const DrawCustomParam& request);
     // With a frame of its own, executes what is recorded so far.
     TWResultEnum Flush();

@@ -261,7 +261,7 @@ TEST_F(TreeDrawTest, TextDrawsInPageRunsAndLayersMeasureAndSnap) {
     auto j = Frame([&](Graphics& g) {
         g.SetFont(font.get());
         layer::Box box;
-        auto r = render::DrawText(g, u"abcab");  // runs: "ab" page 0, "c" page 1, "ab" page 0
+        auto r = g.DrawText(u"abcab");  // runs: "ab" page 0, "c" page 1, "ab" page 0
         r->outBox = &box;
         EXPECT_EQ(r.Finish(), TW_OK);
         EXPECT_EQ(box, Box::Of(0, 0, 0, 30, 10, 0));
@@ -292,7 +292,7 @@ TEST_F(TreeDrawTest, ParticlesDrawPerListWithBoxesAndRestoreTheBlendMode) {
 
     int count = -1;
     auto j = Frame([&](Graphics& g) {  // stopped: nothing drawn
-        auto r = render::DrawParticles(g, emitter.get());
+        auto r = g.DrawParticles(emitter.get());
         r->outCount = &count;
     });
     EXPECT_EQ(count, 0);
@@ -305,7 +305,7 @@ TEST_F(TreeDrawTest, ParticlesDrawPerListWithBoxesAndRestoreTheBlendMode) {
     j = Frame([&](Graphics& g) {
         g.SetBlendMode(1);
         {
-            auto r = render::DrawParticles(g, emitter.get()).Translate(100, 0);
+            auto r = g.DrawParticles(emitter.get()).Translate(100, 0);
             r->outCount = &count;
             r->boxBefore = &before;
             r->boxAfter = &after;
@@ -327,7 +327,7 @@ TEST_F(TreeDrawTest, ParticlesDrawPerListWithBoxesAndRestoreTheBlendMode) {
 
     system.SetAtlas(1, nullptr);  // a list whose atlas has no image is skipped
     j = Frame([&](Graphics& g) {
-        auto r = render::DrawParticles(g, emitter.get());
+        auto r = g.DrawParticles(emitter.get());
         r->outCount = &count;
     });
     EXPECT_EQ(count, 3);
