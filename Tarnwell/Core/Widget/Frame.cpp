@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Tarnwell/Core/Widget/DialogEffects.h"
 #include "Tarnwell/Core/Widget/FrameManager.h"
 
 namespace widget {
@@ -153,7 +154,17 @@ TWResultEnum Dialog::SetEffect(std::shared_ptr<DialogEffect> effect) {
 TWResultEnum Dialog::OnFrameAdded(Widget* widget) {
     if (widget != this)
         return TW_OK;
-    return SetEffect(mName.empty() ? nullptr : FindEffect());
+    std::shared_ptr<DialogEffect> effect;
+    if (!mName.empty()) {
+        const TWResultEnum r = FindEffect(effect);
+        if (r != TW_OK)
+            return r;
+    }
+    return SetEffect(std::move(effect));
+}
+
+TWResultEnum Dialog::FindEffect(std::shared_ptr<DialogEffect>& out) {
+    return DialogEffectsManager::Instance().CreateDialogEffect(*this, out);
 }
 
 TWResultEnum Dialog::OnDetached(Widget* widget) {

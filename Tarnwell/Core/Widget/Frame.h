@@ -87,8 +87,9 @@ public:
     virtual TWResultEnum Close(bool deleteOnClose);
     // Stops the old effect; a new one starts its show animation, none reports the dialog shown.
     virtual TWResultEnum SetEffect(std::shared_ptr<DialogEffect> effect);
-    // The effect that belongs to this dialog's name. Base: none (the dialog effects manager answers).
-    virtual std::shared_ptr<DialogEffect> FindEffect() { return nullptr; }
+    // The effect that belongs to this dialog's name, asked of the dialog effects manager: success with
+    // none when the name has no effect, failure when the assigned effect cannot be made.
+    virtual TWResultEnum FindEffect(std::shared_ptr<DialogEffect>& out);
 
     const std::string& GetName() const { return mName; }
     bool GetDeleteOnClose() const { return mDeleteOnClose; }
