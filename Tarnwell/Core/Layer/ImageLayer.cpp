@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "Tarnwell/Core/Base/Log.h"
+#include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Tarnwell/Core/Render/Image.h"
+#include "Tarnwell/Core/Render/Render.h"
 
 namespace layer {
 
@@ -14,6 +17,29 @@ ImageLayer::ImageLayer(render::Image* image, bool owns, int alignH, int alignV) 
 
 ImageLayer::~ImageLayer() {
     Forget();
+}
+
+std::unique_ptr<ImageLayer> ImageLayer::FromLayout(render::Render& render, ImageContainer& layout,
+                                                   const base::WString& name, render::ImageInfo* info) {
+    const render::ImageInfo* entry = layout.FindEntry(name);
+    if (!entry) {
+        TW_LOG_ERROR(u"Layout '%s' has no entry '%s'\n", layout.GetPath(), name);
+        return nullptr;
+    }
+    if (info)
+        *info = *entry;
+    if (!entry->hasImage) {
+        TW_LOG_ERROR(u"Layout '%s': the entry '%s' has no image\n", layout.GetPath(), name);
+        return nullptr;
+    }
+    std::unique_ptr<render::Image> image;
+    if (render.CreateImage(name, &layout, image) != TW_OK || !image) {
+        TW_LOG_ERROR(u"Layout '%s': the image of '%s' cannot be made\n", layout.GetPath(), name);
+        return nullptr;
+    }
+    auto out = std::make_unique<ImageLayer>(image.release(), true);
+    out->SetPosition(entry->rect.x, entry->rect.y, 0);
+    return out;
 }
 
 void ImageLayer::Forget() {

@@ -2,13 +2,18 @@
 
 #include <memory>
 
+#include "Tarnwell/Core/Base/WString.h"
 #include "Tarnwell/Core/Layer/Layer.h"
 
 namespace render {
 class Image;
-}
+class Render;
+struct ImageInfo;
+}  // namespace render
 
 namespace layer {
+
+class ImageContainer;
 
 // Draws an image. Alignment per axis: 0 the image starts at the layer's origin, 1 it ends there, 2 it is
 // centred on it. Hit testing follows the image's opacity mask.
@@ -17,6 +22,15 @@ public:
     ImageLayer() { mHasOwnBounds = true; }
     ImageLayer(render::Image* image, bool owns, int alignH = 0, int alignV = 0);
     ~ImageLayer() override;
+
+    // A layer for an entry of a layout: the entry's image made by the renderer (its atlas rectangle
+    // included) and owned by the layer, alignment 0 and 0, placed at the entry's rectangle; hit tests follow
+    // the image's opacity mask. `info`, when given, receives a copy of the entry's description. Null, with a
+    // log line, when the layout has no such entry, the entry is a box or centre point without an image, or
+    // the image cannot be made.
+    static std::unique_ptr<ImageLayer> FromLayout(render::Render& render, ImageContainer& layout,
+                                                  const base::WString& name,
+                                                  render::ImageInfo* info = nullptr);
 
     void SetImage(render::Image* image, bool owns);
     render::Image* GetImage() const { return mImage; }

@@ -1,5 +1,7 @@
 #include "Tarnwell/Core/Render/ImageLoader.h"
 
+#include <cmath>
+
 namespace render {
 
 std::unique_ptr<ImageData> ImageLoader::CreateImageData(base::Stream& stream, const base::WString& extension,
@@ -12,8 +14,10 @@ std::unique_ptr<ImageData> ImageLoader::CreateImageData(base::Stream& stream, co
                                                         const ImageInfo* info, TWResultEnum& openResult) {
     std::unique_ptr<ImageData> data;
     if (info && info->isRaw) {
-        data = std::make_unique<ImageDataRaw>(static_cast<int>(info->rect.width),
-                                              static_cast<int>(info->rect.height));
+        // The container holds the layer's own pixels; the rectangle was multiplied by the content scale.
+        const float scale = info->contentScale > 0 ? info->contentScale : 1.0f;
+        data = std::make_unique<ImageDataRaw>(static_cast<int>(std::lround(info->rect.width / scale)),
+                                              static_cast<int>(std::lround(info->rect.height / scale)));
     } else {
         if (extension.size() < 4 || extension[0] != u'.')
             return nullptr;
