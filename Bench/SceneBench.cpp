@@ -3,6 +3,7 @@
 // quads' vertices with no logic, measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -61,9 +62,13 @@ struct Scene {
         font = std::make_unique<render::BMFont>([this](const base::WString&) { return MakeImage(); });
         font->LoadFromMemory(xml.data(), xml.size(), u"", u"bench");
         const std::u16string words = u"Towers AVow the path, waves gather in the fog. ";
-        while (text.size() < static_cast<size_t>(kGlyphs))
-            text += words;
-        text.resize(kGlyphs);
+        // Characters up to the 2,000th that draws a glyph (spaces draw none).
+        for (size_t i = 0; Glyphs() < kGlyphs; ++i)
+            text += words[i % words.size()];
+    }
+    int Glyphs() const {
+        return static_cast<int>(
+            std::count_if(text.begin(), text.end(), [](char16_t c) { return c != u' '; }));
     }
     std::unique_ptr<render::Image> MakeImage() {
         std::unique_ptr<render::Texture> t;
@@ -110,6 +115,8 @@ void BM_RecordFrame(benchmark::State& state) {
     Scene& s = TheScene();
     for (auto _ : state)
         s.Record();
+    state.counters["particles"] = static_cast<double>(s.emitter->Handle().ParticleCount());
+    state.counters["glyphs"] = s.Glyphs();
 }
 BENCHMARK(BM_RecordFrame)->Unit(benchmark::kMicrosecond);
 
@@ -119,6 +126,8 @@ void BM_UpdateAndRecordFrame(benchmark::State& state) {
         s.emitter->Update(1.0 / 60);
         s.Record();
     }
+    state.counters["particles"] = static_cast<double>(s.emitter->Handle().ParticleCount());
+    state.counters["glyphs"] = s.Glyphs();
 }
 BENCHMARK(BM_UpdateAndRecordFrame)->Unit(benchmark::kMicrosecond);
 
