@@ -17,8 +17,10 @@
 #include "SceneSupport.h"
 #include "Tarnwell/Core/Base/WString.h"
 #include "Tarnwell/Core/Layer/Box.h"
+#include "Tarnwell/Core/Layer/TextLayer.h"
 #include "Tarnwell/Core/Render/BMFont.h"
 #include "Tarnwell/Core/Render/Font.h"
+#include "Tarnwell/Core/Resource/ResourceManager.h"
 #include "Tarnwell/Particles/Emitter.h"
 #include "Tarnwell/Particles/ParticleDraw.h"
 #include "Tarnwell/Particles/ParticleSystem.h"
@@ -150,6 +152,27 @@ TEST_F(SceneShot, TextInTheSixGameFonts) {
     right.wrapWidth = 440;
     right.alignment = 1;
 
+    // A text layer in a tree: plain text through its font resource, centred in a fixed-width block, at the
+    // half opacity of its parent.
+    const std::string serif = ReadFile(std::string(TW_BIN_DIR) + "/vard/data/fonts/main_42_2.fnt");
+    auto layerFont = resource::ResourceManager::Instance().GetResource<render::BMFont>(
+        u"scene/text_layer_font", render::ImagesFrom(window->Render()));
+    ASSERT_TRUE(layerFont);
+    ASSERT_EQ(layerFont->LoadFromMemory(serif.data(), serif.size(), u"vard/data/fonts/", u"main_42_2"),
+              TW_OK);
+    const float layerX = 560, layerY = 540, layerBlock = 440;
+    layer::Layer parent;
+    parent.SetPosition(layerX, layerY);
+    parent.SetOpacity(0.5f);
+    layer::TextLayer textLayer;
+    textLayer.SetFont(resource::ResourceHandle<render::Font>(layerFont));
+    textLayer.SetText(u"A text layer: centred lines of plain text, half seen.");
+    render::TextSettings centred;
+    centred.wrapWidth = layerBlock;
+    centred.alignment = 2;
+    textLayer.SetSettings(centred);
+    parent.AddChild(&textLayer);
+
     std::vector<layer::Box> boxes;
     std::vector<float> sampleY;
     layer::Box justBox, rightBox, kernBox;
@@ -170,7 +193,16 @@ TEST_F(SceneShot, TextInTheSixGameFonts) {
             boxes.push_back(Text(g, "main_80", std::u16string(1, c), x, plainY));
             x += big.FindGlyph(c, {})->xadvance;
         }
+        EXPECT_EQ(parent.DrawTree(g), TW_OK);
     });
+    parent.UpdateBounds();
+    layer::Box layerBox = textLayer.OwnBounds();
+    layerBox.minX += layerX;
+    layerBox.maxX += layerX;
+    layerBox.minY += layerY;
+    layerBox.maxY += layerY;
+    EXPECT_FLOAT_EQ(layerBox.maxX - layerBox.minX, layerBlock);  // the block is the wrap width
+    boxes.push_back(layerBox);
     boxes.push_back(justBox);
     boxes.push_back(rightBox);
     boxes.push_back(kernBox);
@@ -234,12 +266,40 @@ TEST_F(SceneShot, TextInTheSixGameFonts) {
     for (size_t i = 1; i < kerned.size(); ++i)
         kerning += big.FindGlyph(kerned[i], {})->Kerning(kerned[i - 1]);
     ASSERT_LT(kerning, -4) << "the kerning pairs of main_80 are too small to see";
-    const InkBox withKerning = FindInk(shot, 0, static_cast<int>(kernY), 1024, static_cast<int>(plainY) - 4);
-    const InkBox withoutKerning = FindInk(shot, 0, static_cast<int>(plainY), 1024, 768);
+    const InkBox withKerning = FindInk(shot, 0, static_cast<int>(kernY), static_cast<int>(layerX) - 16,
+                                       static_cast<int>(plainY) - 4);
+    const InkBox withoutKerning =
+        FindInk(shot, 0, static_cast<int>(plainY), static_cast<int>(layerX) - 16, 768);
     ASSERT_FALSE(withKerning.Empty());
     ASSERT_FALSE(withoutKerning.Empty());
     EXPECT_NEAR((withKerning.maxX - withKerning.minX) - (withoutKerning.maxX - withoutKerning.minX), kerning,
                 3);
+
+    // The text layer: every line centred in the block, and no pixel brighter than half-way to white.
+    {
+        std::vector<render::TextLine> lines;
+        render::TextSettings s = centred;
+        s.widthFromLines = false;
+        layerFont->Layout(textLayer.GetText(), s, lines);
+        ASSERT_GE(lines.size(), 2u);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const int top = static_cast<int>(layerY + static_cast<float>(i) * layerFont->GetLineAdvance());
+            const InkBox ink = FindInk(
+                shot, static_cast<int>(layerX) - 8, top + static_cast<int>(layerFont->GetSize() * 0.3f),
+                static_cast<int>(layerX + layerBlock) + 8, top + static_cast<int>(layerFont->GetBase()));
+            ASSERT_FALSE(ink.Empty()) << "text layer line " << i;
+            EXPECT_NEAR((ink.minX + ink.maxX) / 2.0f, layerX + layerBlock / 2, 6)
+                << "text layer line " << i << ": ink " << ink.minX << ".." << ink.maxX << " rows " << ink.minY
+                << ".." << ink.maxY;
+        }
+        int brightest = 0;
+        for (int y = static_cast<int>(layerBox.minY); y < static_cast<int>(layerBox.maxY); ++y)
+            for (int x = static_cast<int>(layerBox.minX); x < static_cast<int>(layerBox.maxX); ++x)
+                brightest = std::max(brightest, static_cast<int>(shot.At(x, y) >> 8 & 0xFF));
+        EXPECT_GT(brightest, 120);
+        EXPECT_LT(brightest, 165);
+    }
+    parent.RemoveChild(&textLayer);
 
     const std::string why = CompareWithReference(shot, "text");
     EXPECT_TRUE(why.empty()) << why;
