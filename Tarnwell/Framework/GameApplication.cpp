@@ -15,15 +15,41 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 namespace framework {
 
 GameApplication::GameApplication() = default;
 
 GameApplication::~GameApplication() {
-    // Queued objects may still refer to the window or the renderer.
+    // Queued objects may still refer to the window or the renderer; retired root frames leave the frame
+    // manager as they are deleted.
     ProcessDeletes();
-    SetRootFrame(nullptr, false);
+    if (mRootFrame) {
+        if (mFrameManager) {
+            if (mFrameManager->Contains(mRootFrame))
+                mFrameManager->RemoveFrame(mRootFrame, false, false);
+            mFrameManager->ForgetFrame(mRootFrame);  // still queued for addition
+        }
+        if (mOwnsRootFrame)
+            delete mRootFrame;
+        mRootFrame = nullptr;
+    }
     mFrameManager.reset();
+    // The GL objects go before their context, the context before its window, the window before SDL's
+    // video, which is shut down last so that no display connection outlives the program's use of it.
+    mOffscreen.reset();
+    mRender.reset();
+    if (mWindow) {
+        if (auto* window = dynamic_cast<app::WindowSdl*>(mWindow.get()))
+            RemoveEventHandler(window);
+        mWindow.reset();
+    }
+    mInput.reset();
+    if (mVideoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TWResultEnum GameApplication::CreateFrameManager() {
@@ -32,15 +58,35 @@ TWResultEnum GameApplication::CreateFrameManager() {
 }
 
 TWResultEnum GameApplication::SetRootFrame(widget::Frame* frame, bool owns) {
-    if (mRootFrame && mFrameManager && mFrameManager->Contains(mRootFrame))
-        mFrameManager->RemoveFrame(mRootFrame, false, false);
-    if (mOwnsRootFrame)
-        delete mRootFrame;
+    if (frame && frame == mRootFrame)
+        return TW_OK;
+    if (mRootFrame) {
+        // Handlers of the old frame may be running: it leaves with the manager's next update and, when
+        // owned, is deleted after that update.
+        if (mFrameManager)
+            mFrameManager->RemoveFrame(mRootFrame, false, true);
+        if (mOwnsRootFrame)
+            QueueDelete(mRootFrame);
+    }
+    mRootFrame = nullptr;
+    mOwnsRootFrame = false;
+    if (!frame)
+        return TW_OK;
+    if (!mFrameManager) {
+        if (owns)
+            delete frame;
+        return TW_FAIL;
+    }
+    frame->GetRootLayer()->SetRect(mRootRect.x, mRootRect.y, mRootRect.width, mRootRect.height);
+    const TWResultEnum r = frame->InitFrame();
+    if (r != TW_OK) {
+        if (owns)
+            delete frame;
+        return r;
+    }
     mRootFrame = frame;
-    mOwnsRootFrame = owns && frame;
-    if (!frame || !mFrameManager)
-        return frame ? TW_FAIL : TW_OK;
-    return mFrameManager->AddFrame(frame, false, true, false);
+    mOwnsRootFrame = owns;
+    return mFrameManager->AddFrame(frame, false, true, true);
 }
 
 TWResultEnum GameApplication::UpdateFrames(float dt) {
@@ -136,9 +182,17 @@ TWResultEnum GameApplication::OnDialogEffects(const tinyxml2::XMLElement&) {
 
 namespace {
 
-// The windowed frame added around the client area: the window manager draws it outside our window.
-constexpr int kFrameWidth = 0;
-constexpr int kFrameHeight = 0;
+// A program that has to stay windowless when it finds no screen: SDL falls back to drivers that draw into
+// memory, which show nothing to anyone. They count only when asked for by name (SDL_VIDEODRIVER).
+bool IsRealDisplay(const char* driver) {
+    if (!driver)
+        return false;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy")
+        return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && name == asked;
+}
 
 std::vector<MonitorInfo> ReadMonitors() {
     std::vector<MonitorInfo> out;
@@ -206,21 +260,86 @@ input::Point GameApplication::Convert(const input::Point& p) const {
     return {scaleX * (offsetX + p.x), scaleY * (offsetY + p.y)};
 }
 
-bool GameApplication::WindowedDoesNotFit() const {
+void GameApplication::MouseDown(const input::Point& p, int button) {
+    if (mFrameManager)
+        mFrameManager->OnMouseDown(p.x, p.y, button);
+}
+
+void GameApplication::MouseUp(const input::Point& p, int button) {
+    if (mFrameManager)
+        mFrameManager->OnMouseUp(p.x, p.y, button);
+}
+
+void GameApplication::DoubleClick(const input::Point& p, int button) {
+    MouseDown(p, button);
+}
+
+void GameApplication::MouseMove(const input::Point& p) {
+    if (mFrameManager)
+        mFrameManager->OnMouseMove(p.x, p.y);
+}
+
+void GameApplication::MouseDrag(const input::Point& p) {
+    if (mFrameManager)
+        mFrameManager->OnMouseDrag(p.x, p.y);
+}
+
+void GameApplication::MouseWheel(const input::Point& p, int delta) {
+    const int clamped = std::clamp(delta, -32768, 32767);
+    if (mFrameManager)
+        mFrameManager->OnMouseWheel(p.x, p.y, static_cast<int16_t>(clamped));
+}
+
+void GameApplication::KeyDown(int key) {
+    if (mFrameManager)
+        mFrameManager->OnKeyDown(key);
+}
+
+void GameApplication::KeyUp(int key) {
+    if (mFrameManager)
+        mFrameManager->OnKeyUp(key);
+}
+
+void GameApplication::Char(char16_t character) {
+    if (mFrameManager)
+        mFrameManager->OnChar(character);
+}
+
+void GameApplication::TouchBegin(const input::Point& p) {
+    MouseDown(p, 1);
+}
+
+void GameApplication::TouchMove(const input::Point& p) {
+    MouseDrag(p);
+}
+
+void GameApplication::TouchEnd(const input::Point& p) {
+    MouseUp(p, 1);
+}
+
+void GameApplication::TouchCancel(const input::Point& p) {
+    MouseUp(p, 1);
+}
+
+FitRequest GameApplication::MakeFitRequest(bool windowedRequested) const {
     FitRequest r;
     r.monitors = monitors;
+    r.windowed = windowedRequested;
     r.minWidth = minWidth;
     r.designHeight = designHeight;
     r.maxWidth = maxWidth;
-    r.frameWidth = kFrameWidth;
-    r.frameHeight = kFrameHeight;
-    return framework::WindowedDoesNotFit(r);
+    r.pillarboxAllowed = pillarboxAllowed;
+    r.frameWidth = mFrameLeft + mFrameRight;
+    r.frameHeight = mFrameTop + mFrameBottom;
+    return r;
 }
 
-// Takes a fitting: conversion, bars and the draw transforms.
-static void TakeFit(const ScreenFit& fit, float& scaleX, float& scaleY, float& offsetX, float& offsetY,
-                    bool& barsDrawn, VirtualRect bars[2], render::Transform3D& draw,
-                    render::Transform3D& view) {
+bool GameApplication::WindowedDoesNotFit() const {
+    return framework::WindowedDoesNotFit(MakeFitRequest(true));
+}
+
+void GameApplication::ApplyFit(const ScreenFit& fit) {
+    mFit = fit;
     scaleX = fit.scaleX;
     scaleY = fit.scaleY;
     offsetX = fit.offsetX;
@@ -229,8 +348,8 @@ static void TakeFit(const ScreenFit& fit, float& scaleX, float& scaleY, float& o
     for (int i = 0; i < 2; ++i)
         bars[i] = {fit.barDrawing[i].x, fit.barDrawing[i].y, fit.barDrawing[i].width,
                    fit.barDrawing[i].height};
-    draw.SetMatrix(fit.drawTransform);
-    view.SetMatrix(fit.viewTransform);
+    mDrawTransform.SetMatrix(fit.drawTransform);
+    mViewTransform.SetMatrix(fit.viewTransform);
 }
 
 TWResultEnum GameApplication::CreateWindowAndRender() {
@@ -241,29 +360,29 @@ TWResultEnum GameApplication::CreateWindowAndRender() {
         TW_LOG_ERROR(u"No display: %s\n", SDL_GetError());
         return TW_FAIL;
     }
+    if (!IsRealDisplay(SDL_GetCurrentVideoDriver())) {
+        TW_LOG_ERROR(u"No display: only the video driver \"%s\" is available\n", SDL_GetCurrentVideoDriver());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return TW_FAIL;
+    }
+    mVideoStarted = true;
     mInput = std::make_unique<input::InputSdl>(this, this);
     auto window = std::make_unique<app::WindowSdl>(mInput.get());
     monitors = ReadMonitors();
     auto renderGL = std::make_unique<render::RenderGL>();
     // 7. Screen fitting.
-    FitRequest request;
-    request.monitors = monitors;
-    request.windowed = windowed;
-    request.minWidth = minWidth;
-    request.designHeight = designHeight;
-    request.maxWidth = maxWidth;
-    request.pillarboxAllowed = pillarboxAllowed;
-    request.frameWidth = kFrameWidth;
-    request.frameHeight = kFrameHeight;
-    TWResultEnum r = FitScreen(request, mFit);
+    ScreenFit fit;
+    TWResultEnum r = FitScreen(MakeFitRequest(windowed), fit);
     if (TW_FAILED(r))
         return r;
-    TakeFit(mFit, scaleX, scaleY, offsetX, offsetY, barsDrawn, bars, mDrawTransform, mViewTransform);
-    // 8. The window.
-    r = window->Create(mFit.windowX, mFit.windowY, mFit.windowWidth, mFit.windowHeight, mFit.windowed,
-                       caption);
+    ApplyFit(fit);
+    // 8. The window: SDL places and sizes the client area; the window manager's frame goes around it.
+    const int frameLeft = fit.windowed ? mFrameLeft : 0, frameTop = fit.windowed ? mFrameTop : 0;
+    r = window->Create(fit.windowX + frameLeft, fit.windowY + frameTop, fit.clientWidth, fit.clientHeight,
+                       fit.windowed, caption);
     if (TW_FAILED(r))
         return r;
+    MeasureFrame(*window);
     std::vector<uint32_t> icon = MakeIcon();
     window->SetIcon(icon.data(), 32, 32);
     // 9. The renderer.
@@ -290,22 +409,28 @@ TWResultEnum GameApplication::CreateWindowAndRender() {
     return TW_OK;
 }
 
+void GameApplication::MeasureFrame(app::WindowSdl& window) {
+    // Window managers that do not tell their frame answer zeros: the assumed frame stays then.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!window.IsWindowed() || !window.Handle() ||
+        SDL_GetWindowBordersSize(window.Handle(), &top, &left, &bottom, &right) != 0)
+        return;
+    if (top + left + bottom + right <= 0)
+        return;
+    mFrameLeft = left;
+    mFrameTop = top;
+    mFrameRight = right;
+    mFrameBottom = bottom;
+}
+
 TWResultEnum GameApplication::SwitchScreenMode() {
     auto* window = dynamic_cast<app::WindowSdl*>(mWindow.get());
     if (!window || !mRender)
         return TW_OK;
     bool wasWindowed = window->IsWindowed();
-    FitRequest request;
-    request.monitors = monitors;
-    request.windowed = !wasWindowed;
-    request.minWidth = minWidth;
-    request.designHeight = designHeight;
-    request.maxWidth = maxWidth;
-    request.pillarboxAllowed = pillarboxAllowed;
-    request.frameWidth = kFrameWidth;
-    request.frameHeight = kFrameHeight;
+    MeasureFrame(*window);
     ScreenFit fit;
-    TWResultEnum r = FitScreen(request, fit);
+    TWResultEnum r = FitScreen(MakeFitRequest(!wasWindowed), fit);
     if (TW_FAILED(r))
         return r;
     if (fit.doesNotFit)
@@ -317,23 +442,22 @@ TWResultEnum GameApplication::SwitchScreenMode() {
         return r;
     if (!fit.windowed) {
         TW_LOG(u"SwitchWindowMode(false)\n");
-        window->SwitchWindowMode(fit.windowWidth, fit.windowHeight, false);
+        window->SwitchWindowMode(fit.clientWidth, fit.clientHeight, false);
         TW_LOG(u"mRender->SwitchScreenMode()\n");
         r = mRender->SwitchScreenMode(RenderParams(fit));
         if (TW_FAILED(r))
             return r;
     } else {
         TW_LOG(u"mWindow->SetWindowedSize()\n");
-        window->SetWindowedSize(fit.windowWidth, fit.windowHeight);
+        window->SetWindowedSize(fit.clientWidth, fit.clientHeight);
         TW_LOG(u"mRender->SwitchScreenMode()\n");
         r = mRender->SwitchScreenMode(RenderParams(fit));
         if (TW_FAILED(r))
             return r;
         TW_LOG(u"SwitchWindowMode(true)\n");
-        window->SwitchWindowMode(fit.windowWidth, fit.windowHeight, true);
+        window->SwitchWindowMode(fit.clientWidth, fit.clientHeight, true);
     }
-    mFit = fit;
-    TakeFit(mFit, scaleX, scaleY, offsetX, offsetY, barsDrawn, bars, mDrawTransform, mViewTransform);
+    ApplyFit(fit);
     if (mFit.useOffscreenTarget) {
         r = mRender->CreateRenderTargetImage(mFit.targetWidth, mFit.targetHeight, mOffscreen, true);
         if (TW_FAILED(r))
@@ -360,6 +484,8 @@ TWResultEnum GameApplication::DoFrame(float dt) {
     if (!mRender || !mRender->IsDeviceReady())
         return TW_OK;
 
+    if (mInput)
+        mInput->Update();
     TWResultEnum r = OnFrameUpdate(dt);
     if (TW_FAILED(r))
         return r;

@@ -64,6 +64,23 @@ public:
 
     // Window pixels to virtual units with the fitted scale and offset.
     input::Point Convert(const input::Point& window) const override;
+
+    // Input in virtual units goes to the frame manager. A double click counts as a press; touches are
+    // button 1 (begin: down, move: drag, end and cancel: up). The leave needs nothing more: the move to
+    // the point where the pointer left comes just before it.
+    void MouseDown(const input::Point& p, int button) override;
+    void MouseUp(const input::Point& p, int button) override;
+    void DoubleClick(const input::Point& p, int button) override;
+    void MouseMove(const input::Point& p) override;
+    void MouseDrag(const input::Point& p) override;
+    void MouseWheel(const input::Point& p, int delta) override;
+    void KeyDown(int key) override;
+    void KeyUp(int key) override;
+    void Char(char16_t character) override;
+    void TouchBegin(const input::Point& p) override;
+    void TouchMove(const input::Point& p) override;
+    void TouchEnd(const input::Point& p) override;
+    void TouchCancel(const input::Point& p) override;
     // Listeners of the screenModeChanged notification (the new windowed flag).
     void AddScreenModeListener(std::function<void(bool)> listener) {
         mScreenModeListeners.push_back(std::move(listener));
@@ -86,6 +103,9 @@ public:
     // The frame manager (made at start-up) and the root frame it shows; mouse and key input in virtual
     // coordinates goes to the frame manager.
     widget::FrameManager* GetFrameManager() const { return mFrameManager.get(); }
+    // Replaces the root frame. The previous one is queued for removal (and deleted after it left the
+    // stack when it was owned); the new one gets the root rectangle, runs its InitFrame (a failure is
+    // returned, the frame is not added and, when owned, deleted) and is queued for addition, active.
     TWResultEnum SetRootFrame(widget::Frame* frame, bool owns);
     widget::Frame* GetRootFrame() const { return mRootFrame; }
 
@@ -105,6 +125,12 @@ protected:
     // The frame manager's update and drawing within DoFrame.
     virtual TWResultEnum UpdateFrames(float dt);
     virtual TWResultEnum DrawFrames(render::Graphics& graphics);
+    // Takes a screen fitting: the conversion of window points, the bars and the draw transforms.
+    void ApplyFit(const ScreenFit& fit);
+    // The fitting's question for the monitors, the sizes and the windowed frame.
+    FitRequest MakeFitRequest(bool windowedRequested) const;
+    // Takes the frame the window manager put around a windowed window, when it tells it.
+    void MeasureFrame(app::WindowSdl& window);
 
     std::unique_ptr<base::Task> mWindow;
     std::unique_ptr<render::Render> mRender;
@@ -126,6 +152,10 @@ protected:
     VirtualRect bars[2];
 
     bool useWindow = false;
+    bool mVideoStarted = false;
+    // The frame around a windowed client area: what a decorated window usually gets until the window
+    // manager tells the real one.
+    int mFrameLeft = 4, mFrameTop = 28, mFrameRight = 4, mFrameBottom = 4;
     std::unique_ptr<input::InputSdl> mInput;
     std::vector<MonitorInfo> monitors;
     ScreenFit mFit;

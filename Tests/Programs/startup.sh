@@ -1,7 +1,9 @@
 #!/bin/bash
-# Start-up of the game without a window: command-line rules, exit codes and the log in the user-data folder.
+# Start-up of the game without a display: command-line rules, exit codes and the log in the user-data folder.
+# The game finds no screen, says so in the log and ends after its first pass.
 # $1: folder of the executables, $2: scratch folder.
 set -u
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 bin="$1"
 scratch="$2"
 rm -rf "$scratch"
@@ -39,6 +41,7 @@ if ! grep -q '<body>' "$log" || [ "$(tail -c 14 "$log")" != "</body></html>" ]; 
     fail=1
 fi
 grep -q "log terminated" "$scratch/out.txt" || { echo "FAIL: no closing line on standard error"; fail=1; }
+grep -q "No display" "$log" || { echo "FAIL: the missing display is not in the log"; cat "$log"; fail=1; }
 
 # The second start truncates the log: one header only.
 check "--data_path with a folder" 0 "$bin/ostvarren" --data_path "$scratch/root"

@@ -1,8 +1,17 @@
 #include "Vard/Shell/Game.h"
 
+#include <tinyxml2.h>
+
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/File/FileManager.h"
+#include "Tarnwell/Core/Render/Graphics.h"
+#include "Tarnwell/Core/Render/Image.h"
+#include "Tarnwell/Core/Render/Render.h"
+#include "Tarnwell/Core/Resource/ResourceManager.h"
+#include "Tarnwell/Particles/ParticleSystem.h"
 #include "Vard/Shell/GameInfo.h"
+#include "Vard/Shell/LocalStrings.h"
+#include "Vard/Shell/Profiles.h"
 
 Game::Game() {
     publisherFolder = game_info::kPublisherFolder;
@@ -10,9 +19,16 @@ Game::Game() {
     minWidth = 1024;
     designHeight = 768;
     maxWidth = 1366;
+    useWindow = true;
 }
 
-Game::~Game() = default;
+Game::~Game() {
+    // Everything made with the renderer goes before it.
+    mFonts.clear();
+    mLoadingImage.reset();
+    if (render::ParticleSystem::Exists())
+        render::ParticleSystem::Instance().ReleaseAtlases();
+}
 
 app::Application* Game::Create() {
     return new Game();
@@ -20,14 +36,91 @@ app::Application* Game::Create() {
 
 TWResultEnum Game::OnLoad() {
     file::FileManager::Instance().RegisterPack(u"vard/", u"data.dat");
+    caption = LocalStrings::Instance().GetString("game_caption");
+    // The saved choice of the current profile: full screen unless it says otherwise.
+    file::Profiles& profiles = file::Profiles::Instance();
+    profiles.LoadProfiles();
+    const tinyxml2::XMLElement* profile = profiles.CurrentProfile();
+    const tinyxml2::XMLElement* fs = profile ? profile->FirstChildElement("fs") : nullptr;
+    windowed = fs && !fs->BoolAttribute("v");
     return TW_OK;
 }
 
 TWResultEnum Game::OnStart() {
     TW_LOG(u"%s %s started\n", game_info::kExecutableName, game_info::Version());
-    if (!GetWindow())
+    if (!GetRender()) {
         TW_LOG(u"No window: nothing to run\n");
+        return TW_OK;
+    }
+    if (TW_FAILED(GetRender()->CreateImage(kLoadingImage, nullptr, mLoadingImage))) {
+        TW_LOG_ERROR(u"%s: the loading picture is missing; loading goes on without it\n", kLoadingImage);
+        mLoadingImage.reset();
+    }
+    DrawLoadingScreen();
+    LoadSharedResources();
     return TW_OK;
+}
+
+void Game::LoadSharedResources() {
+    render::Render& renderer = *GetRender();
+    resource::ResourceManager& resources = resource::ResourceManager::Instance();
+    mFonts.clear();
+    for (const char16_t* name : kFontNames) {
+        resource::ResourceHandle<render::BMFont> font =
+            resources.GetResource<render::BMFont>(name, render::ImagesFrom(renderer));
+        if (!font || TW_FAILED(font->Load())) {
+            TW_LOG_ERROR(u"%s: the font is missing; its texts are not drawn\n", name);
+            font.Reset();
+        }
+        mFonts.push_back(std::move(font));
+    }
+
+    render::ParticleSystem& particles = render::ParticleSystem::Instance();
+    particles.SetFolder(kEffectsFolder);
+    particles.LoadParticleFile(kEffectsFile, renderer);
+    if (particles.TemplateCount() == 0)
+        TW_LOG_ERROR(u"%s%s: no particle effects; the game runs without them\n", kEffectsFolder,
+                     kEffectsFile);
+}
+
+TWResultEnum Game::DrawLoadingScreen() {
+    render::Render* renderer = GetRender();
+    if (!renderer || !mLoadingImage || !renderer->IsDeviceReady())
+        return TW_OK;
+    TWResultEnum r = renderer->BeginFrame();
+    if (TW_FAILED(r))
+        return r;
+    {
+        render::Graphics graphics(*renderer);
+        r = graphics.Clear(render::kClearTarget | render::kClearDepth | render::kClearStencil,
+                           math::Point4{0, 0, 0, 1}, 1.0f, 0);
+        if (TW_FAILED(r))
+            return r;
+        if (mOffscreen) {
+            // The picture covers the design area: scaled like the offscreen target, around its centre.
+            auto request = graphics.DrawImage(mLoadingImage.get());
+            request->hAlign = render::kAlignCenter;
+            request->vAlign = render::kAlignCenter;
+            request.Scale(mFit.targetScaleX, mFit.targetScaleY)
+                .Translate(mFit.targetCentreX, mFit.targetCentreY);
+        } else {
+            graphics.SetTransform(&mDrawTransform);
+            graphics.DrawImage(mLoadingImage.get());
+        }
+    }
+    r = renderer->EndFrame();
+    if (TW_FAILED(r))
+        return r;
+    r = renderer->Present();
+    if (TW_FAILED(r))
+        return r;
+    return renderer->Replay();
+}
+
+TWResultEnum Game::DrawFrames(render::Graphics& graphics) {
+    if (!GetRootFrame() && mLoadingImage)
+        graphics.DrawImage(mLoadingImage.get());
+    return GameApplication::DrawFrames(graphics);
 }
 
 TWResultEnum Game::OnFrameUpdate(float) {

@@ -1,10 +1,28 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "Tarnwell/Core/Render/BMFont.h"
+#include "Tarnwell/Core/Resource/ResourceHandle.h"
 #include "Tarnwell/Framework/GameApplication.h"
 
-// The game's application object: registers the game data pack and names the user-data folders.
+namespace render {
+class Image;
+}
+
+// The game's application object: registers the game data pack, names the user-data folders, opens the
+// window with the localised caption and loads what every screen draws with (fonts, particle effects).
 class Game : public framework::GameApplication {
 public:
+    // The fonts of the screens, in the order they are loaded.
+    static constexpr const char16_t* kFontNames[] = {
+        u"vard/data/fonts/main_32_1", u"vard/data/fonts/main_32_2", u"vard/data/fonts/main_42_1",
+        u"vard/data/fonts/main_42_2", u"vard/data/fonts/main_80",   u"vard/data/fonts/main_42_3"};
+    static constexpr char16_t kLoadingImage[] = u"vard/data/loading";
+    static constexpr char kEffectsFolder[] = "vard/fx/";
+    static constexpr char kEffectsFile[] = "fx2.ptc";
+
     Game();
     ~Game() override;
 
@@ -14,4 +32,22 @@ public:
     TWResultEnum OnLoad() override;
     TWResultEnum OnStart() override;
     TWResultEnum OnFrameUpdate(float dt) override;
+
+    // Shows the loading picture at once, outside the normal frame (nothing when it could not be made).
+    TWResultEnum DrawLoadingScreen();
+
+    // The fonts that loaded (a missing one leaves an empty handle).
+    const std::vector<resource::ResourceHandle<render::BMFont>>& GetFonts() const { return mFonts; }
+    const render::Image* GetLoadingImage() const { return mLoadingImage.get(); }
+
+protected:
+    // Until the first screen is the root frame, the loading picture stays on screen.
+    TWResultEnum DrawFrames(render::Graphics& graphics) override;
+    // Loads the fonts and the particle effects with the renderer; each missing piece is logged and the
+    // game goes on without it.
+    void LoadSharedResources();
+
+private:
+    std::unique_ptr<render::Image> mLoadingImage;
+    std::vector<resource::ResourceHandle<render::BMFont>> mFonts;
 };

@@ -17,6 +17,9 @@ public:
 
     virtual TWResultEnum Activate();
     virtual TWResultEnum Deactivate();
+    // The frame's own set-up, run once when it becomes the application's root frame (after it got the
+    // root rectangle, before it joins the stack). A failure keeps it out of the stack. Base: nothing.
+    virtual TWResultEnum InitFrame() { return TW_OK; }
 
     layer::RectHitLayer* GetRootLayer() const { return mRoot.get(); }
     FrameManager* GetManager() const { return mManager; }

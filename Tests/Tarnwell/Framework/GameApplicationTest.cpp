@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,7 +13,9 @@
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/File/FileManager.h"
 #include "Tarnwell/Core/File/UserDataFileContainer.h"
+#include "Tarnwell/Core/Input/Sdl/InputSdl.h"
 #include "Tarnwell/Core/Render/Null/RenderNull.h"
+#include "Tarnwell/Core/Widget/FrameManager.h"
 
 namespace fs = std::filesystem;
 using base::WString;
@@ -57,6 +60,8 @@ public:
         return TW_OK;
     }
     void UseRender(std::unique_ptr<render::Render> r) { mRender = std::move(r); }
+    using GameApplication::ApplyFit;
+    void UseMonitors(std::vector<framework::MonitorInfo> m) { monitors = std::move(m); }
     void ShowBars() {
         barsDrawn = true;
         bars[0] = {0, 0, 10, 768};
@@ -67,6 +72,54 @@ public:
     TWResultEnum startResult = TW_OK;
     TWResultEnum effectsResult = TW_OK;
 };
+
+// A root frame that records its set-up, the widget-level pointer events and the keys it receives.
+class RecordingBoard : public widget::BaseBoard {
+public:
+    explicit RecordingBoard(std::vector<std::string>& log, bool* deleted = nullptr)
+        : mLog(log), mDeleted(deleted) {}
+    ~RecordingBoard() override {
+        if (mDeleted)
+            *mDeleted = true;
+    }
+    TWResultEnum InitFrame() override {
+        mLog.push_back("init");
+        return initResult;
+    }
+    TWResultEnum OnWidgetMouseDown(float x, float y, int button) override {
+        return Add("down", x, y, button);
+    }
+    TWResultEnum OnWidgetMouseUp(float x, float y, int button) override { return Add("up", x, y, button); }
+    TWResultEnum OnWidgetMouseMove(float x, float y) override { return Add("move", x, y, 0); }
+    TWResultEnum OnWidgetMouseDrag(float x, float y) override { return Add("drag", x, y, 0); }
+    TWResultEnum OnWidgetMouseWheel(float x, float y, int16_t delta) override {
+        return Add("wheel", x, y, delta);
+    }
+    TWResultEnum OnKeyDown(widget::Widget*, int key) override { return Add("keydown", 0, 0, key); }
+    TWResultEnum OnKeyUp(widget::Widget*, int key) override { return Add("keyup", 0, 0, key); }
+    TWResultEnum OnChar(widget::Widget*, int c) override { return Add("char", 0, 0, c); }
+
+    TWResultEnum initResult = TW_OK;
+
+private:
+    TWResultEnum Add(const char* what, float x, float y, int n) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%s %.1f %.1f %d", what, x, y, n);
+        mLog.push_back(line);
+        return TW_OK;
+    }
+    std::vector<std::string>& mLog;
+    bool* mDeleted;
+};
+
+framework::ScreenFit FullScreenFit(int width, int height) {
+    framework::FitRequest request;
+    request.monitors = {framework::MonitorInfo{0, 0, width, height, 0, 0, width, height, true}};
+    request.windowed = false;
+    framework::ScreenFit fit;
+    EXPECT_EQ(framework::FitScreen(request, fit), TW_OK);
+    return fit;
+}
 
 struct Deletable : base::DeferredDeletable {
     explicit Deletable(std::vector<std::string>& calls) : mCalls(calls) {}
@@ -223,6 +276,182 @@ TEST_F(GameApplicationTest, FrameRunsOnlyWithReadyDeviceAndInOrder) {
     for (const auto& line : null->journal)
         journal += line + "\n";
     EXPECT_NE(journal.find("draw"), std::string::npos) << journal;
+}
+
+TEST_F(GameApplicationTest, WindowedModeLeavesRoomForTheWindowFrame) {
+    struct Case {
+        int workWidth, workHeight;
+        bool doesNotFit;
+    };
+    // 1366 x 768 of client area plus a frame on every side and a title bar.
+    const Case cases[] = {{1366, 768, true}, {1380, 790, true}, {1920, 1050, false}, {1400, 820, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.workWidth) + " x " + std::to_string(c.workHeight));
+        TestGame& game = Make({});
+        game.UseMonitors({framework::MonitorInfo{0, 0, c.workWidth, c.workHeight + 30, 0, 30, c.workWidth,
+                                                 c.workHeight, true}});
+        EXPECT_EQ(game.WindowedDoesNotFit(), c.doesNotFit);
+    }
+}
+
+TEST_F(GameApplicationTest, RootFrameGetsTheRootRectangleAndInitRunsOnceBeforeItJoins) {
+    TestGame& game = Make({});
+    ASSERT_EQ(game.Init(), TW_OK);
+    widget::FrameManager& manager = *game.GetFrameManager();
+    std::vector<std::string> log;
+    bool firstDeleted = false, secondDeleted = false;
+    auto* first = new RecordingBoard(log, &firstDeleted);
+    ASSERT_EQ(game.SetRootFrame(first, true), TW_OK);
+    EXPECT_EQ(log, std::vector<std::string>{"init"});
+    const layer::RectHitLayer& root = *first->GetRootLayer();
+    EXPECT_EQ(root.RectX(), -171.f);
+    EXPECT_EQ(root.RectY(), 0.f);
+    EXPECT_EQ(root.RectWidth(), 1366.f);
+    EXPECT_EQ(root.RectHeight(), 768.f);
+    EXPECT_FALSE(manager.Contains(first));  // queued: it joins with the manager's next update
+    ASSERT_EQ(manager.Update(0), TW_OK);
+    EXPECT_TRUE(manager.Contains(first));
+    EXPECT_EQ(manager.GetActiveFrame(), first);
+    EXPECT_EQ(game.SetRootFrame(first, true), TW_OK);  // the same frame again changes nothing
+    EXPECT_EQ(log.size(), 1u);
+
+    // The replacement: the old frame leaves with the next update and is deleted after it.
+    auto* second = new RecordingBoard(log, &secondDeleted);
+    ASSERT_EQ(game.SetRootFrame(second, true), TW_OK);
+    EXPECT_TRUE(manager.Contains(first));
+    EXPECT_FALSE(firstDeleted);
+    ASSERT_EQ(manager.Update(0), TW_OK);
+    EXPECT_FALSE(manager.Contains(first));
+    EXPECT_TRUE(manager.Contains(second));
+    game.ProcessDeletes();
+    EXPECT_TRUE(firstDeleted);
+    EXPECT_EQ(game.GetRootFrame(), second);
+
+    // A frame whose set-up fails is not added and, being owned, deleted; the previous one still goes.
+    bool failedDeleted = false;
+    auto* failing = new RecordingBoard(log, &failedDeleted);
+    failing->initResult = TW_FAIL;
+    EXPECT_EQ(game.SetRootFrame(failing, true), TW_FAIL);
+    EXPECT_TRUE(failedDeleted);
+    EXPECT_EQ(game.GetRootFrame(), nullptr);
+    ASSERT_EQ(manager.Update(0), TW_OK);
+    game.ProcessDeletes();
+    EXPECT_TRUE(secondDeleted);
+    EXPECT_TRUE(manager.Stack().empty());
+}
+
+TEST_F(GameApplicationTest, RootFrameOwnershipAtExit) {
+    for (bool owned : {true, false}) {
+        SCOPED_TRACE(owned ? "owned" : "borrowed");
+        for (bool joined : {true, false}) {
+            SCOPED_TRACE(joined ? "in the stack" : "still queued");
+            std::vector<std::string> log;
+            bool deleted = false;
+            auto* frame = new RecordingBoard(log, &deleted);
+            TestGame& game = Make({});
+            ASSERT_EQ(game.Init(), TW_OK);
+            ASSERT_EQ(game.SetRootFrame(frame, owned), TW_OK);
+            if (joined) {
+                ASSERT_EQ(game.GetFrameManager()->Update(0), TW_OK);
+            }
+            mGame.reset();
+            EXPECT_EQ(deleted, owned);
+            if (!owned) {
+                EXPECT_EQ(frame->GetManager(), nullptr);
+                delete frame;
+            }
+            base::singletones::DestroyAll();
+        }
+    }
+}
+
+TEST_F(GameApplicationTest, WindowPointsReachTheRootFrameInVirtualUnits) {
+    struct Case {
+        const char* what;
+        int width, height;  // the monitor, full screen
+        float x, y;         // a window point
+        bool inside;        // within the root rectangle
+        float vx, vy;       // the virtual point
+    };
+    const Case cases[] = {
+        {"identity", 1024, 768, 100, 200, true, 100, 200},
+        {"letterbox: centre", 1280, 1024, 640, 512, true, 512, 384},
+        {"letterbox: top left of the picture", 1280, 1024, 0, 33, true, 0, 0.8f},
+        {"letterbox: in the top bar", 1280, 1024, 640, 10, false, 0, 0},
+        {"letterbox: in the bottom bar", 1280, 1024, 640, 1010, false, 0, 0},
+        {"pillarbox: left edge of the picture", 2560, 1080, 321, 1, true, -170.3f, 0.7f},
+        {"pillarbox: centre", 2560, 1080, 1280, 540, true, 512, 384},
+        {"pillarbox: in the left bar", 2560, 1080, 100, 540, false, 0, 0},
+        {"pillarbox: in the right bar", 2560, 1080, 2500, 540, false, 0, 0},
+        {"wide, no bars", 1920, 1080, 0, 1079, true, -170.5f, 767.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestGame& game = Make({});
+        ASSERT_EQ(game.Init(), TW_OK);
+        std::vector<std::string> log;
+        ASSERT_EQ(game.SetRootFrame(new RecordingBoard(log), true), TW_OK);
+        ASSERT_EQ(game.GetFrameManager()->Update(0), TW_OK);
+        game.ApplyFit(FullScreenFit(c.width, c.height));
+        input::InputSdl input(&game, &game);
+        input.ButtonDown(c.x, c.y, SDL_BUTTON_LEFT, 1);
+        if (!c.inside) {
+            EXPECT_EQ(log, std::vector<std::string>{"init"});
+        } else {
+            ASSERT_EQ(log.size(), 2u);
+            float x = 0, y = 0;
+            ASSERT_EQ(std::sscanf(log[1].c_str(), "down %f %f 1", &x, &y), 2) << log[1];
+            EXPECT_NEAR(x, c.vx, 0.6f);
+            EXPECT_NEAR(y, c.vy, 0.6f);
+        }
+        mGame.reset();
+        base::singletones::DestroyAll();
+    }
+}
+
+TEST_F(GameApplicationTest, EveryKindOfInputIsForwardedToTheFrames) {
+    TestGame& game = Make({});
+    ASSERT_EQ(game.Init(), TW_OK);
+    std::vector<std::string> log;
+    ASSERT_EQ(game.SetRootFrame(new RecordingBoard(log), true), TW_OK);
+    ASSERT_EQ(game.GetFrameManager()->Update(0), TW_OK);
+    game.ApplyFit(FullScreenFit(2048, 1536));  // virtual = window / 2
+    input::InputSdl input(&game, &game);
+    input.Move(100, 60);
+    input.ButtonDown(100, 60, SDL_BUTTON_RIGHT, 1);
+    input.Move(120, 80);
+    input.ButtonUp(120, 80, SDL_BUTTON_RIGHT);
+    input.ButtonDown(120, 80, SDL_BUTTON_LEFT, 2);
+    input.ButtonUp(120, 80, SDL_BUTTON_LEFT);
+    input.Wheel(-120);
+    input.Leave(-400, 80);  // outside the picture: the frames hear nothing of the leave itself
+    game.KeyDown(27);
+    game.KeyUp(27);
+    game.Char(u'\u0416');
+    game.TouchBegin({10, 20});
+    game.TouchMove({30, 40});
+    game.TouchEnd({30, 40});
+    game.TouchBegin({50, 60});
+    game.TouchCancel({50, 60});
+    const std::vector<std::string> expect = {
+        "init",
+        "move 50.0 30.0 0",
+        "down 50.0 30.0 3",
+        "drag 60.0 40.0 0",
+        "up 60.0 40.0 3",
+        "down 60.0 40.0 1",  // a double click is a press
+        "up 60.0 40.0 1",
+        "wheel 60.0 40.0 -120",
+        "keydown 0.0 0.0 27",
+        "keyup 0.0 0.0 27",
+        "char 0.0 0.0 1046",
+        "down 10.0 20.0 1",
+        "drag 30.0 40.0 0",
+        "up 30.0 40.0 1",
+        "down 50.0 60.0 1",
+        "up 50.0 60.0 1",
+    };
+    EXPECT_EQ(log, expect);
 }
 
 }  // namespace

@@ -117,8 +117,13 @@ bool WindowSdl::HandleEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_LEAVE:
                     mPointerInside = false;
-                    if (mInput)
-                        mInput->Leave();
+                    if (mInput) {
+                        // Where the pointer went, relative to the client origin.
+                        int gx = 0, gy = 0, wx = 0, wy = 0;
+                        SDL_GetGlobalMouseState(&gx, &gy);
+                        SDL_GetWindowPosition(mWindow, &wx, &wy);
+                        mInput->Leave(static_cast<float>(gx - wx), static_cast<float>(gy - wy));
+                    }
                     UpdateCursor();
                     break;
                 default:

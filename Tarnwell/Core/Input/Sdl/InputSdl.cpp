@@ -203,6 +203,12 @@ void InputSdl::Wheel(int delta) {
         mListener->MouseWheel(mLast, delta);
 }
 
+void InputSdl::Leave(float x, float y) {
+    Move(x, y);
+    if (mListener)
+        mListener->MouseLeave(mLast);
+}
+
 void InputSdl::Leave() {
     if (!mListener)
         return;

@@ -33,6 +33,8 @@ public:
     void Move(float x, float y);
     void Wheel(int delta);
     void Leave();
+    // The pointer left the window at (x, y) (window pixels): a move there, then the leave.
+    void Leave(float x, float y);
 
     unsigned char KeyState(int key) const { return key >= 0 && key < kKeyCount ? mKeys[key] : 0; }
     unsigned char ButtonState(int button) const {

@@ -90,6 +90,17 @@ TEST(InputMouseTest, ButtonsDragDoubleClickWheelAndLeave) {
     EXPECT_EQ(r.calls, expect);
 }
 
+TEST(InputMouseTest, LeaveAtAPointMovesOrDragsThereFirst) {
+    Recorder r;
+    InputSdl input(&r, &r);
+    input.Leave(-10, 40);
+    input.ButtonDown(20, 20, SDL_BUTTON_LEFT, 1);
+    input.Leave(2000, 30);  // button still down: the move is a drag
+    const std::vector<std::string> expect = {"move -5 20 0", "leave -5 20 0", "down 10 10 1",
+                                             "drag 1000 15 0", "leave 1000 15 0"};
+    EXPECT_EQ(r.calls, expect);
+}
+
 TEST(InputKeyTest, TextOfOneCharacterBecomesAChar) {
     Recorder r;
     InputSdl input(&r, &r);
