@@ -59,7 +59,7 @@ run() {
         return
     fi
     grep -q "Max texture Width" "$dir/out.txt" || { echo "FAIL $name: no renderer"; fail=1; }
-    grep -q "the font is missing\|no particle effects\|loading picture is missing" "$dir/out.txt" &&
+    grep -q "the font is missing\|no particle effects\|loading picture is missing\|no enemy shader" "$dir/out.txt" &&
         { echo "FAIL $name: the game's own data did not load"; fail=1; }
     case "$window" in
         *" ${size}+"*) ;;

@@ -25,6 +25,7 @@ Game::Game() {
 Game::~Game() {
     // Everything made with the renderer goes before it.
     mFonts.clear();
+    mMobShader.Reset();
     mLoadingImage.reset();
     if (render::ParticleSystem::Exists())
         render::ParticleSystem::Instance().ReleaseAtlases();
@@ -64,6 +65,9 @@ TWResultEnum Game::OnStart() {
 void Game::LoadSharedResources() {
     render::Render& renderer = *GetRender();
     resource::ResourceManager& resources = resource::ResourceManager::Instance();
+    if (TW_FAILED(render::LoadShader(renderer, TMobShader::kFolder, mMobShader)))
+        TW_LOG_ERROR(u"%s: no enemy shader; enemies are drawn in their own colours\n", TMobShader::kFolder);
+
     mFonts.clear();
     for (const char16_t* name : kFontNames) {
         resource::ResourceHandle<render::BMFont> font =

@@ -6,6 +6,7 @@
 #include "Tarnwell/Core/Render/BMFont.h"
 #include "Tarnwell/Core/Resource/ResourceHandle.h"
 #include "Tarnwell/Framework/GameApplication.h"
+#include "Vard/Shell/TMobShader.h"
 
 namespace render {
 class Image;
@@ -39,15 +40,18 @@ public:
     // The fonts that loaded (a missing one leaves an empty handle).
     const std::vector<resource::ResourceHandle<render::BMFont>>& GetFonts() const { return mFonts; }
     const render::Image* GetLoadingImage() const { return mLoadingImage.get(); }
+    // The enemy shader (empty when it did not load: enemies are then drawn with the plain shader).
+    TMobShader* GetMobShader() const { return mMobShader.Get(); }
 
 protected:
     // Until the first screen is the root frame, the loading picture stays on screen.
     TWResultEnum DrawFrames(render::Graphics& graphics) override;
-    // Loads the fonts and the particle effects with the renderer; each missing piece is logged and the
-    // game goes on without it.
+    // Loads the enemy shader, the fonts and the particle effects with the renderer; each missing piece is
+    // logged and the game goes on without it.
     void LoadSharedResources();
 
 private:
     std::unique_ptr<render::Image> mLoadingImage;
     std::vector<resource::ResourceHandle<render::BMFont>> mFonts;
+    resource::ResourceHandle<TMobShader> mMobShader;
 };

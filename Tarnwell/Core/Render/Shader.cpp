@@ -1,8 +1,7 @@
 #include "Tarnwell/Core/Render/Shader.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "Tarnwell/Core/Base/Log.h"
+#include "Tarnwell/Core/File/Path.h"
 #include "Tarnwell/Core/Render/CommandBuffer.h"
 #include "Tarnwell/Core/Render/Image.h"
 #include "Tarnwell/Core/Render/Render.h"
@@ -125,47 +124,46 @@ TWResultEnum ShaderImpl::ReplayVariables(CommandBuffer& in) {
 }
 
 Shader::~Shader() {
-    DoUnload();
+    Shader::DoUnload();
 }
 
 void Shader::Adopt(std::unique_ptr<ShaderImpl> impl) {
-    DoUnload();
+    Shader::DoUnload();
     mImpl = std::move(impl);
-}
-
-TWResultEnum Shader::Load() {
-    if (!mRender)
-        return TW_FAIL;
-    if (mImpl)
-        return TW_OK;
-    return DoLoad();
-}
-
-// PENDING-FILE: read through the file manager once it is on main.
-static std::string ReadProgramText(const base::WString& path) {
-    std::ifstream in(base::ToUtf8(path), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    mLoaded = mImpl != nullptr;
 }
 
 TWResultEnum Shader::DoLoad() {
-    std::string pixel = ReadProgramText(mName + u"PS.glsl");
-    std::string vertex = ReadProgramText(mName + u"VS.glsl");
+    if (!mRender) {
+        TW_LOG_ERROR(u"Shader %s: no renderer to build it with\n", mName);
+        return TW_FAIL;
+    }
+    const std::string vertex = file::ReadTextFile(mName + u"VS.glsl");
+    const std::string pixel = file::ReadTextFile(mName + u"PS.glsl");
+    if (vertex.empty() || pixel.empty()) {
+        TW_LOG_ERROR(u"Shader %s: the program %s is missing or empty\n", mName,
+                     vertex.empty() ? u"VS.glsl" : u"PS.glsl");
+        return TW_FAIL;
+    }
     std::unique_ptr<ShaderImpl> impl;
     TWResultEnum r = mRender->CreateShaderImpl(vertex, pixel, impl);
-    if (r != TW_OK)
+    if (r != TW_OK) {
+        TW_LOG_ERROR(u"Shader %s: the programs do not compile\n", mName);
         return r;
+    }
     mImpl = std::move(impl);
     r = BindVariables();
-    if (r != TW_OK)
+    if (r != TW_OK) {
+        TW_LOG_ERROR(u"Shader %s: the programs lack a variable the shader needs\n", mName);
         DoUnload();
+    }
     return r;
 }
 
-void Shader::DoUnload() {
+TWResultEnum Shader::DoUnload() {
     mProjection = nullptr;
     mImpl.reset();
+    return TW_OK;
 }
 
 TWResultEnum Shader::BindVariables() {

@@ -7,6 +7,7 @@
 #include "Tarnwell/Core/Base/Result.h"
 #include "Tarnwell/Core/Base/WString.h"
 #include "Tarnwell/Core/Render/Math.h"
+#include "Tarnwell/Core/Resource/ResourceManager.h"
 
 namespace render {
 
@@ -141,28 +142,22 @@ protected:
 };
 
 // A shader: the engine half with the projection variable "Proj". Built-in shaders are owned by the
-// renderer; shaders from data are loaded from a folder holding "VS.glsl" and "PS.glsl".
-class Shader {
+// renderer; shaders from data are resources named by their folder (ending in "/"), which holds the two
+// programs "VS.glsl" and "PS.glsl", read through the file manager (so from a pack as well).
+class Shader : public resource::ResourceKind<Shader> {
 public:
     Shader() = default;
-    virtual ~Shader();
-    Shader(const Shader&) = delete;
-    Shader& operator=(const Shader&) = delete;
+    ~Shader() override;
 
     void SetRender(Render* render) { mRender = render; }
     Render* GetRender() const { return mRender; }
     // Built-in use: takes a compiled implementation and counts as loaded.
     void Adopt(std::unique_ptr<ShaderImpl> impl);
 
-    void SetName(const base::WString& folder) { mName = folder; }
-    const base::WString& Name() const { return mName; }
-    bool IsLoaded() const { return mImpl != nullptr; }
-    // Loads the programs from the folder name (ending in "/"): name + "VS.glsl" and name + "PS.glsl".
-    TWResultEnum Load();
-    void Unload() { DoUnload(); }
-
-    virtual TWResultEnum DoLoad();
-    virtual void DoUnload();
+    // Reads and compiles the two programs of the folder, then binds the variables. Every failure (no
+    // renderer, a missing program, one that does not compile, a missing variable) is logged and fails.
+    TWResultEnum DoLoad() override;
+    TWResultEnum DoUnload() override;
     virtual TWResultEnum BindVariables();
 
     void SetProjection(const math::Matrix4* projection);
@@ -172,7 +167,6 @@ public:
 protected:
     Render* mRender = nullptr;
     std::unique_ptr<ShaderImpl> mImpl;
-    base::WString mName;
     std::string mProjectionName = "Proj";
     ShaderScalarPointer* mProjection = nullptr;
 };
@@ -181,9 +175,9 @@ protected:
 class ShaderTextured : public Shader {
 public:
     TWResultEnum BindVariables() override;
-    void DoUnload() override {
+    TWResultEnum DoUnload() override {
         mTexture = nullptr;
-        Shader::DoUnload();
+        return Shader::DoUnload();
     }
     void SetTexture(const Image* image);
     void SetTexture(Texture* texture);
@@ -193,5 +187,19 @@ protected:
     std::string mTextureName = "TextureSampler";
     ShaderTextureVariable* mTexture = nullptr;
 };
+
+// Gets the shader resource of kind T named `name` (a folder ending in "/"), gives it the renderer and loads
+// it. On success `out` takes the resource (letting go of what it held); on failure `out` stays as it was.
+template <class T>
+TWResultEnum LoadShader(Render& render, const base::WString& name, resource::ResourceHandle<T>& out) {
+    resource::ResourceHandle<T> shader = resource::ResourceManager::Instance().GetResource<T>(name);
+    if (!shader)
+        return TW_FAIL;
+    shader->SetRender(&render);
+    const TWResultEnum r = shader->Load();
+    if (r == TW_OK)
+        out = shader;
+    return r;
+}
 
 }  // namespace render
