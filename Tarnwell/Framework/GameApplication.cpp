@@ -1,5 +1,6 @@
 #include "Tarnwell/Framework/GameApplication.h"
 
+#include "Tarnwell/Core/App/Posix/InstanceLock.h"
 #include "Tarnwell/Core/App/Sdl/WindowSdl.h"
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/File/FileManager.h"
@@ -48,6 +49,7 @@ GameApplication::~GameApplication() {
         mWindow.reset();
     }
     mInput.reset();
+    mInstance.reset();
     if (mVideoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -117,6 +119,19 @@ TWResultEnum GameApplication::Init() {
     r = file::UserDataFileContainer::Instance().SetRoot(mUserDataFolder);
     if (TW_FAILED(r))
         return r;
+
+    // A second start brings the running instance's window back and ends before it touches the log, which
+    // belongs to the running one.
+    if (useWindow) {
+        mInstance = std::make_unique<app::InstanceLock>();
+        if (mInstance->Acquire(base::ToUtf8(mUserDataFolder)) == app::InstanceLock::Role::kSecond) {
+            TW_LOG(u"Another instance is running: its window is brought back\n");
+            mInstance.reset();
+            SetAnotherInstance(true);
+            Stop();
+            return TW_OK;
+        }
+    }
 
     // 3. The HTML log.
     mLogFolder = mUserDataFolder;
@@ -400,7 +415,13 @@ TWResultEnum GameApplication::CreateWindowAndRender() {
         mOffscreen->translateX = -mFit.left;
     }
     // 11. The window joins the task tree and takes its events from the message pump.
-    window->onFrame = [this](float dt) { return DoFrame(dt); };
+    window->onFrame = [this, shown = window.get()](float dt) {
+        if (mInstance && mInstance->TakePoke()) {
+            TW_LOG(u"A second start asked for the window\n");
+            shown->Restore();
+        }
+        return DoFrame(dt);
+    };
     window->onSwitch = [this] { return SwitchScreenMode(); };
     window->onActive = [this](bool active) { active ? OnActivate() : OnDeactivate(); };
     AddEventHandler(window.get());

@@ -14,8 +14,9 @@
 #include <vector>
 
 namespace app {
+class InstanceLock;
 class WindowSdl;
-}
+}  // namespace app
 namespace input {
 class InputSdl;
 }
@@ -153,6 +154,7 @@ protected:
 
     bool useWindow = false;
     bool mVideoStarted = false;
+    std::unique_ptr<app::InstanceLock> mInstance;
     // The frame around a windowed client area: what a decorated window usually gets until the window
     // manager tells the real one.
     int mFrameLeft = 4, mFrameTop = 28, mFrameRight = 4, mFrameBottom = 4;

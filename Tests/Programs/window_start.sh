@@ -14,6 +14,9 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 0
 fi
 unset SDL_VIDEODRIVER
+# In the sanitizer build: Mesa's driver leaks from modules that the leak checker cannot name, so with a GL
+# context the game is checked for addresses and undefined behaviour only (startup.sh checks leaks).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 rm -rf "$scratch"
 mkdir -p "$scratch"
 fail=0

@@ -4,6 +4,9 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "ScratchSupport.h"
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/File/FileManager.h"
 #include "Tarnwell/Core/Render/CommandBuffer.h"
@@ -43,6 +45,28 @@ std::string ReadSource(const std::string& path) {
 int Channel(uint32_t argb, int shift) {
     return static_cast<int>((argb >> shift) & 0xFF);
 }
+
+// A folder under the temporary folder, removed with its files.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tw-mobshader-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            mPath = pattern + "/";
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!mPath.empty())
+            fs::remove_all(mPath, ec);
+    }
+    const std::string& Path() const { return mPath; }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(mPath + name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+private:
+    std::string mPath;
+};
 
 // A GL window, a data root in a scratch folder holding the game's enemy shader programs, and a captured log.
 class MobShaderTest : public ::testing::Test {
