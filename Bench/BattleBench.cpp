@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Tarnwell/Core/Base/Random.h"
 #include "Tarnwell/Core/File/FileManager.h"
 #include "Vard/Battle/VardMap.h"
 #include "Vard/Battle/VardSim.h"
@@ -106,6 +107,9 @@ void BM_Campaign(benchmark::State& state) {
     sprites.Load();
     VardSim sim(read);
     sim.Map().resources = &sprites;
+    // The battle's random numbers follow one global counter: start it at a fixed place, so that the
+    // campaign plays the same whatever ran before it.
+    base::RandomFloat(1u);
     double gameSeconds = 0.0;
     int levels = 0;
     for (auto _ : state) {
@@ -120,7 +124,7 @@ void BM_Campaign(benchmark::State& state) {
     state.counters["game_seconds"] = gameSeconds;
     state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Campaign)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Campaign)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

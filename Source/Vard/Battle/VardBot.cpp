@@ -168,6 +168,12 @@ void VardBot::Think(VardMap& map) {
         fireTowers += t->Current().ammoid >= 2001 && t->Current().ammoid <= 2003;
     }
     const size_t towerCount = map.towers.size();
+    // The tower rows the player may build, with the shop upgrades applied once per thought.
+    std::vector<std::pair<const VardUnitDef*, VardUnitDef>> buildable;
+    for (const auto& row : map.store.Rows()) {
+        if (row.type == 1 && map.IsUnlocked(row.id))
+            buildable.emplace_back(&row, map.Upgraded(row));
+    }
     for (size_t i = 0; i < map.level.spots.size(); ++i) {
         const BuildSpot& spot = map.level.spots[i];
         const float mult = spot.radiusMult == 0.0f ? 1.0f : spot.radiusMult;
@@ -186,10 +192,8 @@ void VardBot::Think(VardMap& map) {
             consider(a);
             continue;
         }
-        for (const auto& row : map.store.Rows()) {
-            if (row.type != 1 || !map.IsUnlocked(row.id))
-                continue;
-            const VardUnitDef up = map.Upgraded(row);
+        for (const auto& [rowPtr, up] : buildable) {
+            const VardUnitDef& row = *rowPtr;
             float value = Worth(up) * coverage(spot.x, spot.y, up.r * 0.5f * mult);
             if (row.showInvisible && mNeedsReveal && revealTowers == 0 && towerCount >= 3) {
                 value = 1e6f;

@@ -109,6 +109,14 @@ public:
     void RefreshHud();
     float AnimationLength(const VardUnitDef& def, const char* group) const;
     void RemoveTower(VardTower& tower);
+    // While the towers update, enemies stand still: their places in list order and the enemies whose rows
+    // block or weaken towers are taken once for all towers. Null outside that part of the frame.
+    struct EnemyPlace {
+        float x, y;
+        VardEnemy* enemy;
+    };
+    const std::vector<EnemyPlace>* EnemyPlaces() const { return mPlacesTaken ? &mPlaces : nullptr; }
+    const std::vector<VardEnemy*>* TowerBlockers() const { return mPlacesTaken ? &mBlockers : nullptr; }
 
     // --- state ---
     int mode = 1;
@@ -157,6 +165,9 @@ private:
     void MenuChoice(int key);
     const std::vector<int>& RouteFrom(const VardPoint& point);
     std::map<int, std::vector<int>> mRoutes;  // route to the goal by start point id
+    std::vector<EnemyPlace> mPlaces;
+    std::vector<VardEnemy*> mBlockers;
+    bool mPlacesTaken = false;
 };
 
 // The level file path of the map's mode, episode and level.

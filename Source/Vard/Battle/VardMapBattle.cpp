@@ -224,11 +224,20 @@ void VardMap::FrameStep(float f) {
     }
     for (size_t i = 0; i < mapModifiers.size(); ++i)
         mapModifiers[i]->Update(*this, nullptr, nullptr, a);
+    mPlaces.clear();
+    mBlockers.clear();
+    for (const auto& e : waves.enemies) {
+        mPlaces.push_back({e->x, e->y, e.get()});
+        if (e->def->blocktower || e->def->debufftower != 0.0f)
+            mBlockers.push_back(e.get());
+    }
+    mPlacesTaken = true;
     for (auto& t : towers) {
         if (rules.addTowerBonus)
             rules.addTowerBonus(t->Current(), t->bonus);
         t->Update(*this, a);
     }
+    mPlacesTaken = false;
     const size_t count = waves.enemies.size();
     for (size_t i = 0; i < count; ++i)
         waves.enemies[i]->UpdateModifiers(*this, a);

@@ -40,15 +40,23 @@ void VardTower::EnemiesInRange(const VardMap& map, float extra, std::vector<Vard
     const float reach = Range() + extra;
     const float reach2 = reach * reach;
     const bool air = Current().air;
-    for (const auto& e : map.Enemies()) {
+    auto consider = [&](VardEnemy* e, float ex, float ey) {
+        const float dx = ex - x, dy = ey - y;
+        if (dx * dx + dy * dy >= reach2)
+            return;
         if (!e->alive || e->Dying() || e->Invisible())
-            continue;
+            return;
         if (!air && e->def->air)
-            continue;
-        const float dx = e->x - x, dy = e->y - y;
-        if (dx * dx + dy * dy < reach2)
-            out.push_back(e.get());
+            return;
+        out.push_back(e);
+    };
+    if (const auto* places = map.EnemyPlaces()) {
+        for (const auto& p : *places)
+            consider(p.enemy, p.x, p.y);
+        return;
     }
+    for (const auto& e : map.Enemies())
+        consider(e.get(), e->x, e->y);
 }
 
 void VardTower::MakeOwnEffects() {
@@ -86,16 +94,23 @@ void VardTower::CheckBlocked(VardMap& map) {
     debuffed = false;
     if (protect)
         return;
-    for (const auto& e : map.Enemies()) {
-        if (!e->alive || e->Dying() || e->Stopped())
-            continue;
+    auto check = [&](const VardEnemy* e) {
         if (!e->def->blocktower && e->def->debufftower == 0.0f)
-            continue;
+            return;
+        if (!e->alive || e->Dying() || e->Stopped())
+            return;
         const float d = std::hypot(e->x - x, e->y - y);
         if (e->def->blocktower && d <= e->def->r * 0.5f)
             disabled = true;
         if (e->def->debufftower != 0.0f && d <= e->def->r)
             debuffed = true;
+    };
+    if (const auto* blockers = map.TowerBlockers()) {
+        for (const VardEnemy* e : *blockers)
+            check(e);
+    } else {
+        for (const auto& e : map.Enemies())
+            check(e.get());
     }
     if (disabled && !wasDisabled)
         map.ShowPicture(u"vard/disabletower", x, y);

@@ -73,6 +73,9 @@ const UpgradeStep* UpgradeList::BoughtStep(const VardUpgrade& upgrade, const Upg
 }
 
 bool UpgradeList::AppliesTo(const VardUpgrade& upgrade, int id, const UpgradeContext& context) {
+    // Not a target: no answer below can be true, so the unlock queries are skipped.
+    if (std::find(upgrade.targets.begin(), upgrade.targets.end(), id) == upgrade.targets.end())
+        return false;
     for (int target : upgrade.targets) {
         if (target == -1 || (context.isUnlocked && context.isUnlocked(target)))
             return std::find(upgrade.targets.begin(), upgrade.targets.end(), id) != upgrade.targets.end();
