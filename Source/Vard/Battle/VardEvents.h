@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "Tarnwell/Core/Base/WString.h"
 
 using base::WString;
@@ -50,6 +52,13 @@ public:
     // A tower upgrade changed a value by `percent` (key "towerUpgradeInfoRange", ...).
     virtual void UpgradeInfo(const WString& key, int percent) { (void)key, (void)percent; }
     virtual void TutorialEvent(const WString& name) { (void)name; }
+    // Level start, in this order: the music track of the episode, the tutorial's notice that a level
+    // starts, then either the level-name overlay (no new unlocks) or the unlock message with the ids the
+    // level opens.
+    virtual void PlayMusic(const WString& track) { (void)track; }
+    virtual void LevelStarting(int episode, int level, int mode) { (void)episode, (void)level, (void)mode; }
+    virtual void ShowLevelName() {}
+    virtual void ShowUnlockMessage(const std::vector<int>& ids) { (void)ids; }
     virtual void RefreshHud() {}
     // The level ended: won or lost.
     virtual void LevelEnded(bool won) { (void)won; }

@@ -38,6 +38,8 @@ struct BattleRules {
     std::function<void(const WString& spot, int episode, int level)> recordSpot;
     // Spell number -> definition id of its slot.
     std::map<int, int> spellDefinitions;
+    // The ids a level announces when it starts (episode, level, mode); empty when missing.
+    std::function<std::vector<int>(int episode, int level, int mode)> newUnlocks;
 };
 
 // The battle: owns every battle object, starts levels, steps them and turns clicks into actions.
@@ -172,3 +174,6 @@ private:
 
 // The level file path of the map's mode, episode and level.
 WString LevelPathOf(const VardMap& map);
+// The music track of a level of an episode (from 0): "vard/data/music/ingame<n>.ogg" for episodes 0 to 6,
+// the first track for any other.
+WString LevelMusicPath(int episode);

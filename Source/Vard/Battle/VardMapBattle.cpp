@@ -17,6 +17,11 @@ WString LevelPathOf(const VardMap& map) {
     return LevelFilePath(map.mode, map.episode, map.levelIndex);
 }
 
+WString LevelMusicPath(int episode) {
+    const int track = episode >= 0 && episode <= 6 ? episode + 1 : 1;
+    return u"vard/data/music/ingame" + base::FromAscii(std::to_string(track)) + u".ogg";
+}
+
 // ---- events -------------------------------------------------------------------------------------------
 
 void VardMap::PlaySound(const WString& tag) {
@@ -139,9 +144,21 @@ void VardMap::StartLevel() {
     }
     LoadLevel(xml);
     gameSpeed = 1;
+    if (events)
+        events->PlayMusic(LevelMusicPath(episode));
     std::string cache;
     const bool haveCache = rules.readFile && rules.readFile(LevelCachePath(mode, episode, levelIndex), cache);
     PrepareSamples(haveCache ? &cache : nullptr);
+    if (events) {
+        events->LevelStarting(episode, levelIndex, mode);
+        const std::vector<int> unlocks =
+            rules.newUnlocks ? rules.newUnlocks(episode, levelIndex, mode) : std::vector<int>();
+        if (unlocks.empty()) {
+            events->ShowLevelName();
+        } else if (unlocks.front() != -1) {
+            events->ShowUnlockMessage(unlocks);
+        }
+    }
     RefreshHud();
     Tutorial("level_" + std::to_string(episode + 1) + "_" + std::to_string(levelIndex + 1) + "_start");
 }

@@ -95,6 +95,9 @@ VardSim::VardSim(VardGameTables::TextReader read) : mRead(std::move(read)) {
     rules.addTowerBonus = [this](const VardUnitDef& def, TowerBonus& bonus) {
         mTables.upgrades.AddTowerBonus(def, bonus, mContext);
     };
+    rules.newUnlocks = [this](int episode, int level, int mode) {
+        return mTables.unlocks.NewUnlocks(episode, level, mode);
+    };
     for (const auto& slot : mTables.spells.Slots())
         rules.spellDefinitions[slot.spellNumber] = slot.definitionId;
 }

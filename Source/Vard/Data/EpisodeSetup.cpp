@@ -40,3 +40,23 @@ int EpisodeSetup::EpisodeCount() const {
         ++n;
     return n;
 }
+
+bool EpisodeSetup::EpisodeOpen(int episode, int totalStars) const {
+    auto it = mEntries.find(episode);
+    return it != mEntries.end() && it->second.normalLevels > 0 && totalStars >= it->second.starsNeeded;
+}
+
+bool EpisodeSetup::HardcoreOpen(int episode, int episodeStars) const {
+    auto it = mEntries.find(episode);
+    return it != mEntries.end() && it->second.hardcoreLevels > 0 &&
+           episodeStars >= 3 * it->second.normalLevels;
+}
+
+std::vector<int> EpisodeSetup::EpisodesOpenedBy(int totalBefore, int totalAfter) const {
+    std::vector<int> opened;
+    for (const auto& [episode, entry] : mEntries) {
+        if (!EpisodeOpen(episode, totalBefore) && EpisodeOpen(episode, totalAfter))
+            opened.push_back(episode);
+    }
+    return opened;
+}

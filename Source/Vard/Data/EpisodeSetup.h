@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string_view>
+#include <vector>
 
 // The episode table of the setup sheet, keyed by episode index (from 0).
 class EpisodeSetup {
@@ -27,6 +28,14 @@ public:
     }
     // Number of consecutive episodes from 0 that have a row.
     int EpisodeCount() const;
+
+    // An episode is open when it has normal levels and the player's total stars reach its stars needed.
+    bool EpisodeOpen(int episode, int totalStars) const;
+    // Hardcore levels of an episode open when the stars of all its level records reach 3 per normal level.
+    bool HardcoreOpen(int episode, int episodeStars) const;
+    // What a level result opens: the episodes that were closed at `totalBefore` stars and are open at
+    // `totalAfter`, in episode order.
+    std::vector<int> EpisodesOpenedBy(int totalBefore, int totalAfter) const;
 
     const std::map<int, Entry>& Entries() const { return mEntries; }
 

@@ -48,7 +48,23 @@ public:
     void FloatingText(int kind, const WString& text, float, float) override {
         texts.push_back(std::to_string(kind) + ":" + base::ToUtf8(text));
     }
-    void TutorialEvent(const WString& name) override { tutorial.push_back(base::ToUtf8(name)); }
+    void TutorialEvent(const WString& name) override {
+        tutorial.push_back(base::ToUtf8(name));
+        starts.push_back("tutorial " + tutorial.back());
+    }
+    // Level start events in their order (tutorial events join them).
+    void PlayMusic(const WString& track) override { starts.push_back("music " + base::ToUtf8(track)); }
+    void LevelStarting(int episode, int level, int mode) override {
+        starts.push_back("starting " + std::to_string(episode) + " " + std::to_string(level) + " " +
+                         std::to_string(mode));
+    }
+    void ShowLevelName() override { starts.push_back("name"); }
+    void ShowUnlockMessage(const std::vector<int>& ids) override {
+        std::string s = "unlocks";
+        for (int id : ids)
+            s += " " + std::to_string(id);
+        starts.push_back(s);
+    }
     void UpgradeInfo(const WString& key, int percent) override {
         upgradeInfo.push_back(base::ToUtf8(key) + "=" + std::to_string(percent));
     }
@@ -72,7 +88,7 @@ public:
         return handle >= 0 && handle < static_cast<int>(played.size()) ? played[handle] : none;
     }
 
-    std::vector<std::string> sounds, effects, texts, tutorial, upgradeInfo, pictures, animations;
+    std::vector<std::string> sounds, effects, texts, tutorial, upgradeInfo, pictures, animations, starts;
     std::vector<EffectRecord> played;
     std::vector<bool> ended;
 };

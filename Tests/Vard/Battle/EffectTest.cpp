@@ -223,3 +223,58 @@ TEST(BattleEffectTest, BlockedAndWeakenedTowersShowTheirMarkOncePerSpell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelStartTest, MusicTutorialAndUnlocksInTheirOrder) {
+    const struct {
+        int episode, level, mode;
+        std::vector<int> unlocks;
+        std::string shown;
+    } cases[] = {
+        {0, 0, 1, {}, "name"},
+        {1, 4, 1, {14, 10}, "unlocks 14 10"},
+        {6, 0, 3, {36, 37, 38}, "unlocks 36 37 38"},
+        {9, 1, 1, {-1, 4}, ""},  // "every id" is announced by nothing
+    };
+    for (const auto& c : cases) {
+        TestBattle b(kOneTough);
+        b.map.episode = c.episode;
+        b.map.levelIndex = c.level;
+        b.map.mode = c.mode;
+        std::vector<int> asked;
+        b.map.rules.newUnlocks = [&](int e, int l, int m) {
+            asked = {e, l, m};
+            return c.unlocks;
+        };
+        b.events.starts.clear();
+        b.map.StartLevel();
+        EXPECT_EQ(asked, (std::vector<int>{c.episode, c.level, c.mode}));
+        std::vector<std::string> expected = {"music " + base::ToUtf8(LevelMusicPath(c.episode)),
+                                             "starting " + std::to_string(c.episode) + " " +
+                                                 std::to_string(c.level) + " " + std::to_string(c.mode)};
+        if (!c.shown.empty())
+            expected.push_back(c.shown);
+        expected.push_back("tutorial level_" + std::to_string(c.episode + 1) + "_" +
+                           std::to_string(c.level + 1) + "_start");
+        EXPECT_EQ(b.events.starts, expected) << c.episode << "-" << c.level;
+    }
+    // Without an unlock table the level name shows.
+    TestBattle b(kOneTough);
+    EXPECT_EQ(b.events.Count(b.events.starts, "name"), 1);
+}
+
+TEST(LevelStartTest, MusicTrackByEpisode) {
+    const struct {
+        int episode;
+        const char* track;
+    } cases[] = {{0, "vard/data/music/ingame1.ogg"},
+                 {2, "vard/data/music/ingame3.ogg"},
+                 {6, "vard/data/music/ingame7.ogg"},
+                 {7, "vard/data/music/ingame1.ogg"},
+                 {-1, "vard/data/music/ingame1.ogg"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(base::ToUtf8(LevelMusicPath(c.episode)), c.track) << c.episode;
+}
+
+}  // namespace

@@ -84,3 +84,26 @@ TEST(UnlockTable, CumulativeAndNewLists) {
     EXPECT_TRUE(unlocks.IsUnlockedInProgress(2, 0, 1));
     EXPECT_FALSE(unlocks.IsUnlockedInProgress(2, 0, 0));
 }
+
+TEST(EpisodeSetup, ProgressionOpensEpisodesAndHardcoreByStars) {
+    EpisodeSetup setup;
+    setup.Load(
+        "episode;levels;hardcore;stars;x\n"
+        "0;6;2;0;0\n"
+        "1;6;0;12;0\n"
+        "2;6;2;30;0\n"
+        "3;0;0;30;0\n");  // no levels: never open
+    const struct {
+        int before, after;
+        std::vector<int> opened;
+    } cases[] = {{0, 3, {}}, {11, 12, {1}}, {12, 14, {}}, {11, 30, {1, 2}}, {29, 31, {2}}, {30, 30, {}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(setup.EpisodesOpenedBy(c.before, c.after), c.opened) << c.before << " -> " << c.after;
+    EXPECT_TRUE(setup.EpisodeOpen(0, 0));
+    EXPECT_FALSE(setup.EpisodeOpen(3, 100));
+    EXPECT_FALSE(setup.EpisodeOpen(7, 100));  // no row
+    EXPECT_FALSE(setup.HardcoreOpen(0, 17));
+    EXPECT_TRUE(setup.HardcoreOpen(0, 18));
+    EXPECT_FALSE(setup.HardcoreOpen(1, 18));  // an episode without hardcore levels
+    EXPECT_FALSE(setup.HardcoreOpen(5, 18));
+}
