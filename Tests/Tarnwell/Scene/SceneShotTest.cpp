@@ -324,7 +324,8 @@ TEST_F(SceneShot, EveryEffectOfTheGameAtThreeMoments) {
     std::vector<Picture> sheets(3, Picture(kCellW * kColumns, kCellH * rows, kBackground));
 
     int index = 0;
-    for (const auto& [name, unused] : system.Templates()) {
+    for (const auto& entry : system.Templates()) {
+        const std::string& name = entry.first;
         std::unique_ptr<render::Emitter> emitter = system.CreateEmitter(name);
         ASSERT_NE(emitter, nullptr) << name;
         emitter->SetLoopMode(emitter->Handle().Def().loop);
