@@ -79,18 +79,18 @@ bool ParticleSystem::LoadParticleData(const char* data, size_t size, const std::
         return false;
     }
     file->SetCurrentFolder("");
-    LoadFolder(*file, "");
+    LoadFolder(*file, "", static_cast<int>(mAtlases.size()));
     atlasNames = file->Atlases();
     return true;
 }
 
-void ParticleSystem::LoadFolder(PtcFile& file, const std::string& folder) {
+void ParticleSystem::LoadFolder(PtcFile& file, const std::string& folder, int atlasBase) {
     if (!file.SetCurrentFolder(folder))
         return;
     PtcFindRecord record;
     for (bool more = file.FindFirst(record); more; more = file.FindNext(record)) {
         if (record.folder) {
-            LoadFolder(file, record.name);
+            LoadFolder(file, record.name, atlasBase);
             continue;
         }
         std::unique_ptr<PtcEmitter> handle = file.LoadEmitter(record.name);
@@ -99,6 +99,7 @@ void ParticleSystem::LoadFolder(PtcFile& file, const std::string& folder) {
         if (mInterpolation != 0)
             handle->SetInterpolationMode(mInterpolation == 1);
         handle->SetLoopMode(mLoop);
+        handle->SetAtlasBase(atlasBase);
         mTemplates[record.name] = std::make_unique<Emitter>(std::move(handle));
     }
     file.SetCurrentFolder("..");

@@ -27,8 +27,9 @@ public:
     const std::string& GetFolder() const { return mFolder; }
 
     // Loads every emitter of an effect file held in memory as a template (replacing templates of the same
-    // name) and answers the file's atlas names in the file's order. A file that cannot be read logs why,
-    // loads nothing and answers false.
+    // name) and answers the file's atlas names in the file's order. The file's atlases are expected next
+    // in the atlas list: its emitters report atlas indices from the current end of the list on. A file that
+    // cannot be read logs why, loads nothing and answers false.
     bool LoadParticleData(const char* data, size_t size, const std::string& sourceName,
                           std::vector<std::string>& atlasNames);
 
@@ -56,7 +57,8 @@ public:
     int GetLoopSetting() const { return mLoop; }
 
 private:
-    void LoadFolder(PtcFile& file, const std::string& folder);
+    // Templates of a folder; their atlas indices start at `atlasBase` in the atlas list.
+    void LoadFolder(PtcFile& file, const std::string& folder, int atlasBase);
 
     std::string mFolder;
     std::map<std::string, std::unique_ptr<Emitter>> mTemplates;

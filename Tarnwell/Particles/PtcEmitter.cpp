@@ -46,6 +46,7 @@ PtcEmitter::~PtcEmitter() = default;
 std::unique_ptr<PtcEmitter> PtcEmitter::Duplicate() const {
     auto copy = std::make_unique<PtcEmitter>(mDef);
     copy->mLoop = mLoop;
+    copy->mAtlasBase = mAtlasBase;
     copy->mPositionMode = mPositionMode;
     copy->mX = mX;
     copy->mY = mY;
@@ -215,7 +216,7 @@ bool PtcEmitter::BuildRenderedList(size_t kind, PtcRenderedList& out) const {
     if (kind >= mKinds.size() || mKinds[kind].particles.empty())
         return false;
     const PtcParticleDef& d = mDef->particles[kind];
-    out.atlas = d.atlas;
+    out.atlas = mAtlasBase + d.atlas;
     out.intense = d.intense;
     out.quads.resize(mKinds[kind].particles.size());
     size_t q = 0;

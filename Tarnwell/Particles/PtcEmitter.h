@@ -36,6 +36,11 @@ public:
     std::unique_ptr<PtcEmitter> Duplicate() const;
     const PtcEmitterDef& Def() const { return *mDef; }
 
+    // Added to the atlas index of every rendered list: the number of atlases that files loaded before this
+    // emitter's file brought, so that the index is one into the system's whole atlas list.
+    void SetAtlasBase(int base) { mAtlasBase = base; }
+    int GetAtlasBase() const { return mAtlasBase; }
+
     void SetLoopMode(int mode) { mLoop = mode == 1 || mode == 2 ? mode : 0; }
     int GetLoopMode() const { return mLoop; }
     // Position mode 1 carries the live particles along when the emitter moves; 0 leaves them where they are.
@@ -92,6 +97,7 @@ private:
     std::shared_ptr<const PtcEmitterDef> mDef;
     std::vector<Kind> mKinds;
     int mLoop = 0;
+    int mAtlasBase = 0;
     int mPositionMode = 0;
     float mX = 0, mY = 0;
     float mDirection = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Tarnwell/Core/Render/Image.h"
 #include "Tarnwell/Particles/Emitter.h"
 #include "Tarnwell/Particles/ParticleSystem.h"
 #include "Tarnwell/Particles/PtcFile.h"
@@ -261,4 +262,28 @@ TEST_F(ParticleSystemTest, RenderedListsGiveQuadsWithCornersUvAndColour) {
     e->SetPosition(0, 0, 0);
     e->Handle().BuildRenderedLists(lists);
     EXPECT_NEAR(lists[0].quads[0].corners[0].x, 105, 1e-3);
+}
+
+TEST_F(ParticleSystemTest, ALaterFileNumbersItsAtlasesAfterTheEarlierFiles) {
+    system.SetAtlas(1,
+                    nullptr);  // the two atlases of the first file hold their slots, as loading leaves them
+    const std::string second =
+        "ptc 1\natlas c.png\nemitter spark\n particle\n  atlas 0\n  burst 1\n  life 1 1\n end\nend\n";
+    std::vector<std::string> atlases;
+    ASSERT_TRUE(system.LoadParticleData(second.data(), second.size(), "second.ptc", atlases));
+    EXPECT_EQ(atlases, (std::vector<std::string>{"c.png"}));
+    struct Case {
+        const char* emitter;
+        int atlas;
+    };
+    for (Case c : {Case{"spark", 2}, Case{"still", 1}}) {
+        auto e = system.CreateEmitter(c.emitter);  // copies keep the numbering of their file
+        ASSERT_TRUE(e) << c.emitter;
+        e->SetPlayState(1);
+        e->Update(0.01);
+        std::vector<PtcRenderedList> lists;
+        e->Handle().BuildRenderedLists(lists);
+        ASSERT_EQ(lists.size(), 1u) << c.emitter;
+        EXPECT_EQ(lists[0].atlas, c.atlas) << c.emitter;
+    }
 }
