@@ -233,22 +233,6 @@ std::vector<MonitorInfo> ReadMonitors() {
     return out;
 }
 
-render::RenderInitParam RenderParams(const ScreenFit& fit) {
-    render::RenderInitParam p;
-    p.width = static_cast<unsigned>(fit.clientWidth);
-    p.height = static_cast<unsigned>(fit.clientHeight);
-    p.windowed = fit.windowed;
-    p.useOwnProjection = true;
-    if (!fit.useOffscreenTarget) {
-        // Scissor rectangles are given in virtual units: map them as the draw transform maps points.
-        p.screenScaleX = fit.drawScaleX;
-        p.screenScaleY = fit.drawScaleY;
-        p.screenTranslateX = fit.drawShiftX - fit.left * fit.drawScaleX;
-        p.screenTranslateY = fit.drawShiftY;
-    }
-    return p;
-}
-
 // A 32 × 32 window icon: a stone tower on a blue field.
 std::vector<uint32_t> MakeIcon() {
     std::vector<uint32_t> icon(32 * 32);
@@ -270,6 +254,40 @@ std::vector<uint32_t> MakeIcon() {
 }
 
 }  // namespace
+
+render::RenderInitParam GameApplication::RenderParamsFor(const ScreenFit& fit) {
+    render::RenderInitParam p;
+    p.width = static_cast<unsigned>(fit.clientWidth);
+    p.height = static_cast<unsigned>(fit.clientHeight);
+    p.windowed = fit.windowed;
+    p.useOwnProjection = true;
+    if (!fit.useOffscreenTarget) {
+        // Scissor rectangles are given in virtual units: map them as the draw transform maps points.
+        p.screenScaleX = fit.drawScaleX;
+        p.screenScaleY = fit.drawScaleY;
+        p.screenTranslateX = fit.drawShiftX - fit.left * fit.drawScaleX;
+        p.screenTranslateY = fit.drawShiftY;
+    }
+    return p;
+}
+
+TWResultEnum GameApplication::AdoptRender(std::unique_ptr<render::Render> renderer) {
+    mOffscreen.reset();
+    mRender = std::move(renderer);
+    return CreateOffscreenTarget();
+}
+
+TWResultEnum GameApplication::CreateOffscreenTarget() {
+    mOffscreen.reset();
+    if (!mRender || !mFit.useOffscreenTarget)
+        return TW_OK;
+    const TWResultEnum r =
+        mRender->CreateRenderTargetImage(mFit.targetWidth, mFit.targetHeight, mOffscreen, true);
+    if (TW_FAILED(r))
+        return r;
+    mOffscreen->translateX = -mFit.left;
+    return TW_OK;
+}
 
 input::Point GameApplication::Convert(const input::Point& p) const {
     return {scaleX * (offsetX + p.x), scaleY * (offsetY + p.y)};
@@ -401,19 +419,16 @@ TWResultEnum GameApplication::CreateWindowAndRender() {
     std::vector<uint32_t> icon = MakeIcon();
     window->SetIcon(icon.data(), 32, 32);
     // 9. The renderer.
-    r = renderGL->InitRender(window->Handle(), RenderParams(mFit));
+    r = renderGL->InitRender(window->Handle(), RenderParamsFor(mFit));
     if (TW_FAILED(r)) {
+        TW_LOG_ERROR(u"The renderer cannot start on this display: the program ends\n");
         SetRenderFailed(true);
         return r;
     }
-    mRender = std::move(renderGL);
     // 10. The offscreen target.
-    if (mFit.useOffscreenTarget) {
-        r = mRender->CreateRenderTargetImage(mFit.targetWidth, mFit.targetHeight, mOffscreen, true);
-        if (TW_FAILED(r))
-            return r;
-        mOffscreen->translateX = -mFit.left;
-    }
+    r = AdoptRender(std::move(renderGL));
+    if (TW_FAILED(r))
+        return r;
     // 11. The window joins the task tree and takes its events from the message pump.
     window->onFrame = [this, shown = window.get()](float dt) {
         if (mInstance && mInstance->TakePoke()) {
@@ -465,26 +480,23 @@ TWResultEnum GameApplication::SwitchScreenMode() {
         TW_LOG(u"SwitchWindowMode(false)\n");
         window->SwitchWindowMode(fit.clientWidth, fit.clientHeight, false);
         TW_LOG(u"mRender->SwitchScreenMode()\n");
-        r = mRender->SwitchScreenMode(RenderParams(fit));
+        r = mRender->SwitchScreenMode(RenderParamsFor(fit));
         if (TW_FAILED(r))
             return r;
     } else {
         TW_LOG(u"mWindow->SetWindowedSize()\n");
         window->SetWindowedSize(fit.clientWidth, fit.clientHeight);
         TW_LOG(u"mRender->SwitchScreenMode()\n");
-        r = mRender->SwitchScreenMode(RenderParams(fit));
+        r = mRender->SwitchScreenMode(RenderParamsFor(fit));
         if (TW_FAILED(r))
             return r;
         TW_LOG(u"SwitchWindowMode(true)\n");
         window->SwitchWindowMode(fit.clientWidth, fit.clientHeight, true);
     }
     ApplyFit(fit);
-    if (mFit.useOffscreenTarget) {
-        r = mRender->CreateRenderTargetImage(mFit.targetWidth, mFit.targetHeight, mOffscreen, true);
-        if (TW_FAILED(r))
-            return r;
-        mOffscreen->translateX = -mFit.left;
-    }
+    r = CreateOffscreenTarget();
+    if (TW_FAILED(r))
+        return r;
     if (window->IsWindowed() != wasWindowed)
         for (auto& listener : mScreenModeListeners)
             listener(window->IsWindowed());
@@ -543,8 +555,7 @@ TWResultEnum GameApplication::DoFrame(float dt) {
                 .Translate(mFit.targetCentreX, mFit.targetCentreY);
             graphics.SetBlendMode(render::kBlendAlpha);
         } else {
-            if (useWindow)
-                graphics.SetTransform(&mDrawTransform);
+            graphics.SetTransform(&mDrawTransform);
             r = DrawFrames(graphics);
             if (TW_FAILED(r))
                 return r;

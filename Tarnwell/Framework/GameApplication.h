@@ -24,6 +24,7 @@ class InputSdl;
 namespace render {
 class Render;
 class RenderTargetImage;
+struct RenderInitParam;
 }  // namespace render
 
 namespace widget {
@@ -88,6 +89,8 @@ public:
     }
     const ScreenFit& GetFit() const { return mFit; }
     render::RenderTargetImage* GetOffscreenTarget() const { return mOffscreen.get(); }
+    // The renderer's start-up parameters for a fitting.
+    static render::RenderInitParam RenderParamsFor(const ScreenFit& fit);
     // True when a windowed 1366 × 768 window would not fit the monitor's work area.
     bool WindowedDoesNotFit() const;
 
@@ -128,6 +131,9 @@ protected:
     virtual TWResultEnum DrawFrames(render::Graphics& graphics);
     // Takes a screen fitting: the conversion of window points, the bars and the draw transforms.
     void ApplyFit(const ScreenFit& fit);
+    // Takes a started renderer and makes the offscreen target the current fitting asks for.
+    TWResultEnum AdoptRender(std::unique_ptr<render::Render> renderer);
+    TWResultEnum CreateOffscreenTarget();
     // The fitting's question for the monitors, the sizes and the windowed frame.
     FitRequest MakeFitRequest(bool windowedRequested) const;
     // Takes the frame the window manager put around a windowed window, when it tells it.
