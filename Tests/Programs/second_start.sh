@@ -6,12 +6,15 @@
 set -u
 bin="$1"
 scratch="$2"
-if [ -z "${DISPLAY:-}" ]; then
+# A virtual screen of its own: other tests' windows on a shared display would confuse the window checks.
+if [ -z "${TW_OWN_SCREEN:-}" ]; then
     if command -v xvfb-run >/dev/null; then
-        exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+        TW_OWN_SCREEN=1 exec xvfb-run -a -n $((200 + $$ % 500)) -s "-screen 0 1920x1080x24" bash "$0" "$@"
     fi
-    echo "no display and no xvfb-run: skipped"
-    exit 0
+    if [ -z "${DISPLAY:-}" ]; then
+        echo "no display and no xvfb-run: skipped"
+        exit 0
+    fi
 fi
 unset SDL_VIDEODRIVER
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # Mesa, see window_start.sh
