@@ -11,6 +11,7 @@
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Tarnwell/Core/Render/Image.h"
 #include "Tarnwell/Core/Render/Render.h"
+#include "Tarnwell/Core/Widget/DialogEffects.h"
 #include "Tarnwell/Core/Widget/FrameManager.h"
 #include "Tarnwell/Gui/PackScreen.h"
 
@@ -190,9 +191,8 @@ TWResultEnum GameApplication::StartPackScreen(const WString&) {
     return TW_FAILED(built) ? built : r;
 }
 
-TWResultEnum GameApplication::OnDialogEffects(const tinyxml2::XMLElement&) {
-    TW_LOG(u"data/game.xml: dialog effects are not used by this program\n");
-    return TW_OK;
+TWResultEnum GameApplication::OnDialogEffects(const tinyxml2::XMLElement& element) {
+    return widget::DialogEffectsManager::Instance().LoadConfig(element);
 }
 
 namespace {

@@ -124,7 +124,7 @@ protected:
     virtual TWResultEnum CreateFrameManager();
     // "--pack <argument>": the pack builder screen as the root frame instead of the game.
     virtual TWResultEnum StartPackScreen(const WString& argument);
-    // The "DialogEffects" element of data/game.xml.
+    // The "DialogEffects" element of data/game.xml, handed to the dialog effects manager.
     virtual TWResultEnum OnDialogEffects(const tinyxml2::XMLElement& element);
     // The frame manager's update and drawing within DoFrame.
     virtual TWResultEnum UpdateFrames(float dt);

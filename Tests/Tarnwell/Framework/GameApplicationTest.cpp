@@ -15,6 +15,7 @@
 #include "Tarnwell/Core/File/UserDataFileContainer.h"
 #include "Tarnwell/Core/Input/Sdl/InputSdl.h"
 #include "Tarnwell/Core/Render/Null/RenderNull.h"
+#include "Tarnwell/Core/Widget/DialogEffects.h"
 #include "Tarnwell/Core/Widget/FrameManager.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +53,8 @@ public:
         return TW_OK;
     }
     TWResultEnum OnDialogEffects(const tinyxml2::XMLElement& e) override {
+        if (ownDialogEffects)
+            return GameApplication::OnDialogEffects(e);
         calls.push_back(std::string("effects ") + e.Attribute("name"));
         return effectsResult;
     }
@@ -71,6 +74,7 @@ public:
     std::vector<std::string> calls;
     TWResultEnum startResult = TW_OK;
     TWResultEnum effectsResult = TW_OK;
+    bool ownDialogEffects = false;  // hand the configuration to the application's own handling
 };
 
 // A root frame that records its set-up, the widget-level pointer events and the keys it receives.
@@ -234,6 +238,38 @@ TEST_F(GameApplicationTest, DialogEffectsOfTheConfigurationAreHandedOver) {
         game.effectsResult = c.effectsResult;
         EXPECT_EQ(game.Init(), c.result);
         EXPECT_EQ(game.calls, c.calls);
+        mGame.reset();
+        base::singletones::DestroyAll();
+    }
+}
+
+// Without an override the configuration goes to the dialog effects manager, whose verdict Init returns.
+TEST_F(GameApplicationTest, DialogEffectsConfigurationReachesTheEffectsManager) {
+    struct Case {
+        const char* xml;
+        TWResultEnum result;
+        const char* effectOfOptions;  // what the manager assigns to the dialog "options" afterwards
+    };
+    const Case cases[] = {
+        {"<Game><DialogEffects><Data/><Dialogs><options effects=\"slide\"/></Dialogs></DialogEffects></Game>",
+         TW_OK, "slide"},
+        {"<Game><DialogEffects><Data><NoSuchKind name=\"slide\"/></Data></DialogEffects></Game>", TW_FAIL,
+         nullptr},
+        {"<Game/>", TW_OK, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        WriteConfig("exe", c.xml);
+        TestGame& game = Make({});
+        game.ownDialogEffects = true;
+        EXPECT_EQ(game.Init(), c.result);
+        const std::string* effect = widget::DialogEffectsManager::Instance().EffectNameOf("options");
+        if (c.effectOfOptions) {
+            ASSERT_NE(effect, nullptr);
+            EXPECT_EQ(*effect, c.effectOfOptions);
+        } else {
+            EXPECT_EQ(effect, nullptr);
+        }
         mGame.reset();
         base::singletones::DestroyAll();
     }
