@@ -6,17 +6,7 @@
 set -u
 bin="$1"
 scratch="$2"
-# A virtual screen of its own: other tests' windows on a shared display would confuse the window checks.
-if [ -z "${TW_OWN_SCREEN:-}" ]; then
-    if command -v xvfb-run >/dev/null; then
-        TW_OWN_SCREEN=1 exec xvfb-run -a -n $((200 + $$ % 500)) -s "-screen 0 1920x1080x24" bash "$0" "$@"
-    fi
-    if [ -z "${DISPLAY:-}" ]; then
-        echo "no display and no xvfb-run: skipped"
-        exit 0
-    fi
-fi
-unset SDL_VIDEODRIVER
+source "$(dirname "$0")/lib/own_screen.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # Mesa, see window_start.sh
 rm -rf "$scratch"
 mkdir -p "$scratch/xdg"
