@@ -44,4 +44,14 @@ void PrintUsage(const Command& command) {
     }
 }
 
+bool ParseInt(const std::string& text, int& out) {
+    try {
+        size_t used = 0;
+        out = std::stoi(text, &used);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace tool

@@ -26,6 +26,8 @@ const std::vector<Command>& Commands();
 const Command* FindCommand(const std::string& name);
 // Prints "usage: ostvarren-tool <usage>" for one command to standard error.
 void PrintUsage(const Command& command);
+// Reads a whole argument as a decimal integer; false when it is not one (or does not fit an int).
+bool ParseInt(const std::string& text, int& out);
 
 class CommandRegistrar {
 public:

@@ -16,16 +16,6 @@ int Fail(const std::string& message) {
     return 2;
 }
 
-bool Number(const std::string& text, int& out) {
-    try {
-        size_t used = 0;
-        out = std::stoi(text, &used);
-        return used == text.size();
-    } catch (...) {
-        return false;
-    }
-}
-
 int Run(const std::vector<std::string>& args) {
     std::vector<int> numbers;
     int mode = 1, speed = 1;
@@ -42,10 +32,11 @@ int Run(const std::vector<std::string>& args) {
             (a == "--script" ? scriptPath : dataRoot) = args[++i];
             if (a == "--script")
                 player = VardSim::kScript;
-        } else if ((a == "--mode" || a == "--speed") && i + 1 < args.size() && Number(args[i + 1], n)) {
+        } else if ((a == "--mode" || a == "--speed") && i + 1 < args.size() &&
+                   tool::ParseInt(args[i + 1], n)) {
             (a == "--mode" ? mode : speed) = n;
             ++i;
-        } else if (Number(a, n)) {
+        } else if (tool::ParseInt(a, n)) {
             numbers.push_back(n);
         } else {
             return Fail("bad argument '" + a + "'");

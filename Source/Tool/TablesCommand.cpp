@@ -36,16 +36,6 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-bool ParseNumber(const std::string& text, int& out) {
-    try {
-        size_t used = 0;
-        out = std::stoi(text, &used);
-        return used == text.size();
-    } catch (...) {
-        return false;
-    }
-}
-
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -61,7 +51,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.profilesPath = v;
         else if (a == "--profile")
             o.profileName = v, o.hasProfileName = true;
-        else if ((a == "--episode" || a == "--level" || a == "--mode" || a == "--id") && ParseNumber(v, n)) {
+        else if ((a == "--episode" || a == "--level" || a == "--mode" || a == "--id") &&
+                 tool::ParseInt(v, n)) {
             if (a == "--episode")
                 o.episode = n;
             else if (a == "--level")

@@ -13,6 +13,12 @@ void ActivateFrameOf(Widget* widget) {
         frame->GetManager()->SetActiveFrame(frame);
 }
 
+// A pointer over a widget makes it its frame's hovered widget, enabled or not.
+TWResultEnum HoverWidget(Widget* widget) {
+    Frame* frame = widget ? widget->GetFrame() : nullptr;
+    return frame ? frame->SetHoveredWidget(widget) : TW_OK;
+}
+
 }  // namespace
 
 TWResultEnum WidgetHitTestListener::OnMouseDown(float x, float y, float z, int button) {
@@ -50,29 +56,17 @@ TWResultEnum WidgetHitTestListener::OnMouseThird(float x, float y, float, int bu
 
 TWResultEnum WidgetHitTestListener::OnMouseMove(float x, float y, float) {
     Widget* w = GetListenerWidget();
-    if (!w)
-        return TW_OK;
-    if (Frame* frame = w->GetFrame()) {
-        const TWResultEnum r = frame->SetHoveredWidget(w);
-        if (r != TW_OK)
-            return r;
-    }
-    if (!w->IsEnabled())
-        return TW_OK;
+    const TWResultEnum r = HoverWidget(w);
+    if (r != TW_OK || !w || !w->IsEnabled())
+        return r;
     return OnWidgetMouseMove(x, y);
 }
 
 TWResultEnum WidgetHitTestListener::OnMouseDrag(float x, float y, float) {
     Widget* w = GetListenerWidget();
-    if (!w)
-        return TW_OK;
-    if (Frame* frame = w->GetFrame()) {
-        const TWResultEnum r = frame->SetHoveredWidget(w);
-        if (r != TW_OK)
-            return r;
-    }
-    if (!w->IsEnabled())
-        return TW_OK;
+    const TWResultEnum r = HoverWidget(w);
+    if (r != TW_OK || !w || !w->IsEnabled())
+        return r;
     return OnWidgetMouseDrag(x, y);
 }
 

@@ -29,7 +29,7 @@ const char* const kTexturedVertexGLSL = R"(#version 330 core
 uniform mat4 Proj;
 in vec4 inPos;
 in vec4 inColor;
-in vec4 inSpec;
+in vec4 inTint;
 in vec2 inTex;
 out vec4 vColor;
 out vec2 vTex;
@@ -54,7 +54,7 @@ const char* const kTintVertexGLSL = R"(#version 330 core
 uniform mat4 Proj;
 in vec4 inPos;
 in vec4 inColor;
-in vec4 inSpec;
+in vec4 inTint;
 in vec2 inTex;
 out vec4 vColor;
 out vec2 vTex;
@@ -63,7 +63,7 @@ void main() {
     gl_Position = Proj * inPos;
     vColor = inColor;
     vTex = inTex;
-    vTint = inSpec.gb;
+    vTint = inTint.gb;
 }
 )";
 

@@ -13,7 +13,7 @@ class RenderGL;
 // Attribute locations every program is linked with: the vertex elements by name.
 constexpr const char* kAttribPosition = "inPos";     // "pos"
 constexpr const char* kAttribColor = "inColor";      // "diff"
-constexpr const char* kAttribTint = "inSpec";        // "spec"
+constexpr const char* kAttribTint = "inTint";        // the tint word element
 constexpr const char* kAttribTexCoord = "inTex";     // "tutv"
 int AttribLocation(const std::string& elementName);  // -1 for unknown elements
 

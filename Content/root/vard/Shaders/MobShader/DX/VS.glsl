@@ -3,7 +3,7 @@
 uniform mat4 Proj;
 in vec4 inPos;
 in vec4 inColor;
-in vec4 inSpec;
+in vec4 inTint;
 in vec2 inTex;
 out vec4 vColor;
 out vec2 vTex;
