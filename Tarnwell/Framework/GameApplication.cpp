@@ -262,6 +262,14 @@ render::RenderInitParam GameApplication::RenderParamsFor(const ScreenFit& fit) {
     p.windowed = fit.windowed;
     p.useOwnProjection = true;
     if (!fit.useOffscreenTarget) {
+        // Drawn directly: the projection carries the fitting, so every draw in virtual units (layers with
+        // their own world transforms, texts, particles, plain Graphics requests, the bars) lands where the
+        // pointer conversion finds it.
+        p.useOwnProjection = false;
+        math::Matrix4 ortho;
+        render::Render::OrthoProjection(static_cast<float>(fit.clientWidth),
+                                        static_cast<float>(fit.clientHeight), ortho);
+        p.projection = fit.drawTransform * ortho;
         // Scissor rectangles are given in virtual units: map them as the draw transform maps points.
         p.screenScaleX = fit.drawScaleX;
         p.screenScaleY = fit.drawScaleY;
@@ -285,6 +293,8 @@ TWResultEnum GameApplication::CreateOffscreenTarget() {
         mRender->CreateRenderTargetImage(mFit.targetWidth, mFit.targetHeight, mOffscreen, true);
     if (TW_FAILED(r))
         return r;
+    // The target holds the virtual rectangle: its left edge is the target's first column.
+    mOffscreen->Projection() = mFit.viewTransform * mOffscreen->Projection();
     mOffscreen->translateX = -mFit.left;
     return TW_OK;
 }
@@ -381,8 +391,6 @@ void GameApplication::ApplyFit(const ScreenFit& fit) {
     for (int i = 0; i < 2; ++i)
         bars[i] = {fit.barDrawing[i].x, fit.barDrawing[i].y, fit.barDrawing[i].width,
                    fit.barDrawing[i].height};
-    mDrawTransform.SetMatrix(fit.drawTransform);
-    mViewTransform.SetMatrix(fit.viewTransform);
 }
 
 TWResultEnum GameApplication::CreateWindowAndRender() {
@@ -527,52 +535,57 @@ TWResultEnum GameApplication::DoFrame(float dt) {
         return r;
     ProcessDeletes();
 
-    r = mRender->BeginFrame();
+    return PresentFrame();
+}
+
+TWResultEnum GameApplication::DrawScene(render::Graphics& graphics) {
+    TWResultEnum r = graphics.Clear(render::kClearTarget | render::kClearDepth | render::kClearStencil,
+                                    math::Point4{0, 0, 0, 1}, 1.0f, 0);
     if (TW_FAILED(r))
         return r;
-    {
-        render::Graphics graphics(*mRender);
-        r = graphics.Clear(render::kClearTarget | render::kClearDepth | render::kClearStencil,
-                           math::Point4{0, 0, 0, 1}, 1.0f, 0);
+    if (mOffscreen) {
+        {
+            render::Graphics target(*mRender, *mOffscreen);
+            r = target.Clear(render::kClearTarget, math::Point4{0, 0, 0, 1}, 1.0f, 0);
+            if (TW_FAILED(r))
+                return r;
+            r = DrawFrames(target);
+            if (TW_FAILED(r))
+                return r;
+        }
+        graphics.SetBlendMode(render::kBlendOpaque);
+        auto request = graphics.DrawImage(mOffscreen.get());
+        request->hAlign = render::kAlignCenter;
+        request->vAlign = render::kAlignCenter;
+        request.Scale(mFit.targetScaleX, mFit.targetScaleY).Translate(mFit.targetCentreX, mFit.targetCentreY);
+        graphics.SetBlendMode(render::kBlendAlpha);
+    } else {
+        r = DrawFrames(graphics);
         if (TW_FAILED(r))
             return r;
-        if (mOffscreen) {
-            {
-                render::Graphics target(*mRender, *mOffscreen);
-                r = target.Clear(render::kClearTarget, math::Point4{0, 0, 0, 1}, 1.0f, 0);
-                if (TW_FAILED(r))
-                    return r;
-                target.SetTransform(&mViewTransform);
-                r = DrawFrames(target);
-                if (TW_FAILED(r))
-                    return r;
-            }
-            graphics.SetBlendMode(render::kBlendOpaque);
-            auto request = graphics.DrawImage(mOffscreen.get());
-            request->hAlign = render::kAlignCenter;
-            request->vAlign = render::kAlignCenter;
-            request.Scale(mFit.targetScaleX, mFit.targetScaleY)
-                .Translate(mFit.targetCentreX, mFit.targetCentreY);
-            graphics.SetBlendMode(render::kBlendAlpha);
-        } else {
-            graphics.SetTransform(&mDrawTransform);
-            r = DrawFrames(graphics);
-            if (TW_FAILED(r))
-                return r;
-        }
-        if (barsDrawn) {
-            r = DrawBars(graphics);
-            if (TW_FAILED(r))
-                return r;
-        }
     }
+    return barsDrawn ? DrawBars(graphics) : TW_OK;
+}
+
+TWResultEnum GameApplication::PresentFrame() {
+    TWResultEnum r = mRender->BeginFrame();
+    if (TW_FAILED(r))
+        return r;
+    // Whatever fails while drawing, the frame is closed and shown, so the next one starts clean.
+    TWResultEnum drawn = TW_OK;
+    {
+        render::Graphics graphics(*mRender);
+        drawn = DrawScene(graphics);
+    }
+    if (TW_FAILED(drawn) && mLoggedDrawFailures.insert(drawn).second)
+        TW_LOG_ERROR(u"Drawing a frame failed (code %d); the frame is shown as far as it was drawn\n",
+                     static_cast<int>(drawn));
     r = mRender->EndFrame();
-    if (TW_FAILED(r))
-        return r;
-    r = mRender->Present();
-    if (TW_FAILED(r))
-        return r;
-    return mRender->Replay();
+    if (TW_SUCCEEDED(r))
+        r = mRender->Present();
+    if (TW_SUCCEEDED(r))
+        r = mRender->Replay();
+    return TW_FAILED(drawn) ? drawn : r;
 }
 
 }  // namespace framework

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <set>
 
 #include <tinyxml2.h>
 
 #include "Tarnwell/Core/App/Application.h"
 #include "Tarnwell/Core/Base/DeferredDelete.h"
 #include "Tarnwell/Core/Input/InputListener.h"
-#include "Tarnwell/Core/Render/Transform.h"
 #include "Tarnwell/Framework/ScreenFit.h"
 
 #include <functional>
@@ -129,6 +129,11 @@ protected:
     // The frame manager's update and drawing within DoFrame.
     virtual TWResultEnum UpdateFrames(float dt);
     virtual TWResultEnum DrawFrames(render::Graphics& graphics);
+    // One picture: opens the renderer's frame, draws the frames through the fitting (the offscreen target
+    // or straight to the screen) and the bars, then ends, presents and replays the frame even when a draw
+    // failed. A failed draw is logged once per result code and returned.
+    TWResultEnum PresentFrame();
+    TWResultEnum DrawScene(render::Graphics& graphics);
     // Takes a screen fitting: the conversion of window points, the bars and the draw transforms.
     void ApplyFit(const ScreenFit& fit);
     // Takes a started renderer and makes the offscreen target the current fitting asks for.
@@ -168,9 +173,8 @@ protected:
     std::vector<MonitorInfo> monitors;
     ScreenFit mFit;
     std::unique_ptr<render::RenderTargetImage> mOffscreen;
-    render::Transform3D mDrawTransform;
-    render::Transform3D mViewTransform;
     std::vector<std::function<void(bool)>> mScreenModeListeners;
+    std::set<TWResultEnum> mLoggedDrawFailures;
 
     WString mDataRoot;
     WString mUserDataFolder;

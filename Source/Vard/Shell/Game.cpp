@@ -88,37 +88,11 @@ void Game::LoadSharedResources() {
 }
 
 TWResultEnum Game::DrawLoadingScreen() {
+    // Without a root frame the frames' drawing is the loading picture.
     render::Render* renderer = GetRender();
     if (!renderer || !mLoadingImage || !renderer->IsDeviceReady())
         return TW_OK;
-    TWResultEnum r = renderer->BeginFrame();
-    if (TW_FAILED(r))
-        return r;
-    {
-        render::Graphics graphics(*renderer);
-        r = graphics.Clear(render::kClearTarget | render::kClearDepth | render::kClearStencil,
-                           math::Point4{0, 0, 0, 1}, 1.0f, 0);
-        if (TW_FAILED(r))
-            return r;
-        if (mOffscreen) {
-            // The picture covers the design area: scaled like the offscreen target, around its centre.
-            auto request = graphics.DrawImage(mLoadingImage.get());
-            request->hAlign = render::kAlignCenter;
-            request->vAlign = render::kAlignCenter;
-            request.Scale(mFit.targetScaleX, mFit.targetScaleY)
-                .Translate(mFit.targetCentreX, mFit.targetCentreY);
-        } else {
-            graphics.SetTransform(&mDrawTransform);
-            graphics.DrawImage(mLoadingImage.get());
-        }
-    }
-    r = renderer->EndFrame();
-    if (TW_FAILED(r))
-        return r;
-    r = renderer->Present();
-    if (TW_FAILED(r))
-        return r;
-    return renderer->Replay();
+    return PresentFrame();
 }
 
 TWResultEnum Game::DrawFrames(render::Graphics& graphics) {

@@ -83,9 +83,13 @@ void Render::UnregisterShader(ShaderImpl* s) {
     EraseOne(mShaders, s);
 }
 
-void Render::MakeOrthoProjection(float width, float height, bool, math::Matrix4& out) {
+void Render::OrthoProjection(float width, float height, math::Matrix4& out) {
     out = math::Matrix4::Scaling(2.0f / width, -2.0f / height, 1.0f) *
           math::Matrix4::Translation(-1.0f, 1.0f, 0.0f);
+}
+
+void Render::MakeOrthoProjection(float width, float height, bool, math::Matrix4& out) {
+    OrthoProjection(width, height, out);
 }
 
 void Render::TakeParams(const RenderInitParam& param) {

@@ -67,6 +67,9 @@ public:
     virtual TWResultEnum PrepareSwitchScreenMode();
     virtual TWResultEnum SwitchScreenMode(const RenderInitParam& param);
     virtual void MakeOrthoProjection(float width, float height, bool ignored, math::Matrix4& out);
+    // Virtual pixel (0, 0) on the top-left corner of a width × height target, (width, height) on the
+    // bottom-right one.
+    static void OrthoProjection(float width, float height, math::Matrix4& out);
     virtual TWResultEnum CreateTexture(std::unique_ptr<Texture>& out) = 0;
     virtual TWResultEnum CreateShaderImpl(const std::string& vertexText, const std::string& pixelText,
                                           std::unique_ptr<ShaderImpl>& out) = 0;

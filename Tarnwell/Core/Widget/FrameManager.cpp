@@ -151,34 +151,46 @@ TWResultEnum FrameManager::UpdateWidget(Widget* widget, float dt) {
     return TW_OK;
 }
 
+bool FrameManager::TakePendingRemoval(Frame* frame) {
+    for (auto& queue : mRemovals) {
+        auto it =
+            std::find_if(queue.begin(), queue.end(), [&](const Removal& rm) { return rm.frame == frame; });
+        if (it != queue.end()) {
+            queue.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 TWResultEnum FrameManager::ApplyQueues() {
-    TWResultEnum r = TW_OK;
+    // Every queued operation runs even when one fails; the first failure is reported.
+    TWResultEnum first = TW_OK;
+    auto note = [&](TWResultEnum r) {
+        if (r != TW_OK && first == TW_OK)
+            first = r;
+    };
     // New additions may arrive while the queue is walked: swap and walk again until none are left.
     while (!mAdditions[mAdditionQueue].empty()) {
-        std::vector<Addition>& walk = mAdditions[mAdditionQueue];
+        std::vector<Addition> walk;
+        walk.swap(mAdditions[mAdditionQueue]);
         mAdditionQueue ^= 1;
         for (const Addition& a : walk) {
-            r = Push(a.frame, a.kind, a.activate);
-            if (r != TW_OK)
-                break;
+            // A frame closed and shown again before this update: the close came first, so it leaves
+            // (kept alive, since it is wanted again) and comes back as asked.
+            if (Contains(a.frame) && TakePendingRemoval(a.frame))
+                note(RemoveFrame(a.frame, false, false));
+            note(Push(a.frame, a.kind, a.activate));
         }
-        walk.clear();
-        if (r != TW_OK)
-            return r;
     }
     while (!mRemovals[mRemovalQueue].empty()) {
-        std::vector<Removal>& walk = mRemovals[mRemovalQueue];
+        std::vector<Removal> walk;
+        walk.swap(mRemovals[mRemovalQueue]);
         mRemovalQueue ^= 1;
-        for (const Removal& rm : walk) {
-            r = RemoveFrame(rm.frame, rm.deleteIt, false);
-            if (r != TW_OK)
-                break;
-        }
-        walk.clear();
-        if (r != TW_OK)
-            return r;
+        for (const Removal& rm : walk)
+            note(RemoveFrame(rm.frame, rm.deleteIt, false));
     }
-    return TW_OK;
+    return first;
 }
 
 TWResultEnum FrameManager::OnUpdate(float dt) {

@@ -83,6 +83,8 @@ private:
     TWResultEnum ToCapture(const layer::MouseEventRecord& event, float x, float y);
     TWResultEnum UpdateWidget(Widget* widget, float dt);
     TWResultEnum ApplyQueues();
+    // Drops a queued removal of the frame; true when there was one.
+    bool TakePendingRemoval(Frame* frame);
     void MoveCursor(float x, float y);
 
     std::vector<Entry> mStack;

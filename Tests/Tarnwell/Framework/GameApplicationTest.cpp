@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "Tarnwell/Core/File/FileManager.h"
 #include "Tarnwell/Core/File/UserDataFileContainer.h"
 #include "Tarnwell/Core/Input/Sdl/InputSdl.h"
+#include "Tarnwell/Core/Render/Graphics.h"
 #include "Tarnwell/Core/Render/Null/RenderNull.h"
 #include "Tarnwell/Core/Widget/DialogEffects.h"
 #include "Tarnwell/Core/Widget/FrameManager.h"
@@ -62,6 +64,14 @@ public:
         calls.push_back("frames");
         return TW_OK;
     }
+    TWResultEnum DrawFrames(render::Graphics& graphics) override {
+        if (failDraws)
+            return TW_FAIL;
+        if (!drawSquare)
+            return GameApplication::DrawFrames(graphics);
+        graphics.SetColor(1, 1, 1, 1);
+        return graphics.DrawRect(10, 10, 20, 20);
+    }
     void UseRender(std::unique_ptr<render::Render> r) { mRender = std::move(r); }
     using GameApplication::ApplyFit;
     void UseMonitors(std::vector<framework::MonitorInfo> m) { monitors = std::move(m); }
@@ -75,6 +85,8 @@ public:
     TWResultEnum startResult = TW_OK;
     TWResultEnum effectsResult = TW_OK;
     bool ownDialogEffects = false;  // hand the configuration to the application's own handling
+    bool failDraws = false;
+    bool drawSquare = false;
 };
 
 // A root frame that records its set-up, the widget-level pointer events and the keys it receives.
@@ -491,3 +503,52 @@ TEST_F(GameApplicationTest, EveryKindOfInputIsForwardedToTheFrames) {
 }
 
 }  // namespace
+
+// Keeps the text of every log line (the log may outlive the test body: it writes its last line at exit).
+class LogLines : public base::LogOutput {
+public:
+    explicit LogLines(std::shared_ptr<std::vector<std::string>> lines) : mLines(std::move(lines)) {}
+    void Write(const WString& text) override { mLines->push_back(base::ToUtf8(text)); }
+
+private:
+    std::shared_ptr<std::vector<std::string>> mLines;
+};
+
+TEST_F(GameApplicationTest, AFailedDrawIsLoggedOnceAndTheNextFramesStillDraw) {
+    TestGame& game = Make({});
+    auto lines = std::make_shared<std::vector<std::string>>();
+    base::MainLog::Instance().AddPlainOutput(std::make_unique<LogLines>(lines));
+    auto device = std::make_unique<render::RenderNull>();
+    render::RenderNull* null = device.get();
+    render::RenderInitParam param;
+    param.width = 1024;
+    param.height = 768;
+    ASSERT_EQ(null->InitRender(nullptr, param), TW_OK);
+    game.UseRender(std::move(device));
+    auto journal = [&] {
+        std::string text;
+        for (const auto& line : null->journal)
+            text += line + "\n";
+        null->journal.clear();
+        return text;
+    };
+    auto failureLines = [&] {
+        return std::count_if(lines->begin(), lines->end(), [](const std::string& l) {
+            return l.find("Drawing a frame failed") != std::string::npos;
+        });
+    };
+
+    game.drawSquare = true;
+    game.failDraws = true;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(game.DoFrame(0.016f), TW_OK);
+        EXPECT_NE(journal().find("present"), std::string::npos);  // the frame was closed and shown
+    }
+    EXPECT_EQ(failureLines(), 1);
+    game.failDraws = false;
+    EXPECT_EQ(game.DoFrame(0.016f), TW_OK);
+    const std::string drawn = journal();
+    EXPECT_NE(drawn.find("draw"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("present"), std::string::npos) << drawn;
+}

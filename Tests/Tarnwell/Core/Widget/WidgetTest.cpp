@@ -20,7 +20,9 @@ class Notes : public WidgetListener {
 public:
     explicit Notes(std::string name) : mName(std::move(name)) {}
     TWResultEnum OnHoverChanged(Widget*, bool on) override { return Note(on ? "hover" : "unhover"); }
-    TWResultEnum OnContainsHoverChanged(Widget*, bool on) override { return Note(on ? "contains" : "uncontains"); }
+    TWResultEnum OnContainsHoverChanged(Widget*, bool on) override {
+        return Note(on ? "contains" : "uncontains");
+    }
     TWResultEnum OnEnableChanged(Widget*, bool on) override { return Note(on ? "enabled" : "disabled"); }
 
 private:
@@ -55,7 +57,8 @@ class Clicks : public ButtonListener {
 public:
     TWResultEnum OnClick(Button* b) override {
         ++count;
-        if (onClick) onClick(b);
+        if (onClick)
+            onClick(b);
         return TW_OK;
     }
     int count = 0;
@@ -202,7 +205,8 @@ TEST_F(WidgetTest, DeferredAdditionsArriveAtTheUpdate) {
 
 TEST_F(WidgetTest, DisablingAParentReportsOnceToEachDescendant) {
     Screen screen;
-    Widget group(new layer::Layer(), true), child(new layer::Layer(), true), grandchild(new layer::Layer(), true);
+    Widget group(new layer::Layer(), true), child(new layer::Layer(), true),
+        grandchild(new layer::Layer(), true);
     Notes g("group"), c("child"), gc("grandchild");
     group.SetListener(&g);
     child.SetListener(&c);
@@ -211,7 +215,8 @@ TEST_F(WidgetTest, DisablingAParentReportsOnceToEachDescendant) {
     group.AttachChild(&child);
     child.AttachChild(&grandchild);
     group.SetDisabled(true);
-    EXPECT_EQ(gJournal, (std::vector<std::string>{"group:disabled", "child:disabled", "grandchild:disabled"}));
+    EXPECT_EQ(gJournal,
+              (std::vector<std::string>{"group:disabled", "child:disabled", "grandchild:disabled"}));
     EXPECT_FALSE(grandchild.IsEnabled());
     gJournal.clear();
     group.SetDisabled(false);
@@ -273,4 +278,39 @@ TEST_F(WidgetTest, KeysGoToTheFocusedWidgetOfTheActiveFrame) {
     EXPECT_EQ(keys.keys, std::vector<int>{27});
     screen.RemoveChild(&field);  // a removed widget loses the focus
     EXPECT_EQ(screen.GetFocusedWidget(), &screen);
+}
+
+TEST_F(WidgetTest, ClosingAndShowingAFrameAgainInOneUpdateKeepsItAndWhatCameAfter) {
+    Screen a, b;
+    ASSERT_EQ(manager.AddFrame(&a, false, true, false), TW_OK);
+    manager.RemoveFrame(&a, false, true);
+    manager.AddFrame(&a, false, true, true);
+    manager.AddFrame(&b, false, false, true);
+    EXPECT_EQ(manager.OnUpdate(0), TW_OK);
+    EXPECT_TRUE(manager.Contains(&a));
+    EXPECT_TRUE(manager.Contains(&b));
+    EXPECT_EQ(manager.GetActiveFrame(), &a);
+    EXPECT_EQ(manager.OnUpdate(0), TW_OK);  // nothing left over removes it later
+    EXPECT_TRUE(manager.Contains(&a));
+
+    // A dialog closed for deletion and shown again is wanted: it stays and is not deleted.
+    Dialog* dialog = new Dialog("again");
+    ASSERT_EQ(manager.AddModalDialog(dialog, false), TW_OK);
+    manager.RemoveFrame(dialog, true, true);
+    manager.AddModalDialog(dialog, true);
+    EXPECT_EQ(manager.OnUpdate(0), TW_OK);
+    EXPECT_TRUE(manager.Contains(dialog));
+    EXPECT_EQ(manager.GetActiveFrame(), dialog);
+    manager.RemoveFrame(dialog, true, false);
+    manager.OnUpdate(0);
+}
+
+TEST_F(WidgetTest, AFailedQueuedAdditionDoesNotDropTheOnesAfterIt) {
+    Screen a, b;
+    ASSERT_EQ(manager.AddFrame(&a, false, true, false), TW_OK);
+    manager.AddFrame(&a, false, false, true);  // already shown: fails
+    manager.AddFrame(&b, false, false, true);
+    EXPECT_NE(manager.OnUpdate(0), TW_OK);
+    EXPECT_TRUE(manager.Contains(&b));
+    EXPECT_EQ(manager.Stack().size(), 2u);
 }
