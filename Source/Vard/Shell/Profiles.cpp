@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include <tinyxml2.h>
 
@@ -48,6 +49,10 @@ ReadResult ReadWholeFile(const std::string& path, std::string& out) {
     }
     ::close(fd);
     return ReadResult::kOk;
+}
+
+size_t PrintedSize(const tinyxml2::XMLPrinter& printer) {
+    return static_cast<size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -196,9 +201,23 @@ TWResultEnum Profiles::LoadProfiles() {
 TWResultEnum Profiles::SaveProfiles() {
     if (mSaveBlocked)
         return TW_FAIL;
-    tinyxml2::XMLPrinter printer;
-    mDocument->Print(&printer);
-    const size_t size = static_cast<size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
+    // The file must stay loadable: indented when that fits the reader's limit, else compact, else the
+    // save is refused and the last saved file stays as it is.
+    auto printed = std::make_unique<tinyxml2::XMLPrinter>();
+    mDocument->Print(printed.get());
+    if (PrintedSize(*printed) > kMaxFileSize) {
+        printed = std::make_unique<tinyxml2::XMLPrinter>(nullptr, true);
+        mDocument->Print(printed.get());
+    }
+    const tinyxml2::XMLPrinter& printer = *printed;
+    const size_t size = PrintedSize(printer);
+    if (size > kMaxFileSize) {
+        TW_LOG_ERROR(
+            u"Cannot save the profiles: they would take %.1f MiB, more than the %.0f MiB a profiles "
+            u"file may hold; the last saved file is kept\n",
+            static_cast<double>(size) / (1 << 20), static_cast<double>(kMaxFileSize) / (1 << 20));
+        return TW_FAIL;
+    }
 
     const std::string folder = base::ToUtf8(Folder());
     const std::string path = base::ToUtf8(FilePath());

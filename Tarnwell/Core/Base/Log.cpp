@@ -11,7 +11,7 @@ namespace base {
 namespace {
 
 constexpr char16_t kHtmlHeader[] =
-    u"<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\">"
+    u"<html><head><meta http-equiv=Content-Type content=\"text/html; charset=utf-8\">"
     u"<meta http-equiv=Content-Language content=ru><style>\n"
     u"body {font-family:verdana;}\n"
     u"hr { size:1px;color:000000 }\n"

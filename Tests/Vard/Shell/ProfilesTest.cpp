@@ -395,3 +395,33 @@ TEST_F(ProfilesTest, KillingTheProcessWhileSavingLeavesTheOldOrTheNewFile) {
     for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
         EXPECT_EQ(e.path().filename(), "profiles.xml");
 }
+
+TEST_F(ProfilesTest, AFileTheGameWritesAlwaysLoadsAgain) {
+    // Written compact just under the reader's limit: indenting it on the next save would cross the limit.
+    const std::string note = "<note t=\"" + std::string(48, 'x') + "\"/>";
+    std::string text =
+        "<Profiles currentProfile=\"big\"><Profile name=\"big\" version=\"4\"><gems amount=\"3\"/>";
+    const size_t limit = 64u << 20;
+    while (text.size() + note.size() + 64 < limit)
+        text += note;
+    text += "</Profile></Profiles>";
+    dir.Write("profiles.xml", text);
+    profiles.LoadProfiles();
+    ASSERT_FALSE(profiles.IsDamaged());
+    {
+        ProfileData data(profiles, &host);
+        data.Bind();
+        data.SetGems(7);  // saves
+    }
+    EXPECT_LE(std::filesystem::file_size(dir.Path() + "profiles.xml"), limit);
+
+    Profiles again;
+    again.SetFolder(base::FromUtf8(dir.Path()));
+    again.SetSaveAtExit(false);
+    again.LoadProfiles();
+    EXPECT_FALSE(again.IsDamaged());
+    ProfileData data(again, &host);
+    data.Bind();
+    EXPECT_EQ(again.CurrentProfileName(), u"big");
+    EXPECT_EQ(data.Gems(), 7);
+}

@@ -25,7 +25,7 @@ private:
 };
 
 const char kHeader[] =
-    "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\"><meta "
+    "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=utf-8\"><meta "
     "http-equiv=Content-Language content=ru><style>\nbody {font-family:verdana;}\nhr { size:1px;color:000000 "
     "}\ndiv.error { border-width:0 0 0 "
     "0px;border-style:solid;border-color:FF0000;color:AA0000;background:#CCCCCC;font-weight:bold;padding-"

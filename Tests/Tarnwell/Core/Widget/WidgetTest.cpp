@@ -314,3 +314,27 @@ TEST_F(WidgetTest, AFailedQueuedAdditionDoesNotDropTheOnesAfterIt) {
     EXPECT_TRUE(manager.Contains(&b));
     EXPECT_EQ(manager.Stack().size(), 2u);
 }
+
+TEST_F(WidgetTest, RemovingTheActiveFrameLeavesNoActiveFrameAndNoHover) {
+    Screen below, top;
+    TestButton b(10, 10, 50, 50);
+    top.AttachChild(&b.button);
+    manager.AddFrame(&below, false, false, false);
+    manager.AddFrame(&top, false, true, false);
+    manager.OnMouseMove(20, 20);
+    ASSERT_EQ(manager.GetActiveFrame(), &top);
+    ASSERT_EQ(manager.GetHoveredFrame(), &top);
+    manager.OnMouseDown(20, 20, 1);  // the button captures the mouse
+    EXPECT_EQ(manager.RemoveFrame(&top, false, false), TW_OK);
+    EXPECT_EQ(manager.GetActiveFrame(), nullptr);
+    EXPECT_FALSE(top.IsActive());
+    EXPECT_EQ(manager.GetHoveredFrame(), nullptr);
+    EXPECT_EQ(manager.GetCapture().widget, nullptr);
+    EXPECT_FALSE(b.button.IsHovered());
+    EXPECT_FALSE(b.button.IsCaptured());
+    // The release lands on what is left, not on the removed frame's button.
+    manager.OnMouseUp(20, 20, 1);
+    EXPECT_EQ(b.clicks.count, 0);
+    EXPECT_EQ(below.downs, 0);
+    top.RemoveChild(&b.button);
+}
