@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Tarnwell/Core/Layer/ParticlesLayer.h"
 #include "Tarnwell/Core/Render/BMFont.h"
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Tarnwell/Core/Render/Image.h"
@@ -19,6 +18,7 @@
 #include "Tarnwell/Particles/Emitter.h"
 #include "Tarnwell/Particles/ParticleDraw.h"
 #include "Tarnwell/Particles/ParticleSystem.h"
+#include "Tarnwell/Particles/ParticlesLayer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "Tarnwell/Core/App/Application.h"
 #include "Tarnwell/Core/Base/WString.h"
-#include "Vard/Shell/Game.h"
+#include "Vard/App/Game.h"
 
 int main(int argc, char** argv) {
     // The arguments after the program name.

@@ -13,7 +13,7 @@
 #include "Tarnwell/Core/Render/Render.h"
 #include "Tarnwell/Core/Widget/DialogEffects.h"
 #include "Tarnwell/Core/Widget/FrameManager.h"
-#include "Tarnwell/Gui/PackScreen.h"
+#include "Tarnwell/Framework/PackScreen.h"
 
 #include <SDL.h>
 
@@ -184,7 +184,7 @@ TWResultEnum GameApplication::Init() {
 
 TWResultEnum GameApplication::StartPackScreen(const WString&) {
     // The argument must be there but the build does not use it.
-    auto* screen = new gui::PackScreen();
+    auto* screen = new PackScreen();
     const TWResultEnum built = screen->GetResult();
     TWResultEnum r = SetRootFrame(screen, true);
     // A failed build is not hidden behind an empty screen: start-up fails with it.
@@ -231,26 +231,6 @@ std::vector<MonitorInfo> ReadMonitors() {
         out.push_back(m);
     }
     return out;
-}
-
-// A 32 × 32 window icon: a stone tower on a blue field.
-std::vector<uint32_t> MakeIcon() {
-    std::vector<uint32_t> icon(32 * 32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            bool tower = x >= 10 && x < 22 && y >= 8 && y < 30;
-            bool merlon =
-                y >= 4 && y < 8 &&
-                (x == 10 || x == 11 || x == 14 || x == 15 || x == 17 || x == 18 || x == 20 || x == 21);
-            bool door = x >= 14 && x < 18 && y >= 22 && y < 30;
-            uint32_t c = 0xFF1E3A6Eu + static_cast<uint32_t>(y) * 0x000202u;
-            if (tower || merlon)
-                c = 0xFFB8B2A2u - static_cast<uint32_t>((x + y) % 3) * 0x00080808u;
-            if (door)
-                c = 0xFF4A3320u;
-            icon[static_cast<size_t>(y) * 32 + x] = c;
-        }
-    return icon;
 }
 
 }  // namespace
@@ -424,8 +404,8 @@ TWResultEnum GameApplication::CreateWindowAndRender() {
     if (TW_FAILED(r))
         return r;
     MeasureFrame(*window);
-    std::vector<uint32_t> icon = MakeIcon();
-    window->SetIcon(icon.data(), 32, 32);
+    if (windowIconSize > 0 && windowIcon.size() == static_cast<size_t>(windowIconSize) * windowIconSize)
+        window->SetIcon(windowIcon.data(), windowIconSize, windowIconSize);
     // 9. The renderer.
     r = renderGL->InitRender(window->Handle(), RenderParamsFor(mFit));
     if (TW_FAILED(r)) {

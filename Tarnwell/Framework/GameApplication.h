@@ -152,6 +152,9 @@ protected:
     WString publisherFolder;
     WString applicationFolder;
     WString caption;
+    // The window icon: windowIconSize × windowIconSize ARGB words, row by row (none when empty).
+    std::vector<uint32_t> windowIcon;
+    int windowIconSize = 0;
     unsigned minWidth = 0;
     unsigned designHeight = 0;
     unsigned maxWidth = 0;

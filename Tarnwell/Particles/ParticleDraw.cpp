@@ -29,9 +29,9 @@ uint32_t Modulate(uint32_t argb, const math::Point4& c) {
 TWResultEnum DrawParticlesParam::Execute(DrawParam& param) {
     int drawn = 0;
     if (boxBefore)
-        *boxBefore = layer::Box();
+        *boxBefore = math::Box();
     if (boxAfter)
-        *boxAfter = layer::Box();
+        *boxAfter = math::Box();
     if (!graphics || !emitter || emitter->GetPlayState() == 0 || !emitter->Handle().InInterval()) {
         if (outCount)
             *outCount = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Tarnwell/Core/Base/Result.h"
-#include "Tarnwell/Core/Layer/Box.h"
+#include "Tarnwell/Core/Render/Box.h"
 #include "Tarnwell/Core/Render/DrawParam.h"
 
 namespace render {
@@ -17,8 +17,8 @@ struct DrawParticlesParam {
     Graphics* graphics = nullptr;
     Emitter* emitter = nullptr;
     int* outCount = nullptr;
-    layer::Box* boxBefore = nullptr;
-    layer::Box* boxAfter = nullptr;
+    math::Box* boxBefore = nullptr;
+    math::Box* boxAfter = nullptr;
 
     TWResultEnum Execute(DrawParam& param);
 };

@@ -1,6 +1,5 @@
 #include "Vard/Shell/Profiles.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/File/Path.h"
+#include "Tarnwell/Core/File/Posix/DiskPosix.h"
 #include "Tarnwell/Core/File/UserDataFileContainer.h"
 
 namespace file {
@@ -51,41 +51,13 @@ ReadResult ReadWholeFile(const std::string& path, std::string& out) {
     return ReadResult::kOk;
 }
 
-size_t PrintedSize(const tinyxml2::XMLPrinter& printer) {
-    return static_cast<size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool PathExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// A save that was cut short leaves its temporary file behind; the next start removes it.
-void RemoveStaleTemporaries(const std::string& folder) {
-    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!d)
-        return;
-    const std::string prefix = "profiles.xml.tmp-";
-    const std::string own = prefix + std::to_string(::getpid());
-    while (dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name.rfind(prefix, 0) == 0 && name != own)
-            ::unlink((folder + name).c_str());
-    }
-    ::closedir(d);
+size_t PrintedSize(const tinyxml2::XMLPrinter& printer) {
+    return static_cast<size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
 }
 
 }  // namespace
@@ -172,7 +144,7 @@ TWResultEnum Profiles::LoadProfiles() {
 
     std::string text;
     const std::string path = base::ToUtf8(FilePath());
-    RemoveStaleTemporaries(base::ToUtf8(Folder()));
+    DiskRemoveStaleReplacements(FilePath());
     const ReadResult read = ReadWholeFile(path, text);
     if (read == ReadResult::kMissing) {
         SelectProfile(kDefaultProfileName);
@@ -219,28 +191,10 @@ TWResultEnum Profiles::SaveProfiles() {
         return TW_FAIL;
     }
 
-    const std::string folder = base::ToUtf8(Folder());
-    const std::string path = base::ToUtf8(FilePath());
-    const std::string temp = path + ".tmp-" + std::to_string(::getpid());
-
-    // Write a complete new file next to the old one and move it over the old one: at any moment the
-    // folder holds either the old or the new file, never a part of one.
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        TW_LOG_ERROR(u"Cannot save the profiles: '%s' (%s)\n", temp, std::strerror(errno));
+    std::string error;
+    if (TW_FAILED(DiskReplaceFile(FilePath(), printer.CStr(), size, &error))) {
+        TW_LOG_ERROR(u"Cannot save the profiles: '%s' (%s)\n", FilePath(), error);
         return TW_FAIL;
-    }
-    bool ok = WriteAll(fd, printer.CStr(), size) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        TW_LOG_ERROR(u"Cannot save the profiles: '%s' (%s)\n", path, std::strerror(errno));
-        ::unlink(temp.c_str());
-        return TW_FAIL;
-    }
-    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     return TW_OK;
 }

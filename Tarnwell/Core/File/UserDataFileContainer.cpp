@@ -1,7 +1,5 @@
 #include "Tarnwell/Core/File/UserDataFileContainer.h"
 
-#include <cstdlib>
-
 #include "Tarnwell/Core/File/FileManager.h"
 #include "Tarnwell/Core/File/Path.h"
 
@@ -80,20 +78,6 @@ bool UserDataFileContainer::DoFileExists(const WString& path, const WString* ext
 
 bool UserDataFileContainer::DoFolderExists(const WString& path) {
     return FolderExists(path);
-}
-
-WString DefaultUserDataFolder() {
-    WString folder;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (xdg && xdg[0] == '/') {
-        folder = base::FromUtf8(xdg);
-    } else if (home && home[0]) {
-        folder = base::FromUtf8(home) + u"/.local/share";
-    } else {
-        return WString();
-    }
-    return NormalizeFolder(folder) + u"Harlix/Ostvarren/";
 }
 
 }  // namespace file

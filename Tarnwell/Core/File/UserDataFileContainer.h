@@ -43,8 +43,4 @@ private:
     WString mRoot;
 };
 
-// The default user-data folder: "Harlix/Ostvarren/" inside $XDG_DATA_HOME, else inside ~/.local/share
-// (with "/" at the end). Empty if neither is known.
-WString DefaultUserDataFolder();
-
 }  // namespace file

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Tarnwell/Core/Base/Result.h"
-#include "Tarnwell/Core/Layer/Box.h"
+#include "Tarnwell/Core/Render/Box.h"
 #include "Tarnwell/Core/Render/Transform.h"
 
 namespace render {
@@ -58,9 +58,9 @@ public:
     bool HasOwnBounds() const { return mHasOwnBounds; }
     // Marks the own bounds for recomputation (a kind whose content changed calls it).
     void InvalidateOwnBounds() { mOwnBoundsValid = false; }
-    const Box& OwnBounds() const { return mOwnBounds; }
-    const Box& CombinedBounds() const { return mCombinedBounds; }
-    const Box& ParentBounds() const { return mParentBounds; }
+    const math::Box& OwnBounds() const { return mOwnBounds; }
+    const math::Box& CombinedBounds() const { return mCombinedBounds; }
+    const math::Box& ParentBounds() const { return mParentBounds; }
 
     // Whether x or y rotation is non-zero (such layers are not hit-tested inside).
     bool HasXYRotation() const;
@@ -82,10 +82,10 @@ protected:
     render::Transform3D mWorld;
     bool mHasOwnBounds = false;
     bool mOwnBoundsValid = true;
-    Box mOwnBounds;
-    Box mCombinedBounds;
+    math::Box mOwnBounds;
+    math::Box mCombinedBounds;
     bool mParentBoundsValid = true;
-    Box mParentBounds;
+    math::Box mParentBounds;
 };
 
 // Saves what a drawing layer changes on the Graphics (colour, tint, shader mode and shader, blend mode, world

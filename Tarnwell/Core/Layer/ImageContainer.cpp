@@ -5,7 +5,6 @@ namespace layer {
 namespace {
 float gLayoutScale = 1.0f;
 float gContentScale = 1.0f;
-const WString kTextureExtensions[kTextureExtensionCount] = {u"", u".dds", u".jpg", u".gif", u".png", u".tga"};
 }  // namespace
 
 float GetLayoutScale() {
@@ -20,10 +19,6 @@ float GetContentScale() {
 void SetContentScale(float scale) {
     gContentScale = scale;
 }
-const WString* TextureExtensions() {
-    return kTextureExtensions;
-}
-
 ImageContainer::ImageContainer(const WString& path, file::Container* parent) : mPath(path), mParent(parent) {}
 
 ImageContainer::~ImageContainer() = default;
@@ -104,7 +99,7 @@ bool ImageContainer::HasEntry(const WString& name) const {
 bool ImageContainer::ImageFileExists(const WString& name) {
     if (!mParent)
         return false;
-    return mParent->FileExists(mPath + u"/" + name, kTextureExtensions, kTextureExtensionCount, nullptr);
+    return mParent->FileExists(mPath + u"/" + name, TextureExtensions(), kTextureExtensionCount, nullptr);
 }
 
 bool ImageContainer::HasSubfolder(const WString& folder) const {

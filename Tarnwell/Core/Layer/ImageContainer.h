@@ -7,17 +7,14 @@
 #include "Tarnwell/Core/Base/Result.h"
 #include "Tarnwell/Core/File/Container.h"
 #include "Tarnwell/Core/Render/ImageInfo.h"
+#include "Tarnwell/Core/Render/ImageSource.h"
 
 namespace layer {
 
 using base::WString;
-
-// A file entry that carries the description of a layout image: what OpenImage answers and what the
-// texture loader reads. `path` names the file (layers.xml images) or the entry (PSD layers); `container`
-// is where a stream on it is opened.
-struct ImageFileInfo : file::FileInfo {
-    render::ImageInfo info;
-};
+using render::ImageFileInfo;
+using render::kTextureExtensionCount;
+using render::TextureExtensions;
 
 // Layout-wide scales: the layers.xml rectangle factor and the game's content scale (both 1 by default).
 float GetLayoutScale();
@@ -25,14 +22,9 @@ void SetLayoutScale(float scale);
 float GetContentScale();
 void SetContentScale(float scale);
 
-// The six texture endings tried in order when an image is looked up: "", ".dds", ".jpg", ".gif", ".png",
-// ".tga".
-const WString* TextureExtensions();
-constexpr int kTextureExtensionCount = 6;
-
 // A layout: a named set of positioned images read from a PSD file or a layers.xml folder. It is also a
 // file container, so a texture can open a stream on an entry like on a file.
-class ImageContainer : public file::Container {
+class ImageContainer : public file::Container, public render::ImageSource {
 public:
     ImageContainer(const WString& path, file::Container* parent);
     ~ImageContainer() override;
@@ -43,9 +35,9 @@ public:
     WString GetRootPath() const override { return GetPath(); }
 
     // The parent's path prefix, this container's path and "/": the prefix of every texture name.
-    virtual WString GetPath() const;
-    virtual std::unique_ptr<ImageFileInfo> OpenImage(const WString& name, const WString* extensions,
-                                                     int count, int* outIndex) = 0;
+    WString GetPath() const override;
+    std::unique_ptr<ImageFileInfo> OpenImage(const WString& name, const WString* extensions, int count,
+                                             int* outIndex) override = 0;
     // The entry of exactly this name, or null.
     virtual const render::ImageInfo* FindEntry(const WString& name) const;
     // The entry at a position of the reading order, or null.

@@ -84,12 +84,12 @@ TWResultEnum ImageLayer::DrawSelf(render::Graphics& graphics) {
 
 void ImageLayer::UpdateLocalBounds() {
     if (!mImage) {
-        mOwnBounds = Box();
+        mOwnBounds = math::Box();
         return;
     }
     const float w = static_cast<float>(mImage->Width()), h = static_cast<float>(mImage->Height());
     const float x0 = AlignedStart(mAlignH, w), y0 = AlignedStart(mAlignV, h);
-    mOwnBounds = Box::Of(x0, y0, 0, x0 + w, y0 + h, 0);
+    mOwnBounds = math::Box::Of(x0, y0, 0, x0 + w, y0 + h, 0);
 }
 
 bool ImageLayer::HitTestLocal(float x, float y, float) {

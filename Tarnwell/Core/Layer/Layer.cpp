@@ -121,7 +121,7 @@ void Drawable::ParentToLocal(float& x, float& y, float& z) const {
     for (int i = 0; i < 3; ++i) {
         if (mScale[i] == 1)
             continue;
-        *p[i] = mScale[i] != 0 ? *p[i] / mScale[i] : Box::kBig;  // a flattened layer holds no point
+        *p[i] = mScale[i] != 0 ? *p[i] / mScale[i] : math::Box::kBig;  // a flattened layer holds no point
     }
 }
 
@@ -231,15 +231,15 @@ bool Layer::UpdateBounds() {
     if (!changed && mParentBoundsValid)
         return false;
 
-    mCombinedBounds = Box();
+    mCombinedBounds = math::Box();
     for (Layer* child : mChildren)
         mCombinedBounds.Add(child->mParentBounds);
     if (mHasOwnBounds)
         mCombinedBounds.Add(mOwnBounds);
 
-    mParentBounds = Box();
+    mParentBounds = math::Box();
     if (!mCombinedBounds.IsEmpty()) {
-        const Box& b = mCombinedBounds;
+        const math::Box& b = mCombinedBounds;
         const bool xy = HasXYRotation();
         const bool z = !IsZeroAngle(mRotation[2]);
         math::Matrix4 rotation;
@@ -405,7 +405,7 @@ void RectHitLayer::SetRect(float x, float y, float width, float height) {
 }
 
 void RectHitLayer::UpdateLocalBounds() {
-    mOwnBounds = Box::Of(mRect[0], mRect[1], 0, mRect[0] + mRect[2], mRect[1] + mRect[3], 0);
+    mOwnBounds = math::Box::Of(mRect[0], mRect[1], 0, mRect[0] + mRect[2], mRect[1] + mRect[3], 0);
 }
 
 }  // namespace layer

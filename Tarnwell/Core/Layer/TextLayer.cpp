@@ -40,14 +40,14 @@ render::TextSettings TextLayer::EffectiveSettings() const {
     return s;
 }
 
-Box TextLayer::Measure() const {
-    Box box;
+math::Box TextLayer::Measure() const {
+    math::Box box;
     render::Font* font = mFont.Get();
     if (!font || !font->IsLoaded() || mText.empty())
         return box;
     float w = 0, h = 0;
     if (render::MeasureText(*font, mText, EffectiveSettings(), mAlignH, mAlignV, w, h, &box) != TW_OK)
-        return Box();
+        return math::Box();
     return box;
 }
 
@@ -56,7 +56,7 @@ void TextLayer::UpdateLocalBounds() {
 }
 
 void TextLayer::SnapToPixels() {
-    const Box box = Measure();
+    const math::Box box = Measure();
     if (box.IsEmpty())
         return;
     SetPosition(std::floor(PositionX() + box.minX) - box.minX, std::floor(PositionY() + box.minY) - box.minY,

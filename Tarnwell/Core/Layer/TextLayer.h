@@ -32,7 +32,7 @@ public:
 
 private:
     render::TextSettings EffectiveSettings() const;
-    Box Measure() const;
+    math::Box Measure() const;
 
     resource::ResourceHandle<render::Font> mFont;
     base::WString mText;

@@ -585,7 +585,7 @@ TWResultEnum BMFont::DrawText(Graphics* graphics, DrawTextParam& request, DrawPa
         param.TransformVertices(c, type, 4);
         if (graphics && graphics->GetTransform())
             graphics->GetTransform()->Apply(c, type, 4);
-        *request.outBox = layer::Box();
+        *request.outBox = math::Box();
         for (const SVertex2D& v : c)
             request.outBox->Add(v.x, v.y, v.z);
     }
@@ -653,7 +653,7 @@ TWResultEnum DrawTextParam::Execute(DrawParam& param) {
 }
 
 TWResultEnum MeasureText(Font& font, base::WStringView text, const TextSettings& settings, int alignH,
-                         int alignV, float& width, float& height, layer::Box* box) {
+                         int alignV, float& width, float& height, math::Box* box) {
     DrawTextParam p;
     p.font = &font;
     p.text = base::WString(text);
@@ -665,7 +665,7 @@ TWResultEnum MeasureText(Font& font, base::WStringView text, const TextSettings&
     p.outBox = box;
     width = height = 0;
     if (box)
-        *box = layer::Box();
+        *box = math::Box();
     DrawUntransformedParam<DrawTextParam> request(std::move(p));
     return request.Finish();
 }

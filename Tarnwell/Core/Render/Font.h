@@ -5,7 +5,7 @@
 
 #include "Tarnwell/Core/Base/Result.h"
 #include "Tarnwell/Core/Base/WString.h"
-#include "Tarnwell/Core/Layer/Box.h"
+#include "Tarnwell/Core/Render/Box.h"
 #include "Tarnwell/Core/Render/DrawParam.h"
 #include "Tarnwell/Core/Resource/Resource.h"
 
@@ -57,14 +57,14 @@ struct DrawTextParam {
     int alignV = 0;  // 0 top, 1 bottom, 2 centred, 3 the first line's baseline
     float* outWidth = nullptr;
     float* outHeight = nullptr;
-    layer::Box* outBox = nullptr;
+    math::Box* outBox = nullptr;
 
     TWResultEnum Execute(DrawParam& param);
 };
 
 // Measures a text without drawing (no Graphics).
 TWResultEnum MeasureText(Font& font, base::WStringView text, const TextSettings& settings, int alignH,
-                         int alignV, float& width, float& height, layer::Box* box = nullptr);
+                         int alignV, float& width, float& height, math::Box* box = nullptr);
 
 // The scale the game applies to every font it loads (the application sets it; 1 by default).
 void SetFontScale(float scale);

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "Tarnwell/Core/Base/Log.h"
-#include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Tarnwell/Core/Render/Image.h"
+#include "Tarnwell/Core/Render/ImageSource.h"
 #include "Tarnwell/Core/Render/ResourceTexture.h"
 #include "Tarnwell/Core/Render/Texture.h"
 
@@ -639,7 +639,7 @@ TWResultEnum Render::ReserveIndices(int indexSize, int n, Reservation& out) {
     return TW_FAIL;
 }
 
-TWResultEnum Render::CreateImage(const base::WString& name, layer::ImageContainer* container,
+TWResultEnum Render::CreateImage(const base::WString& name, ImageSource* container,
                                  std::unique_ptr<Image>& out, ImageInfo* info) {
     base::WString resourceName = container ? container->GetPath() + name : name;
     auto handle = resource::ResourceManager::Instance().GetResource<ResourceTexture>(resourceName);

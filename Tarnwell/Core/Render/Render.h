@@ -15,14 +15,13 @@
 
 namespace render {
 
+class ImageSource;
+
 class Texture;
 class Image;
 class RenderTargetImage;
 struct ImageInfo;
 }  // namespace render
-namespace layer {
-class ImageContainer;
-}
 namespace render {
 
 struct DeviceCaps {
@@ -115,8 +114,8 @@ public:
 
     // Images. CreateImage: the image of a named texture (a file of the data root, found with or without its
     // extension, or an entry of the container); `info` receives the texture's description when given.
-    TWResultEnum CreateImage(const base::WString& name, layer::ImageContainer* container,
-                             std::unique_ptr<Image>& out, ImageInfo* info = nullptr);
+    TWResultEnum CreateImage(const base::WString& name, ImageSource* container, std::unique_ptr<Image>& out,
+                             ImageInfo* info = nullptr);
     TWResultEnum CreateRenderTargetImage(int width, int height, std::unique_ptr<RenderTargetImage>& out,
                                          bool withProjection);
 

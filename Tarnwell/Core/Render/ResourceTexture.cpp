@@ -3,9 +3,9 @@
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/File/FileManager.h"
 #include "Tarnwell/Core/File/Path.h"
-#include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Tarnwell/Core/Render/Image.h"
 #include "Tarnwell/Core/Render/ImageLoader.h"
+#include "Tarnwell/Core/Render/ImageSource.h"
 #include "Tarnwell/Core/Render/Render.h"
 
 namespace render {
@@ -14,7 +14,7 @@ ResourceTexture::ResourceTexture() = default;
 
 ResourceTexture::~ResourceTexture() = default;
 
-void ResourceTexture::SetContainer(layer::ImageContainer* container, const base::WString& imageName) {
+void ResourceTexture::SetContainer(ImageSource* container, const base::WString& imageName) {
     mContainer = container;
     mImageName = imageName;
 }
@@ -44,15 +44,14 @@ TWResultEnum ResourceTexture::DoUnload() {
 
 // The extension handed to the decoder: the list entry that matched, or the name's own.
 static base::WString MatchedExtension(const base::WString& name, int index) {
-    if (index > 0 && index < layer::kTextureExtensionCount)
-        return layer::TextureExtensions()[index];
+    if (index > 0 && index < kTextureExtensionCount)
+        return TextureExtensions()[index];
     return file::GetExtension(name);
 }
 
 TWResultEnum ResourceTexture::LoadFromContainer() {
     int index = 0;
-    auto entry =
-        mContainer->OpenImage(mImageName, layer::TextureExtensions(), layer::kTextureExtensionCount, &index);
+    auto entry = mContainer->OpenImage(mImageName, TextureExtensions(), kTextureExtensionCount, &index);
     if (!entry)
         return TW_FAIL;
     mInfo = entry->info;
@@ -79,8 +78,8 @@ TWResultEnum ResourceTexture::LoadFromContainer() {
 
 TWResultEnum ResourceTexture::LoadFile() {
     int index = 0;
-    auto info = file::FileManager::Instance().GetFileInfo(mName, layer::TextureExtensions(),
-                                                          layer::kTextureExtensionCount, &index);
+    auto info =
+        file::FileManager::Instance().GetFileInfo(mName, TextureExtensions(), kTextureExtensionCount, &index);
     if (!info)
         return TW_FAIL;
     std::unique_ptr<base::Stream> stream = info->Open();

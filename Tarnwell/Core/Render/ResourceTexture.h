@@ -7,11 +7,9 @@
 #include "Tarnwell/Core/Render/Texture.h"
 #include "Tarnwell/Core/Resource/ResourceManager.h"
 
-namespace layer {
-class ImageContainer;
-}
-
 namespace render {
+
+class ImageSource;
 
 class Render;
 
@@ -23,7 +21,7 @@ public:
     ~ResourceTexture() override;
 
     void SetRender(Render* render) { mRender = render; }
-    void SetContainer(layer::ImageContainer* container, const base::WString& imageName);
+    void SetContainer(ImageSource* container, const base::WString& imageName);
     TWResultEnum DoLoad() override;
     TWResultEnum DoUnload() override;
 
@@ -41,7 +39,7 @@ private:
     resource::ResourceHandle<ResourceTexture> mAtlas;
     Render* mRender = nullptr;
     std::unique_ptr<Texture> mTexture;
-    layer::ImageContainer* mContainer = nullptr;
+    ImageSource* mContainer = nullptr;
     base::WString mImageName;
 };
 

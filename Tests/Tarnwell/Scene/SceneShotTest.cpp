@@ -16,9 +16,9 @@
 
 #include "SceneSupport.h"
 #include "Tarnwell/Core/Base/WString.h"
-#include "Tarnwell/Core/Layer/Box.h"
 #include "Tarnwell/Core/Layer/TextLayer.h"
 #include "Tarnwell/Core/Render/BMFont.h"
+#include "Tarnwell/Core/Render/Box.h"
 #include "Tarnwell/Core/Render/Font.h"
 #include "Tarnwell/Core/Resource/ResourceManager.h"
 #include "Tarnwell/Particles/Emitter.h"
@@ -60,14 +60,14 @@ InkBox FindInk(const Picture& p, int x0, int y0, int x1, int y1) {
 }
 
 // Ink pixels lying outside every one of the boxes grown by `margin`.
-int InkOutside(const Picture& p, const std::vector<layer::Box>& boxes, float margin) {
+int InkOutside(const Picture& p, const std::vector<math::Box>& boxes, float margin) {
     int n = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             if (!Ink(p.At(x, y)))
                 continue;
             bool inside = false;
-            for (const layer::Box& b : boxes)
+            for (const math::Box& b : boxes)
                 inside = inside || (x >= b.minX - margin && x <= b.maxX + margin && y >= b.minY - margin &&
                                     y <= b.maxY + margin);
             n += inside ? 0 : 1;
@@ -110,9 +110,9 @@ protected:
     }
 
     // Draws a text at (x, y) with the box alignment and answers its measured box.
-    layer::Box Text(render::Graphics& g, const char* font, const std::u16string& text, float x, float y,
-                    const render::TextSettings& settings = {}, int alignH = 0) {
-        layer::Box box;
+    math::Box Text(render::Graphics& g, const char* font, const std::u16string& text, float x, float y,
+                   const render::TextSettings& settings = {}, int alignH = 0) {
+        math::Box box;
         g.SetFont(fonts.at(font).get());
         auto r = g.DrawText(text).Translate(x, y);
         r->settings = settings;
@@ -173,9 +173,9 @@ TEST_F(SceneShot, TextInTheSixGameFonts) {
     textLayer.SetSettings(centred);
     parent.AddChild(&textLayer);
 
-    std::vector<layer::Box> boxes;
+    std::vector<math::Box> boxes;
     std::vector<float> sampleY;
-    layer::Box justBox, rightBox, kernBox;
+    math::Box justBox, rightBox, kernBox;
     Picture shot = window->Frame(kBackground, [&](render::Graphics& g) {
         float y = 6;
         for (int i = 0; i < 6; ++i) {
@@ -196,7 +196,7 @@ TEST_F(SceneShot, TextInTheSixGameFonts) {
         EXPECT_EQ(parent.DrawTree(g), TW_OK);
     });
     parent.UpdateBounds();
-    layer::Box layerBox = textLayer.OwnBounds();
+    math::Box layerBox = textLayer.OwnBounds();
     layerBox.minX += layerX;
     layerBox.maxX += layerX;
     layerBox.minY += layerY;
@@ -209,7 +209,7 @@ TEST_F(SceneShot, TextInTheSixGameFonts) {
 
     // Every line fits the window and nothing is drawn away from the measured text boxes (the margin
     // covers the baked outline and shadow).
-    for (const layer::Box& b : boxes) {
+    for (const math::Box& b : boxes) {
         EXPECT_GE(b.minX, 0);
         EXPECT_LE(b.maxX, 1024);
         EXPECT_LE(b.maxY, 768);
@@ -337,7 +337,7 @@ TEST_F(SceneShot, EveryEffectOfTheGameAtThreeMoments) {
             for (; steps < moments[m]; ++steps)
                 emitter->Update(1.0 / 60);
             // Where the particles are now, to centre and fit them in the cell.
-            layer::Box extent;
+            math::Box extent;
             render::PtcRenderedList list;
             for (size_t kind = 0; kind < emitter->Handle().KindCount(); ++kind)
                 if (emitter->Handle().BuildRenderedList(kind, list))
@@ -352,7 +352,7 @@ TEST_F(SceneShot, EveryEffectOfTheGameAtThreeMoments) {
                 cy = (extent.minY + extent.maxY) / 2;
             }
             int drawn = -1;
-            layer::Box box;
+            math::Box box;
             Picture cell = window->Frame(kBackground, [&](render::Graphics& g) {
                 auto r = g.DrawParticles(emitter.get())
                              .Translate(-cx, -cy)
@@ -374,7 +374,7 @@ TEST_F(SceneShot, EveryEffectOfTheGameAtThreeMoments) {
                 for (int x = 0; x < kCellW; ++x)
                     area.At(x, y - kLabelH) = cell.At(x, y);
             if (drawn > 0) {
-                layer::Box local = box;
+                math::Box local = box;
                 local.minY -= kLabelH;
                 local.maxY -= kLabelH;
                 EXPECT_GE(box.minY, kLabelH - 1) << what;

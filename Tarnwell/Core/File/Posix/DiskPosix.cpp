@@ -1,10 +1,12 @@
 #include "Tarnwell/Core/File/Posix/DiskPosix.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace file {
@@ -93,6 +95,81 @@ void DiskEnumerate(const base::WString& folder,
         visit(base::FromUtf8(name), isFolder, isLink);
     }
     ::closedir(dir);
+}
+
+namespace {
+constexpr char kTemporaryMark[] = ".tmp-";
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The folder part of a native path ("." for a bare name) and the name part.
+void SplitNative(const std::string& path, std::string& folder, std::string& name) {
+    const size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+TWResultEnum DiskReplaceFile(const base::WString& path, const void* data, size_t size, std::string* error) {
+    std::string native;
+    if (path.empty() || !Native(path, native)) {
+        if (error)
+            *error = "not a usable path";
+        return TW_FAIL;
+    }
+    std::string folder, name;
+    SplitNative(native, folder, name);
+    const std::string temp = native + kTemporaryMark + std::to_string(::getpid());
+    auto fail = [&](bool removeTemp) {
+        if (error)
+            *error = std::strerror(errno);
+        if (removeTemp)
+            ::unlink(temp.c_str());
+        return TW_FAIL;
+    };
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return fail(false);
+    bool ok = WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temp.c_str(), native.c_str()) != 0)
+        return fail(true);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return TW_OK;
+}
+
+void DiskRemoveStaleReplacements(const base::WString& path) {
+    std::string native;
+    if (path.empty() || !Native(path, native))
+        return;
+    std::string folder, name;
+    SplitNative(native, folder, name);
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return;
+    const std::string prefix = name + kTemporaryMark;
+    const std::string own = prefix + std::to_string(::getpid());
+    while (dirent* e = ::readdir(d)) {
+        const std::string entry = e->d_name;
+        if (entry.rfind(prefix, 0) == 0 && entry != own)
+            ::unlink((folder + (folder.back() == '/' ? "" : "/") + entry).c_str());
+    }
+    ::closedir(d);
 }
 
 }  // namespace file

@@ -148,19 +148,4 @@ TEST_F(FileManagerTest, UserDataPrependsItsRootAndWrites) {
     EXPECT_EQ(user.SetRoot(base::FromUtf8((mRoot / "blocked/x").string())), TW_FAIL);
 }
 
-TEST(UserDataFolderTest, FollowsXdgDataHomeThenHome) {
-    std::string oldXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-    bool hadXdg = std::getenv("XDG_DATA_HOME") != nullptr;
-    ::setenv("XDG_DATA_HOME", "/xdg/data/", 1);
-    EXPECT_EQ(file::DefaultUserDataFolder(), u"/xdg/data/Harlix/Ostvarren/");
-    ::unsetenv("XDG_DATA_HOME");
-    std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    if (!home.empty()) {
-        EXPECT_EQ(file::DefaultUserDataFolder(),
-                  file::NormalizeFolder(base::FromUtf8(home)) + u".local/share/Harlix/Ostvarren/");
-    }
-    if (hadXdg)
-        ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
-}
-
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "Tarnwell/Core/Layer/ImageLayer.h"
 #include "Tarnwell/Core/Layer/Layer.h"
-#include "Tarnwell/Core/Layer/ParticlesLayer.h"
 #include "Tarnwell/Core/Layer/TextLayer.h"
 #include "Tarnwell/Core/Render/BMFont.h"
 #include "Tarnwell/Core/Render/Graphics.h"
@@ -20,6 +19,7 @@
 #include "Tarnwell/Particles/Emitter.h"
 #include "Tarnwell/Particles/ParticleDraw.h"
 #include "Tarnwell/Particles/ParticleSystem.h"
+#include "Tarnwell/Particles/ParticlesLayer.h"
 
 using namespace layer;
 using render::Graphics;
@@ -137,12 +137,12 @@ TEST_F(TreeDrawTest, ImageAlignmentMovesBoundsAndMask) {
     auto img = MakeImage(10, 6, [](int x, int) { return x >= 5; });
     struct Case {
         int h, v;
-        Box box;
+        math::Box box;
         float opaqueX, clearX;  // local points on an opaque and a transparent pixel
     };
-    const Case cases[] = {{0, 0, Box::Of(0, 0, 0, 10, 6, 0), 7, 2},
-                          {1, 1, Box::Of(-10, -6, 0, 0, 0, 0), -2, -8},
-                          {2, 2, Box::Of(-5, -3, 0, 5, 3, 0), 2, -3}};
+    const Case cases[] = {{0, 0, math::Box::Of(0, 0, 0, 10, 6, 0), 7, 2},
+                          {1, 1, math::Box::Of(-10, -6, 0, 0, 0, 0), -2, -8},
+                          {2, 2, math::Box::Of(-5, -3, 0, 5, 3, 0), 2, -3}};
     for (const Case& c : cases) {
         ImageLayer l(img.get(), false, c.h, c.v);
         l.UpdateBounds();
@@ -260,11 +260,11 @@ TEST_F(TreeDrawTest, TextDrawsInPageRunsAndLayersMeasureAndSnap) {
     ASSERT_EQ(font->LoadFromMemory(xml.data(), xml.size(), u"", u"test"), TW_OK);
     auto j = Frame([&](Graphics& g) {
         g.SetFont(font.get());
-        layer::Box box;
+        math::Box box;
         auto r = g.DrawText(u"abcab");  // runs: "ab" page 0, "c" page 1, "ab" page 0
         r->outBox = &box;
         EXPECT_EQ(r.Finish(), TW_OK);
-        EXPECT_EQ(box, Box::Of(0, 0, 0, 30, 10, 0));
+        EXPECT_EQ(box, math::Box::Of(0, 0, 0, 30, 10, 0));
     });
     EXPECT_EQ(Count(j, "drawindexed"), 3);
 
@@ -300,7 +300,7 @@ TEST_F(TreeDrawTest, ParticlesDrawPerListWithBoxesAndRestoreTheBlendMode) {
 
     emitter->SetPlayState(1);
     emitter->Update(0.01);
-    Box before, after;
+    math::Box before, after;
     int blendAfter = -1;
     j = Frame([&](Graphics& g) {
         g.SetBlendMode(1);
@@ -348,7 +348,7 @@ TEST_F(TreeDrawTest, TextLayerBoundsSnapAndDrawWithItsFont) {
     text.SetText(u"ab");
     text.SetBoxAlignment(2, 0);
     text.UpdateBounds();
-    EXPECT_EQ(text.OwnBounds(), Box::Of(-6, 0, 0, 6, 10, 0));
+    EXPECT_EQ(text.OwnBounds(), math::Box::Of(-6, 0, 0, 6, 10, 0));
 
     text.SetBoxAlignment(0, 0);
     text.SetPosition(10.3f, 5.7f);

@@ -169,10 +169,10 @@ TEST(TreeHitTest, BoundsFollowMovesOfDeepChildren) {
     group->AddChild(leaf.get());
     group->SetPosition(100, 0);
     root->UpdateBounds();
-    EXPECT_EQ(root->ParentBounds(), Box::Of(100, 0, 0, 110, 10, 0));
+    EXPECT_EQ(root->ParentBounds(), math::Box::Of(100, 0, 0, 110, 10, 0));
     leaf->SetPosition(0, 50);
     EXPECT_TRUE(root->UpdateBounds());
-    EXPECT_EQ(root->ParentBounds(), Box::Of(100, 50, 0, 110, 60, 0));
+    EXPECT_EQ(root->ParentBounds(), math::Box::Of(100, 50, 0, 110, 60, 0));
     EXPECT_FALSE(root->UpdateBounds());  // nothing changed since
 
     const float quarter = 3.14159265f / 2;
@@ -180,7 +180,7 @@ TEST(TreeHitTest, BoundsFollowMovesOfDeepChildren) {
     root->UpdateBounds();
     EXPECT_NEAR(leaf->ParentBounds().minX, -10, 1e-4);
     EXPECT_NEAR(leaf->ParentBounds().maxX, 0, 1e-4);
-    EXPECT_TRUE(Box().IsEmpty());
+    EXPECT_TRUE(math::Box().IsEmpty());
     EXPECT_TRUE(std::make_unique<Layer>()->ParentBounds().IsEmpty());
 }
 

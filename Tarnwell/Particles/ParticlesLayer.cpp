@@ -1,4 +1,4 @@
-#include "Tarnwell/Core/Layer/ParticlesLayer.h"
+#include "Tarnwell/Particles/ParticlesLayer.h"
 
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Tarnwell/Particles/Emitter.h"

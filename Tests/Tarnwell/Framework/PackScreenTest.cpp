@@ -5,7 +5,7 @@
 
 #include "Tarnwell/Core/File/FileManager.h"
 #include "Tarnwell/Core/Widget/FrameManager.h"
-#include "Tarnwell/Gui/PackScreen.h"
+#include "Tarnwell/Framework/PackScreen.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +20,7 @@ TEST(PackScreen, MakingItBuildsTheRegisteredPacks) {
     ASSERT_EQ(files.SetDataRoot(base::FromUtf8(root.string())), TW_OK);
     files.RegisterPack(u"vard/", u"data.dat");
 
-    gui::PackScreen screen;
+    framework::PackScreen screen;
     EXPECT_EQ(screen.GetResult(), TW_OK);
     ASSERT_TRUE(fs::exists(root / "data.dat"));
     std::ifstream pack(root / "data.dat", std::ios::binary);

@@ -1,9 +1,9 @@
-#include "Tarnwell/Gui/PackScreen.h"
+#include "Tarnwell/Framework/PackScreen.h"
 
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/File/PackBuilder.h"
 
-namespace gui {
+namespace framework {
 
 PackScreen::PackScreen() {
     mResult = file::BuildRegisteredPacks(&mError);
@@ -13,4 +13,4 @@ PackScreen::PackScreen() {
         TW_LOG_ERROR(u"Building the packs failed: %s\n", mError);
 }
 
-}  // namespace gui
+}  // namespace framework

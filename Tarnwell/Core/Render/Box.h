@@ -1,6 +1,6 @@
 #pragma once
 
-namespace layer {
+namespace math {
 
 // An axis-aligned box by its min and max corners. The empty box has min = +FLT_MAX and max = -FLT_MAX.
 struct Box {
@@ -39,4 +39,4 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 
-}  // namespace layer
+}  // namespace math

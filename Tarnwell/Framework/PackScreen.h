@@ -3,7 +3,7 @@
 #include "Tarnwell/Core/Base/WString.h"
 #include "Tarnwell/Core/Widget/Frame.h"
 
-namespace gui {
+namespace framework {
 
 // The root frame of the pack-building mode: making it builds every registered pack (before the first
 // frame); it shows nothing.
@@ -19,4 +19,4 @@ private:
     base::WString mError;
 };
 
-}  // namespace gui
+}  // namespace framework

@@ -1,4 +1,4 @@
-#include "Vard/Shell/Game.h"
+#include "Vard/App/Game.h"
 
 #include <tinyxml2.h>
 
@@ -13,7 +13,33 @@
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/Profiles.h"
 
+namespace {
+
+// A 32 × 32 window icon: a stone tower on a blue field.
+std::vector<uint32_t> MakeIcon() {
+    std::vector<uint32_t> icon(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            bool tower = x >= 10 && x < 22 && y >= 8 && y < 30;
+            bool merlon =
+                y >= 4 && y < 8 &&
+                (x == 10 || x == 11 || x == 14 || x == 15 || x == 17 || x == 18 || x == 20 || x == 21);
+            bool door = x >= 14 && x < 18 && y >= 22 && y < 30;
+            uint32_t c = 0xFF1E3A6Eu + static_cast<uint32_t>(y) * 0x000202u;
+            if (tower || merlon)
+                c = 0xFFB8B2A2u - static_cast<uint32_t>((x + y) % 3) * 0x00080808u;
+            if (door)
+                c = 0xFF4A3320u;
+            icon[static_cast<size_t>(y) * 32 + x] = c;
+        }
+    return icon;
+}
+
+}  // namespace
+
 Game::Game() {
+    windowIcon = MakeIcon();
+    windowIconSize = 32;
     publisherFolder = game_info::kPublisherFolder;
     applicationFolder = game_info::kApplicationFolder;
     minWidth = 1024;
