@@ -2,16 +2,20 @@
 
 #include <tinyxml2.h>
 
+#include "Tarnwell/Core/App/Sdl/WindowSdl.h"
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/File/FileManager.h"
+#include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Tarnwell/Core/Render/Image.h"
 #include "Tarnwell/Core/Render/Render.h"
 #include "Tarnwell/Core/Resource/ResourceManager.h"
 #include "Tarnwell/Particles/ParticleSystem.h"
+#include "Vard/Screens/GameWindow.h"
 #include "Vard/Shell/GameInfo.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/Profiles.h"
+#include "Vard/Shell/SoundSystem.h"
 
 namespace {
 
@@ -85,7 +89,21 @@ TWResultEnum Game::OnStart() {
     }
     DrawLoadingScreen();
     LoadSharedResources();
-    return TW_OK;
+    if (std::unique_ptr<layer::ImageContainer> sides = layer::OpenLayout(kSidesLayout)) {
+        const char16_t* names[2] = {u"l", u"r"};
+        for (int i = 0; i < 2; ++i)
+            if (TW_FAILED(GetRender()->CreateImage(names[i], sides.get(), mSides[i])))
+                TW_LOG_ERROR(u"%s: the side image '%s' is missing\n", kSidesLayout, names[i]);
+    } else {
+        TW_LOG_ERROR(u"%s: no side images; the bars stay black\n", kSidesLayout);
+    }
+    // The profile remembers the screen mode the player last chose.
+    AddScreenModeListener([this](bool nowWindowed) {
+        if (mGameWindow)
+            mGameWindow->Flow().Profile().SetFullScreen(!nowWindowed);
+    });
+    mGameWindow = new GameWindow(*this);
+    return SetRootFrame(mGameWindow, true);
 }
 
 void Game::LoadSharedResources() {
@@ -113,18 +131,92 @@ void Game::LoadSharedResources() {
                      kEffectsFile);
 }
 
-TWResultEnum Game::DrawLoadingScreen() {
-    // Without a root frame the frames' drawing is the loading picture.
+void Game::DrawLoadingScreen() {
     render::Render* renderer = GetRender();
     if (!renderer || !mLoadingImage || !renderer->IsDeviceReady())
-        return TW_OK;
-    return PresentFrame();
+        return;
+    mDrawingLoading = true;
+    PresentFrame();
+    mDrawingLoading = false;
 }
 
 TWResultEnum Game::DrawFrames(render::Graphics& graphics) {
-    if (!GetRootFrame() && mLoadingImage)
-        graphics.DrawImage(mLoadingImage.get());
+    // Until the first screen is there, and while a level loads, the frame is the loading picture.
+    if (mDrawingLoading || !GetRootFrame()) {
+        if (mLoadingImage)
+            graphics.DrawImage(mLoadingImage.get());
+        return TW_OK;
+    }
     return GameApplication::DrawFrames(graphics);
+}
+
+framework::VirtualRect Game::ViewRect() const {
+    const framework::ScreenFit& fit = GetFit();
+    return {fit.left, 0, static_cast<float>(fit.virtualWidth), static_cast<float>(designHeight)};
+}
+
+bool Game::IsWindowed() const {
+    const auto* window = dynamic_cast<const app::WindowSdl*>(GetWindow());
+    return window ? window->IsWindowed() : windowed;
+}
+
+namespace {
+// An image scaled uniformly to `height`, its top at `top`, its right edge (alignRight) or left edge at x.
+void DrawSide(render::Graphics& graphics, const render::Image* image, float x, float top, float height,
+              bool alignRight) {
+    if (!image || image->Height() == 0)
+        return;
+    const float s = height / static_cast<float>(image->Height());
+    auto request = graphics.DrawImage(image);
+    request->hAlign = alignRight ? render::kAlignFar : render::kAlignNear;
+    request.Scale(s, s).Translate(x, top);
+}
+}  // namespace
+
+void Game::DrawSideImages(render::Graphics& graphics) {
+    graphics.SetColor(1, 1, 1, 1);
+    DrawSide(graphics, mSides[0].get(), 1.0f, 0.0f, static_cast<float>(designHeight), true);
+    DrawSide(graphics, mSides[1].get(), 1023.0f, 0.0f, static_cast<float>(designHeight), false);
+}
+
+TWResultEnum Game::DrawBars(render::Graphics& graphics) {
+    if (!mGameWindow)
+        return GameApplication::DrawBars(graphics);
+    const int state = mGameWindow->Flow().screenState;
+    if (state != kStateEpisodeSelect && state != kStateLevelSelect && state != kStateShop &&
+        state != kStateModalMessage)
+        return TW_OK;
+    if (!GetFit().barsVertical)
+        return GameApplication::DrawBars(graphics);
+    // Side images fill the pillarbox bars, from their inner edges outwards.
+    graphics.SetColor(1, 1, 1, 1);
+    const framework::VirtualRect& left = bars[0];
+    const framework::VirtualRect& right = bars[1];
+    DrawSide(graphics, mSides[0].get(), left.x + left.width, left.y, left.height, true);
+    DrawSide(graphics, mSides[1].get(), right.x, right.y, right.height, false);
+    return TW_OK;
+}
+
+void Game::OnActivate() {
+    SoundSystem::Instance().ResumeAll();
+}
+
+void Game::OnDeactivate() {
+    SoundSystem::Instance().PauseAll();
+    if (mGameWindow && mGameWindow->Flow().screenState == kStateBattle)
+        mGameWindow->Flow().OpenIngameMenu();
+}
+
+void Game::KeyDown(int key) {
+    if (mGameWindow)
+        mGameWindow->KeyDown(key);
+}
+
+void Game::KeyUp(int) {}
+
+void Game::Char(char16_t character) {
+    if (mGameWindow)
+        mGameWindow->Character(character);
 }
 
 TWResultEnum Game::OnFrameUpdate(float) {

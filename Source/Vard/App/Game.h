@@ -6,6 +6,7 @@
 #include "Tarnwell/Core/Render/BMFont.h"
 #include "Tarnwell/Core/Resource/ResourceHandle.h"
 #include "Tarnwell/Framework/GameApplication.h"
+#include "Vard/Screens/GameHost.h"
 #include "Vard/Shell/TMobShader.h"
 
 namespace render {
@@ -14,13 +15,16 @@ class Image;
 
 // The game's application object: registers the game data pack, names the user-data folders, opens the
 // window with the localised caption and loads what every screen draws with (fonts, particle effects).
-class Game : public framework::GameApplication {
+class GameWindow;
+
+class Game : public framework::GameApplication, public GameHost {
 public:
     // The fonts of the screens, in the order they are loaded.
     static constexpr const char16_t* kFontNames[] = {
         u"vard/data/fonts/main_32_1", u"vard/data/fonts/main_32_2", u"vard/data/fonts/main_42_1",
         u"vard/data/fonts/main_42_2", u"vard/data/fonts/main_80",   u"vard/data/fonts/main_42_3"};
     static constexpr char16_t kLoadingImage[] = u"vard/data/loading";
+    static constexpr char16_t kSidesLayout[] = u"vard/data/sides";
     static constexpr char kEffectsFolder[] = "vard/fx/";
     static constexpr char kEffectsFile[] = "fx2.ptc";
 
@@ -34,8 +38,26 @@ public:
     TWResultEnum OnStart() override;
     TWResultEnum OnFrameUpdate(float dt) override;
 
+    // --- GameHost ---
+    render::Render* Renderer() const override { return GetRender(); }
+    framework::VirtualRect ViewRect() const override;
+    // "l" right-aligned at x = 1 and "r" left-aligned at x = 1023, both scaled to the height of the screen.
+    void DrawSideImages(render::Graphics& graphics) override;
     // Shows the loading picture at once, outside the normal frame (nothing when it could not be made).
-    TWResultEnum DrawLoadingScreen();
+    void DrawLoadingScreen() override;
+    void Quit() override { Stop(); }
+    bool IsWindowed() const override;
+
+    // The bars keep their black but on the selection screens, where a pillarbox shows the side images.
+    TWResultEnum DrawBars(render::Graphics& graphics) override;
+    // Losing the window pauses the sound and, in a battle, opens the in-game menu; coming back resumes sound.
+    void OnActivate() override;
+    void OnDeactivate() override;
+    // Keys go to the root game window instead of the frame manager.
+    void KeyDown(int key) override;
+    void KeyUp(int key) override;
+    void Char(char16_t character) override;
+    GameWindow* GetGameWindow() const { return mGameWindow; }
 
     // The fonts that loaded (a missing one leaves an empty handle).
     const std::vector<resource::ResourceHandle<render::BMFont>>& GetFonts() const { return mFonts; }
@@ -52,6 +74,9 @@ protected:
 
 private:
     std::unique_ptr<render::Image> mLoadingImage;
+    std::unique_ptr<render::Image> mSides[2];  // "l", "r"
+    GameWindow* mGameWindow = nullptr;         // the root frame, owned by the application
+    bool mDrawingLoading = false;
     std::vector<resource::ResourceHandle<render::BMFont>> mFonts;
     resource::ResourceHandle<TMobShader> mMobShader;
 };

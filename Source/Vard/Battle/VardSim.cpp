@@ -72,35 +72,7 @@ bool VardSim::ParseScript(const std::string& text, std::vector<SimAction>& out, 
     return true;
 }
 
-VardSim::VardSim(VardGameTables::TextReader read) : mRead(std::move(read)) {
-    mTables.LoadOnce(mRead);
-    mContext.boughtStep = [](int) { return -1; };
-    mContext.isUnlocked = [this](int id) {
-        return mTables.unlocks.IsUnlocked(id, mMap.episode, mMap.levelIndex, mMap.mode);
-    };
-    BattleRules& rules = mMap.rules;
-    rules.readFile = [this](const WString& path, std::string& bytes) {
-        bytes = mRead(path);
-        return !bytes.empty();
-    };
-    rules.reloadTables = [this](VardMap& map) {
-        mTables.StartLevel(mRead, mContext);
-        map.store = mTables.store;
-        map.extraLives = mTables.globals.extraLives;
-        map.killBonus = mTables.globals.killRewardBonus;
-        map.budgetBonus = mTables.globals.startBudgetBonus;
-    };
-    rules.isUnlocked = mContext.isUnlocked;
-    rules.upgradeDefinition = [this](VardUnitDef& def) { mTables.upgrades.ApplyToDefinition(def, mContext); };
-    rules.addTowerBonus = [this](const VardUnitDef& def, TowerBonus& bonus) {
-        mTables.upgrades.AddTowerBonus(def, bonus, mContext);
-    };
-    rules.newUnlocks = [this](int episode, int level, int mode) {
-        return mTables.unlocks.NewUnlocks(episode, level, mode);
-    };
-    for (const auto& slot : mTables.spells.Slots())
-        rules.spellDefinitions[slot.spellNumber] = slot.definitionId;
-}
+VardSim::VardSim(VardGameTables::TextReader read) : mSetup(std::move(read)), mMap(mSetup.Map()) {}
 
 void VardSim::Act(const SimAction& a) {
     auto arg = [&](size_t i) { return i < a.args.size() ? a.args[i] : 0.0f; };

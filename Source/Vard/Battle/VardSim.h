@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Vard/Battle/BattleSetup.h"
 #include "Vard/Battle/VardBot.h"
-#include "Vard/Battle/VardMap.h"
-#include "Vard/Data/GameTables.h"
 
 // A headless run of one level: the game tables of the data root (without any shop upgrades bought), the
 // battle, and a player (the bot, a script of timed actions, or nobody).
@@ -54,8 +53,6 @@ public:
 
 private:
     void Act(const SimAction& action);
-    VardGameTables::TextReader mRead;
-    VardGameTables mTables;
-    UpgradeContext mContext;
-    VardMap mMap;
+    BattleSetup mSetup;
+    VardMap& mMap;
 };

@@ -1,0 +1,31 @@
+#include "Vard/Battle/BattleSetup.h"
+
+BattleSetup::BattleSetup(VardGameTables::TextReader read) : mRead(std::move(read)) {
+    mTables.LoadOnce(mRead);
+    mContext.boughtStep = [](int) { return -1; };
+    mContext.isUnlocked = [this](int id) {
+        return mTables.unlocks.IsUnlocked(id, mMap.episode, mMap.levelIndex, mMap.mode);
+    };
+    BattleRules& rules = mMap.rules;
+    rules.readFile = [this](const WString& path, std::string& bytes) {
+        bytes = mRead(path);
+        return !bytes.empty();
+    };
+    rules.reloadTables = [this](VardMap& map) {
+        mTables.StartLevel(mRead, mContext);
+        map.store = mTables.store;
+        map.extraLives = mTables.globals.extraLives;
+        map.killBonus = mTables.globals.killRewardBonus;
+        map.budgetBonus = mTables.globals.startBudgetBonus;
+    };
+    rules.isUnlocked = [this](int id) { return mContext.isUnlocked(id); };
+    rules.upgradeDefinition = [this](VardUnitDef& def) { mTables.upgrades.ApplyToDefinition(def, mContext); };
+    rules.addTowerBonus = [this](const VardUnitDef& def, TowerBonus& bonus) {
+        mTables.upgrades.AddTowerBonus(def, bonus, mContext);
+    };
+    rules.newUnlocks = [this](int episode, int level, int mode) {
+        return mTables.unlocks.NewUnlocks(episode, level, mode);
+    };
+    for (const auto& slot : mTables.spells.Slots())
+        rules.spellDefinitions[slot.spellNumber] = slot.definitionId;
+}

@@ -1,0 +1,64 @@
+#include "Vard/Screens/HUDMainMenu.h"
+
+#include "Tarnwell/Core/Render/Graphics.h"
+#include "Vard/Screens/GameWindow.h"
+#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Shell/LocalStrings.h"
+#include "Vard/Shell/Profiles.h"
+#include "Vard/Shell/SoundSystem.h"
+
+HUDMainMenu::HUDMainMenu(ScreenFlow& flow) : mFlow(flow) {
+    SoundTags::Instance().PlayMusicTrack(kMusic);
+    LoadOverLayout(kLayout);
+    flow.nameEntryOrigin = u"mmenu";
+    struct Place {
+        const char* name;
+        float x, y;
+    };
+    for (const Place& p : {Place{"fog_01", 401, 263}, Place{"blik_1", 335, 28}, Place{"blik_2", 509, 100},
+                           Place{"blik_4", 366, 640}})
+        if (auto effect = ScreenEffect::Start(p.name, p.x, p.y, true))
+            mEffects.push_back(std::move(effect));
+    Refresh();
+    // Only the English texts ship.
+    SetImageVisible(u"ru", false);
+    SetImageVisible(u"en", true);
+    file::Profiles& profiles = file::Profiles::Instance();
+    if (profiles.IsDamaged()) {
+        flow.ShowMessageBox("profile_corrupt", WString());
+        profiles.ClearDamaged();
+    }
+}
+
+HUDMainMenu::~HUDMainMenu() = default;
+
+void HUDMainMenu::Refresh() {
+    LocalStrings& strings = LocalStrings::Instance();
+    const WString name =
+        mFlow.HasProfileName() ? mFlow.CurrentProfileName() : strings.GetString("unnamed_player");
+    SetText(u"greet", strings.GetString("greet_1") + name + strings.GetString("greet_2"));
+}
+
+void HUDMainMenu::Update(float t) {
+    if (GameWindow* window = mFlow.Window()) {
+        mouseX = window->PointerX();
+        mouseY = window->PointerY();
+    }
+    HUDOverWindow::Update(t);
+    for (auto& effect : mEffects)
+        effect->Update(t);
+}
+
+void HUDMainMenu::Draw(render::Graphics& graphics) {
+    HUDOverWindow::Draw(graphics);
+    for (auto& effect : mEffects)
+        effect->Draw(graphics);
+    graphics.SetColor(1, 1, 1, 1);
+}
+
+WString HUDMainMenu::CommandAt(int x, int y) {
+    // The whole bottom band opens the profiles.
+    if (y >= 721 && y <= 1023)
+        return u"profile";
+    return HUDOverWindow::CommandAt(x, y);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Vard/Screens/HUDOverWindow.h"
+#include "Vard/Screens/ScreenEffect.h"
+
+class ScreenFlow;
+
+// The hub: play, shop, options, quit, and the greeting that names the player; the bottom band of the screen
+// opens the profiles.
+class HUDMainMenu : public HUDOverWindow {
+public:
+    static constexpr char16_t kLayout[] = u"vard/main_menu";
+    static constexpr char16_t kMusic[] = u"vard/data/music/main_menu.ogg";
+
+    explicit HUDMainMenu(ScreenFlow& flow);
+    ~HUDMainMenu() override;
+
+    void Refresh() override;
+    void Update(float t) override;
+    void Draw(render::Graphics& graphics) override;
+    WString CommandAt(int x, int y) override;
+
+private:
+    ScreenFlow& mFlow;
+    std::vector<std::unique_ptr<ScreenEffect>> mEffects;
+};

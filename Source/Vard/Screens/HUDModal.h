@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Vard/Screens/HUDOverWindow.h"
+
+class ScreenFlow;
+
+// A message over the screen with one confirm button ("ok"); deleting it restores the screen state it was
+// opened from (-1: none).
+class HUDModalMessage : public HUDOverWindow {
+public:
+    static constexpr char16_t kLayout[] = u"vard/data/mm";
+
+    HUDModalMessage(ScreenFlow& flow, const WString& caption, const WString& message, int returnState);
+    ~HUDModalMessage() override;
+
+    int returnState;
+
+protected:
+    ScreenFlow& mFlow;
+};
+
+// A question with a cancel (first) and a confirm (second) button; the button released on decides.
+class HUDModalDialog : public HUDModalMessage {
+public:
+    HUDModalDialog(ScreenFlow& flow, const WString& caption, const WString& message);
+    void MouseUp(int x, int y) override;
+    virtual void OnConfirm() { alive = 0; }
+    virtual void OnCancel() { alive = 0; }
+};
+
+// The profile-name editor: lower-case letters and digits, at most 16; confirm only for a new, non-empty
+// name. Its "ok" and "cancel" act on the profile flow.
+class HUDModalInput : public HUDOverWindow {
+public:
+    static constexpr size_t kMaxLength = 16;
+
+    explicit HUDModalInput(ScreenFlow& flow);
+    void Draw(render::Graphics& graphics) override;
+    void KeyDown(int key) override;
+    void Character(int code) override;
+    WString CommandAt(int x, int y) override;
+
+    const WString& Text() const { return mText; }
+    bool IsValid() const;
+
+private:
+    void Changed();
+
+    ScreenFlow& mFlow;
+    VardFrameEntry mInput;
+    FontHandle mGlyphFont;
+    WString mText;
+};
+
+// Delete the current profile?
+class HUDConfirmProfileDeletionDialog : public HUDModalDialog {
+public:
+    explicit HUDConfirmProfileDeletionDialog(ScreenFlow& flow);
+    void OnConfirm() override;
+};
+
+// Reset the current profile's progress?
+class HUDConfirmProfileResetDialog : public HUDModalDialog {
+public:
+    explicit HUDConfirmProfileResetDialog(ScreenFlow& flow);
+    void OnConfirm() override;
+};
+
+// Skip the tutorial?
+class HUDConfirmTutorialCancelDialog : public HUDModalDialog {
+public:
+    explicit HUDConfirmTutorialCancelDialog(ScreenFlow& flow);
+    void OnConfirm() override;
+    void OnCancel() override;
+};

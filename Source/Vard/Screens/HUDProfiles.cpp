@@ -1,0 +1,54 @@
+#include "Vard/Screens/HUDProfiles.h"
+
+#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Shell/LocalStrings.h"
+
+HUDProfiles::HUDProfiles(ScreenFlow& flow) : mFlow(flow) {
+    LoadOverLayout(kLayout);
+    LocalStrings& strings = LocalStrings::Instance();
+    SetText(u"caption", strings.GetString("profiles_caption"));
+    SetText(u"select", strings.GetString("profiles_select"));
+    Refresh();
+}
+
+void HUDProfiles::Refresh() {
+    const std::vector<WString> names = mFlow.ProfileNames();
+    const WString current = mFlow.CurrentProfileName();
+    const WString empty = LocalStrings::Instance().GetString("empty_profile");
+    for (int i = 1; i <= kMaxProfiles; ++i) {
+        const WString number = base::FromUtf8(std::to_string(i));
+        const bool used = i <= static_cast<int>(names.size());
+        const WString label = used ? names[static_cast<size_t>(i - 1)] : empty;
+        SetText(u"profile" + number, label);
+        if (HUDButtonOver* marker = FindOverButton(u"p" + number)) {
+            marker->label = label;
+            marker->font = LoadScreenFont(screen_fonts::kWindow);
+            marker->enabled = used && label == current;
+        }
+    }
+    if (HUDButtonOver* confirm = FindOverButton(u"confirm"))
+        confirm->enabled = !names.empty();
+}
+
+void HUDProfiles::MouseDown(int x, int y) {
+    HUDOverWindow::MouseDown(x, y);
+    // The third and later text fields, in name order, are the rows of profiles 1 to 5.
+    int position = 0;
+    for (const auto& [name, frame] : texts) {
+        const int row = position++ - 2;
+        if (row < 0 || !frame->StrictlyContains(static_cast<float>(x), static_cast<float>(y)))
+            continue;
+        if (row < mFlow.NamedProfileCount()) {
+            mFlow.SelectProfile(row);
+            Refresh();
+        }
+        return;
+    }
+}
+
+WString HUDProfiles::CommandAt(int x, int y) {
+    const WString command = HUDOverWindow::CommandAt(x, y);
+    if (command == u"delete" && mFlow.HasProfileName())
+        mFlow.OpenProfileDeletionDialog();
+    return command;
+}

@@ -1,0 +1,86 @@
+#include "Vard/Screens/HUDScreens.h"
+
+#include <algorithm>
+
+#include "Tarnwell/Core/Base/Log.h"
+#include "Tarnwell/Core/Render/Graphics.h"
+#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Shell/LocalStrings.h"
+
+HUDIngameMenu::HUDIngameMenu(ScreenFlow&) {
+    LoadOverLayout(kLayout);
+    font = LoadScreenFont(screen_fonts::kLarge);
+    SetText(u"caption", LocalStrings::Instance().GetString("ingame_caption"));
+    if (VardFrameEntry* icon = FindImage(u"main_menu_ico")) {
+        mIcon = *icon;
+        icon->visible = false;
+    }
+}
+
+void HUDIngameMenu::Draw(render::Graphics& graphics) {
+    HUDOverWindow::Draw(graphics);
+    if (mIcon.texture) {
+        auto request = graphics.DrawImage(mIcon.texture.get());
+        request.Translate(mIcon.x + static_cast<float>(originX), mIcon.y + static_cast<float>(originY));
+    }
+}
+
+HUDLevelName::HUDLevelName(ScreenFlow& flow) {
+    LocalStrings& strings = LocalStrings::Instance();
+    const std::string number = std::to_string(flow.episodeIndex);
+    mEpisode = strings.GetString((flow.tab == 3 ? "episodeHardcore" : "episode") + number);
+    mLevel = strings.GetString("level_d") + u" " + base::FromUtf8(std::to_string(flow.levelIndex + 1));
+    largeFont = LoadScreenFont(screen_fonts::kLarge);
+}
+
+void HUDLevelName::Update(float t) {
+    HUDWindow::Update(t);
+    timer -= t;
+    if (timer >= 0.0f)
+        return;
+    if (phase == 0) {
+        phase = 1;
+        timer = 2.0f;
+    } else if (phase == 1) {
+        phase = 2;
+        timer = 0.5f;
+    } else {
+        alive = 0;
+    }
+}
+
+void HUDLevelName::Draw(render::Graphics& graphics) {
+    if (timer < 0.0f)
+        return;
+    const float alpha = phase == 0 ? 1.0f - 2.0f * timer : phase == 1 ? 1.0f : 2.0f * timer;
+    float cx = 0, cy = 0;
+    ViewCentre(cx, cy);
+    graphics.SetColor(1, 1, 1, std::clamp(alpha, 0.0f, 1.0f));
+    DrawTextCentred(graphics, largeFont.Get(), mEpisode, cx, cy - 25.0f, 0.0f);
+    DrawTextCentred(graphics, font.Get(), mLevel, cx, cy + 25.0f, 0.0f);
+    graphics.SetColor(1, 1, 1, 1);
+}
+
+HUDMessageBoxDialog::HUDMessageBoxDialog(ScreenFlow& flow, const WString& message, const WString& command)
+    : HUDModalDialog(flow, WString(), message), mCommand(command) {
+    if (!command.empty())
+        return;
+    if (HUDButtonOver* cancel = OverButton(0))
+        cancel->enabled = false;
+    if (HUDButtonOver* ok = OverButton(1))
+        ok->shiftX = 120.0f;
+}
+
+void HUDMessageBoxDialog::OnConfirm() {
+    alive = 0;
+    mFlow.MessageBoxAction(mCommand);
+}
+
+HUDPendingScreen::HUDPendingScreen(ScreenFlow& flow, const WString& title, const WString& leaveCommand)
+    : HUDModalMessage(flow, title, u"This screen is not part of this build yet.", -1), mLeave(leaveCommand) {
+    TW_LOG_ERROR(u"The %s screen is not part of this build yet\n", title);
+}
+
+WString HUDPendingScreen::CommandAt(int x, int y) {
+    return HUDModalMessage::CommandAt(x, y) == u"ok" ? mLeave : WString();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Vard/Screens/HUDModal.h"
+
+class ScreenFlow;
+
+// The in-game menu: resume, restart, levels, main menu, options.
+class HUDIngameMenu : public HUDOverWindow {
+public:
+    static constexpr char16_t kLayout[] = u"vard/data/ingame";
+
+    explicit HUDIngameMenu(ScreenFlow& flow);
+    void Draw(render::Graphics& graphics) override;
+
+private:
+    VardFrameEntry mIcon;
+};
+
+// The episode and level names over the battlefield at a level's start: half a second fading in, two seconds
+// shown, half a second fading out.
+class HUDLevelName : public HUDWindow {
+public:
+    explicit HUDLevelName(ScreenFlow& flow);
+    void Update(float t) override;
+    void Draw(render::Graphics& graphics) override;
+
+    int phase = 0;
+    float timer = 0.5f;
+
+private:
+    WString mEpisode;
+    WString mLevel;
+};
+
+// A question whose confirmation runs a flow command ("restart", "mmenu", "levels"); without a command it is
+// a notice with one button.
+class HUDMessageBoxDialog : public HUDModalDialog {
+public:
+    HUDMessageBoxDialog(ScreenFlow& flow, const WString& message, const WString& command);
+    void OnConfirm() override;
+
+private:
+    WString mCommand;
+};
+
+// Stands for a screen this build does not have yet: its name, and one button that answers the command that
+// leaves it.
+class HUDPendingScreen : public HUDModalMessage {
+public:
+    HUDPendingScreen(ScreenFlow& flow, const WString& title, const WString& leaveCommand);
+    WString CommandAt(int x, int y) override;
+
+private:
+    WString mLeave;
+};

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Tarnwell/Core/Render/BMFont.h"
+#include "Tarnwell/Core/Resource/ResourceHandle.h"
+#include "Vard/Screens/VardFrameEntry.h"
+
+namespace layer {
+class ImageContainer;
+}
+
+using FontHandle = resource::ResourceHandle<render::BMFont>;
+
+// The fonts screens use.
+namespace screen_fonts {
+constexpr char16_t kSmall[] = u"vard/data/fonts/main_32_1";
+constexpr char16_t kEntry[] = u"vard/data/fonts/main_32_2";
+constexpr char16_t kWindow[] = u"vard/data/fonts/main_42_3";
+constexpr char16_t kLarge[] = u"vard/data/fonts/main_80";
+}  // namespace screen_fonts
+
+// A loaded font of the current host's renderer; empty (with a log line) when it cannot be loaded or
+// nothing is drawn.
+FontHandle LoadScreenFont(const char16_t* name);
+// A text block of `width` (0: one line as long as it is) centred on (cx, cy), scaled by `scale` about
+// that centre. Nothing without a font.
+void DrawTextCentred(render::Graphics& graphics, render::BMFont* font, const WString& text, float cx,
+                     float cy, float width, float scale = 1.0f);
+// Opens a layout of the data root; null with a log line when it is missing.
+std::unique_ptr<layer::ImageContainer> OpenScreenLayout(const WString& path);
+
+// A screen window: images, buttons and text fields cut from one layout, drawn in screen coordinates and fed
+// with input by its host. It answers which command lies under a point; the screen flow acts on it.
+class HUDWindow {
+public:
+    HUDWindow();
+    virtual ~HUDWindow();
+    HUDWindow(const HUDWindow&) = delete;
+    HUDWindow& operator=(const HUDWindow&) = delete;
+
+    virtual void Draw(render::Graphics& graphics);
+    virtual void Update(float t);
+    virtual void Refresh() {}
+    // Called by the host just before it deletes a window that cleared `alive`.
+    virtual void OnClosed() {}
+    virtual void MouseMove(int x, int y);
+    virtual void MouseUp(int x, int y) { (void)x, (void)y; }
+    virtual void MouseDown(int x, int y) { (void)x, (void)y; }
+    virtual void Wheel(int delta) { (void)delta; }
+    // The character a key press produced.
+    virtual void Character(int code) { (void)code; }
+    // A pressed key (key symbol number).
+    virtual void KeyDown(int key) { (void)key; }
+    // Index of the first button whose rectangle holds the point (bounds included, hidden ones too); -1.
+    virtual int HitIndex(int x, int y);
+    // The first visible button under the point: plays "simple" and answers its name; empty if none.
+    virtual WString CommandAt(int x, int y);
+
+    // The centre of the first visible, clickable button whose command is one of `commands`: where a click
+    // presses it. False when there is none.
+    virtual bool FindCommandPoint(const std::vector<WString>& commands, float& x, float& y);
+
+    // Builds images, buttons and text fields from a layout by the generic naming rules. False (logged) when
+    // the layout is missing: the window is then empty.
+    bool LoadLayout(const WString& path);
+    void SetText(const WString& name, const WString& value);
+    const WString* GetText(const WString& name) const;
+    void SetImageVisible(const WString& name, bool visible);
+    VardButtonFrame* FindButton(const WString& name);
+    VardFrameEntry* FindImage(const WString& name);
+    const VardFrameEntry* FindTextFrame(const WString& name) const;
+
+    int drawLayer = 0;  // 1: drawn in the host's later pass
+    float time = 0;
+    int originX = 0, originY = 0;
+    float scale = 1.0f;
+    int mouseX = 0, mouseY = 0;
+    int alive = 1;  // 0 asks the host to delete the window
+
+protected:
+    // Root-level entries become images (sorted by layer order); entries directly inside "text" become text
+    // fields, keyed by their base name or, with `textsByFullPath`, by the whole path.
+    void BuildImagesAndTexts(layer::ImageContainer& layout, bool textsByFullPath);
+    void DrawImages(render::Graphics& graphics);
+    void DrawButtons(render::Graphics& graphics);
+    void DrawTexts(render::Graphics& graphics);
+    // The centre of the host's view rectangle: what `scale` scales about.
+    void ViewCentre(float& cx, float& cy) const;
+
+    std::vector<std::unique_ptr<VardButtonFrame>> buttons;
+    std::map<WString, std::unique_ptr<VardFrameEntry>> texts;
+    std::vector<std::unique_ptr<VardFrameEntry>> images;
+    std::vector<std::pair<WString, WString>> textValues;
+    FontHandle font;
+    FontHandle largeFont;  // for "caption" and "levelResult"
+};

@@ -1,0 +1,190 @@
+// The commands of the top window, state by state: what a click on a screen does.
+#include "Tarnwell/Core/Base/Log.h"
+#include "Vard/Screens/GameHost.h"
+#include "Vard/Screens/HUDProfiles.h"
+#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Shell/LocalStrings.h"
+
+namespace {
+
+WString Localised(const char* key) {
+    return LocalStrings::Instance().GetString(key);
+}
+
+void BattleCommand(ScreenFlow& flow, const WString& command) {
+    if (command == u"ok") {
+        flow.Hud().PopWindow();
+    } else if (command == u"options_btn") {
+        flow.OpenIngameMenu();
+    } else if (command == u"pause_btn") {
+        flow.speed = 0.0f;
+    } else if (command == u"play_btn") {
+        flow.speed = 1.0f;
+        flow.TutorialEvent(u"game_play");
+    } else if (command == u"speed_btn") {
+        flow.speed = 2.0f;
+    }
+}
+
+void MainMenuCommand(ScreenFlow& flow, const WString& command) {
+    HUD& hud = flow.Hud();
+    if (command == u"play" || command == u"shop") {
+        if (!flow.HasProfileName()) {
+            flow.nameEntryOrigin = command == u"play" ? u"mmenu" : u"shop";
+            flow.screenState = kStateNewProfileName;
+            flow.OpenNameInput();
+        } else if (command == u"play") {
+            hud.PopWindow();
+            flow.OpenEpisodeSelect();
+        } else {
+            hud.PopWindow();
+            flow.OpenShop(false);
+            flow.shopReturnTarget = u"mmenu";
+        }
+    } else if (command == u"profile") {
+        hud.PopWindow();
+        flow.OpenProfiles();
+    } else if (command == u"options") {
+        flow.ShowOptions();
+    } else if (command == u"cloze") {
+        flow.Host().Quit();
+    }
+}
+
+void ProfileListCommand(ScreenFlow& flow, const WString& command) {
+    if (command == u"create") {
+        if (flow.NamedProfileCount() >= HUDProfiles::kMaxProfiles) {
+            flow.OpenModalMessage(Localised("profiles_error"), Localised("profiles_maxcount"),
+                                  kStateProfileList);
+        } else {
+            flow.screenState = kStateNewProfileName;
+            flow.OpenNameInput();
+        }
+    } else if (command == u"back" || command == u"confirm") {
+        flow.Hud().PopWindow();
+        flow.OpenMainMenu();
+    } else if (command == u"rename") {
+        if (flow.HasProfileName()) {
+            flow.screenState = kStateRenameProfile;
+            flow.OpenNameInput();
+        }
+    }
+}
+
+}  // namespace
+
+void ScreenFlow::HandleCommand(const WString& command, int x, int y) {
+    (void)x, (void)y;
+    HUD& hud = *mHud;
+    switch (screenState) {
+        case kStateBattle:
+            BattleCommand(*this, command);
+            break;
+        case kStateLevelWon:
+        case kStateLevelLost:
+            if (command == u"done" || command == u"close") {
+                hud.PopWindow();
+                OpenShop(true);
+                shopReturnTarget = u"game";
+            } else if (command == u"restart") {
+                RestartLevel();
+            } else if (command == u"menu") {
+                hud.PopWindow();
+                OpenLevelSelect();
+            }
+            break;
+        case kStateIngameMenu:
+            if (command == u"resume" || command == u"close") {
+                TutorialEvent(u"game_resumed");
+                hud.PopWindow();
+                screenState = kStateBattle;
+            } else if (command == u"restart" || command == u"mmenu" || command == u"levels") {
+                ShowMessageBox("progress_confirm_text", command);
+            } else if (command == u"options") {
+                ShowOptions();
+            }
+            break;
+        case kStateEpisodeSelect:
+            if (command == u"back") {
+                hud.PopWindow();
+                OpenMainMenu();
+            } else if (command == u"shop") {
+                hud.PopWindow();
+                OpenShop(false);
+                shopReturnTarget = u"episodes";
+            }
+            break;
+        case kStateLevelSelect:
+            if (command == u"back") {
+                hud.PopWindow();
+                if (tab == 3) {
+                    tab = mProfile.Mode();
+                    OpenLevelSelect();
+                } else {
+                    OpenEpisodeSelect();
+                }
+            } else if (command == u"upgrade") {
+                hud.PopWindow();
+                OpenShop(false);
+                shopReturnTarget = u"levels";
+            } else if (command == u"unlocked_d") {
+                hud.PopWindow();
+                tab = 3;
+                OpenLevelSelect();
+            }
+            break;
+        case kStateMainMenu:
+            MainMenuCommand(*this, command);
+            break;
+        case kStateShop:
+            if (command == u"back_ac") {
+                TutorialEvent(u"shop_state_changed");
+                const WString target = shopReturnTarget;
+                if (target == u"mmenu" || target == u"levels" || target == u"episodes")
+                    hud.PopWindow();
+                if (target == u"mmenu")
+                    OpenMainMenu();
+                else if (target == u"levels")
+                    OpenLevelSelect();
+                else if (target == u"episodes")
+                    OpenEpisodeSelect();
+            } else if (command == u"return_ac") {
+                TutorialEvent(u"shop_state_changed");
+                hud.PopWindow();
+                if (afterShopAction == 1)
+                    RestartLevel();
+                else if (afterShopAction == 2)
+                    NextLevel();
+                afterShopAction = -1;
+            }
+            break;
+        case kStateUnlockMessage:
+            if (command == u"ok") {
+                hud.PopWindow();
+                screenState = kStateBattle;
+                ShowLevelName();
+                speed = 1.0f;
+                TutorialEvent(mProfile.TutorialStepState(5) == 2 ? u"buildspot_bought"
+                                                                 : u"unlock_window_close");
+            }
+            break;
+        case kStateProfileList:
+            ProfileListCommand(*this, command);
+            break;
+        case kStateNewProfileName:
+            if (command == u"cancel") {
+                hud.PopWindow();
+                screenState = nameEntryOrigin == u"mmenu" || nameEntryOrigin == u"shop" ? kStateMainMenu
+                                                                                        : kStateProfileList;
+            }
+            break;
+        case kStateModalMessage:
+            if (command == u"ok") {
+                hud.PopWindow();
+                screenState = returnState;
+            }
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,409 @@
+#include "Vard/Screens/ScreenFlow.h"
+
+#include <cstdio>
+
+#include "Tarnwell/Core/Base/Log.h"
+#include "Tarnwell/Core/Input/Keys.h"
+#include "Tarnwell/Core/Render/Graphics.h"
+#include "Vard/Battle/BattleSetup.h"
+#include "Vard/Screens/GameHost.h"
+#include "Vard/Screens/GameWindow.h"
+#include "Vard/Screens/HUDMainMenu.h"
+#include "Vard/Screens/HUDModal.h"
+#include "Vard/Screens/HUDProfiles.h"
+#include "Vard/Screens/HUDScreens.h"
+#include "Vard/Screens/VardSplashScreens.h"
+#include "Vard/Shell/LocalStrings.h"
+#include "Vard/Shell/Profiles.h"
+#include "Vard/Shell/SoundSystem.h"
+
+namespace {
+
+WString Localised(const char* key) {
+    return LocalStrings::Instance().GetString(key);
+}
+
+}  // namespace
+
+ScreenFlow::ScreenFlow(GameHost& host, GameWindow* window)
+    : mHost(host),
+      mWindow(window),
+      mProfile(file::Profiles::Instance(), this),
+      mHud(std::make_unique<HUD>(*this)) {
+    mProfile.Bind();
+    mProfile.RefreshNames();
+    tab = mProfile.Mode();
+}
+
+ScreenFlow::~ScreenFlow() {
+    // Stacked windows may restore the state as they go.
+    mHud->ClearStack();
+}
+
+VardMap& ScreenFlow::Battle() {
+    if (!mBattle)
+        mBattle = std::make_unique<BattleSetup>(VardGameTables::DataFileReader());
+    return mBattle->Map();
+}
+
+void ScreenFlow::Start() {
+    walletGems += mProfile.Gems();
+    OpenSplash();
+}
+
+// ---- input
+// -------------------------------------------------------------------------------------------------
+
+void ScreenFlow::OnMouseDown(int x, int y) {
+    mHud->MouseMove(x, y);
+    if (screenState == kStateSplash && mHud->Top() && mHud->Top()->CommandAt(x, y) == u"done") {
+        mHud->PopWindow();
+        OpenMainMenu();
+    }
+    mHud->MouseDown(x, y);
+}
+
+void ScreenFlow::OnMouseMove(int x, int y) {
+    mHud->MouseMove(x, y);
+}
+
+void ScreenFlow::OnMouseUp(int x, int y) {
+    // The logos take their clicks on the press: asking again on the release would skip a second logo.
+    const WString command = screenState == kStateSplash ? WString() : mHud->CommandAt(x, y);
+    HandleCommand(command, x, y);
+    mHud->MouseUp(x, y);
+    mHud->MouseMove(-1, -1);
+}
+
+void ScreenFlow::OnWheel(int delta) {
+    mHud->Wheel(delta);
+}
+
+void ScreenFlow::KeyDown(int key) {
+    mHud->KeyDown(key);
+    if (key == input::kKeyEscape) {
+        if (screenState == kStateSplash) {
+            OnMouseDown(0, 0);
+            return;
+        }
+        PressButton({u"cancel", u"back", u"back_ac", u"close", u"resume", u"options_btn"});
+    } else if (key == input::kKeyReturn || key == input::kKeyKpEnter) {
+        if (screenState == kStateSplash) {
+            OnMouseDown(0, 0);
+            return;
+        }
+        PressButton({u"ok", u"confirm", u"done"});
+    }
+}
+
+void ScreenFlow::Character(int code) {
+    mHud->Character(code);
+}
+
+bool ScreenFlow::PressButton(const std::vector<WString>& commands) {
+    HUDWindow* target = mWindow && mWindow->ModalDialog() ? mWindow->ModalDialog() : mHud->Top();
+    if (!target)
+        return false;
+    float x = 0, y = 0;
+    if (!target->FindCommandPoint(commands, x, y))
+        return false;
+    const int px = static_cast<int>(x), py = static_cast<int>(y);
+    if (mWindow) {
+        mWindow->PointerDown(px, py);
+        mWindow->PointerUp(px, py);
+    } else {
+        OnMouseDown(px, py);
+        OnMouseUp(px, py);
+    }
+    return true;
+}
+
+void ScreenFlow::Update(float dt) {
+    mHud->Update(dt);
+}
+
+void ScreenFlow::Draw(render::Graphics& graphics) {
+    graphics.SetBlendMode(1);
+    mHud->Draw(graphics);
+}
+
+// ---- opening screens
+// ---------------------------------------------------------------------------------------
+
+void ScreenFlow::OpenSplash() {
+    screenState = kStateSplash;
+    mHud->PushWindow(std::make_unique<VardSplashScreens>(*this));
+}
+
+void ScreenFlow::OpenMainMenu() {
+    screenState = kStateMainMenu;
+    mHud->PushWindow(std::make_unique<HUDMainMenu>(*this));
+}
+
+void ScreenFlow::OpenProfiles() {
+    screenState = kStateProfileList;
+    nameEntryOrigin.clear();
+    mHud->PushWindow(std::make_unique<HUDProfiles>(*this));
+}
+
+void ScreenFlow::OpenNameInput() {
+    mHud->PushWindow(std::make_unique<HUDModalInput>(*this));
+}
+
+void ScreenFlow::OpenEpisodeSelect() {
+    screenState = kStateEpisodeSelect;
+    mHud->PushWindow(std::make_unique<HUDPendingScreen>(*this, u"episode select", u"back"));
+}
+
+void ScreenFlow::OpenLevelSelect() {
+    screenState = kStateLevelSelect;
+    mHud->PushWindow(std::make_unique<HUDPendingScreen>(*this, u"level select", u"back"));
+}
+
+void ScreenFlow::OpenShop(bool afterResult) {
+    (void)afterResult;
+    screenState = kStateShop;
+    mHud->PushWindow(std::make_unique<HUDPendingScreen>(*this, u"shop", u"back_ac"));
+}
+
+void ScreenFlow::OpenUnlockMessage(const std::vector<int>& unlocks) {
+    (void)unlocks;
+    screenState = kStateUnlockMessage;
+    speed = 0.0f;
+    mHud->PushWindow(std::make_unique<HUDPendingScreen>(*this, u"unlock message", u"ok"));
+}
+
+void ScreenFlow::OpenModalMessage(const WString& caption, const WString& message, int returnState_) {
+    screenState = kStateModalMessage;
+    returnState = returnState_;
+    mHud->PushWindow(std::make_unique<HUDModalMessage>(*this, caption, message, returnState_));
+}
+
+void ScreenFlow::OpenIngameMenu() {
+    speed = 0.0f;
+    screenState = kStateIngameMenu;
+    TutorialEvent(u"game_paused");
+    mHud->PushWindow(std::make_unique<HUDIngameMenu>(*this));
+}
+
+void ScreenFlow::ShowLevelName() {
+    if (mWindow)
+        mWindow->SetOverlay(std::make_unique<HUDLevelName>(*this));
+}
+
+void ScreenFlow::ShowMessageBox(const char* messageKey, const WString& command) {
+    if (mWindow)
+        mWindow->SetModalDialog(std::make_unique<HUDMessageBoxDialog>(*this, Localised(messageKey), command));
+}
+
+void ScreenFlow::ShowOptions() {
+    TW_LOG_ERROR(u"The options dialog is not part of this build yet\n");
+}
+
+void ScreenFlow::OpenProfileDeletionDialog() {
+    if (mWindow)
+        mWindow->SetModalDialog(std::make_unique<HUDConfirmProfileDeletionDialog>(*this));
+}
+
+void ScreenFlow::OpenProfileResetDialog() {
+    if (mWindow)
+        mWindow->SetModalDialog(std::make_unique<HUDConfirmProfileResetDialog>(*this));
+}
+
+void ScreenFlow::OpenTutorialCancelDialog() {
+    if (mWindow)
+        mWindow->SetModalDialog(std::make_unique<HUDConfirmTutorialCancelDialog>(*this));
+}
+
+// ---- levels
+// ------------------------------------------------------------------------------------------------
+
+WString ScreenFlow::LevelPath(int episode, int level, bool hardcore) {
+    char name[64];
+    std::snprintf(name, sizeof name, "level_%02d_%02d.xml", episode + 1, level + 1);
+    return WString(hardcore ? u"vard/levels_hardcore/" : u"vard/levels_normal/") + base::FromUtf8(name);
+}
+
+void ScreenFlow::LoadLevel() {
+    levelPath = LevelPath(episodeIndex, levelIndex, tab == 3);
+    RestartLevel();
+    char event[64];
+    std::snprintf(event, sizeof event, "level_%d_%d_start", episodeIndex + 1, levelIndex + 1);
+    TutorialEvent(base::FromUtf8(event));
+}
+
+void ScreenFlow::RestartLevel() {
+    screenState = kStateLoading;
+    speed = 0.0f;
+    mHud->ClearStack();
+    mHost.DrawLoadingScreen();
+    VardMap& map = Battle();
+    map.events = this;
+    map.mode = tab == 3 ? 3 : mProfile.Mode();
+    map.episode = episodeIndex;
+    map.levelIndex = levelIndex;
+    mBattle->SetBoughtStep([this](int id) { return mProfile.UpgradeLevel(id) - 1; });
+    speed = 1.0f;
+    screenState = kStateBattle;
+    // The level start plays the episode's music, tells the tutorial and then shows the level's name or
+    // opens the unlock message, through the battle's events.
+    map.StartLevel();
+    if (map.level.points.empty())
+        TW_LOG_ERROR(u"The level '%s' could not be started\n", levelPath);
+}
+
+void ScreenFlow::NextLevel() {
+    levelIndex += 1;
+    if (tab == 3) {
+        if (levelIndex < LevelCount(episodeIndex, 3)) {
+            LoadLevel();
+        } else {
+            tab = mProfile.Mode();
+            OpenEpisodeSelect();
+        }
+        return;
+    }
+    if (levelIndex >= LevelCount(episodeIndex, tab))
+        OpenEpisodeSelect();
+    else
+        LoadLevel();
+}
+
+void ScreenFlow::MessageBoxAction(const WString& command) {
+    if (command == u"restart") {
+        mHud->PopWindow();
+        RestartLevel();
+    } else if (command == u"mmenu") {
+        mHud->PopWindow();
+        OpenMainMenu();
+    } else if (command == u"levels") {
+        mHud->PopWindow();
+        OpenLevelSelect();
+    }
+}
+
+// ---- battle events that belong to the screens
+// --------------------------------------------------------------
+
+void ScreenFlow::PlaySound(const WString& tag) {
+    SoundTags::Instance().PlayTag(tag);
+}
+
+void ScreenFlow::PlayMusic(const WString& track) {
+    SoundTags::Instance().PlayMusicTrack(track);
+}
+
+void ScreenFlow::LevelStarting(int episode, int level, int mode) {
+    (void)episode, (void)level, (void)mode;
+    TutorialEvent(u"level_started");
+}
+
+void ScreenFlow::ShowUnlockMessage(const std::vector<int>& ids) {
+    OpenUnlockMessage(ids);
+}
+
+// ---- profiles
+// ----------------------------------------------------------------------------------------------
+
+bool ScreenFlow::HasProfileName() const {
+    const WString& name = mProfile.Name();
+    return !name.empty() && name != file::Profiles::kDefaultProfileName;
+}
+
+WString ScreenFlow::CurrentProfileName() const {
+    return HasProfileName() ? mProfile.Name() : WString();
+}
+
+std::vector<WString> ScreenFlow::ProfileNames() const {
+    std::vector<WString> names;
+    for (const WString& name : file::Profiles::Instance().ListProfileNames())
+        if (!name.empty() && name != file::Profiles::kDefaultProfileName)
+            names.push_back(name);
+    return names;
+}
+
+void ScreenFlow::SelectProfile(int index) {
+    const std::vector<WString> names = ProfileNames();
+    if (index < 0 || index >= static_cast<int>(names.size()))
+        return;
+    mProfile.SelectForPlay(names[static_cast<size_t>(index)]);
+}
+
+void ScreenFlow::ConfirmNameEntry() {
+    const WString name = pendingProfileName;
+    if (screenState == kStateNewProfileName) {
+        // The first start's unnamed profile already holds the player's settings: it takes the name.
+        if (!HasProfileName() && ProfileNames().empty() && !mProfile.Name().empty())
+            mProfile.RenameCurrentProfile(name);
+        else
+            mProfile.CreateProfile(name);
+    } else if (screenState == kStateRenameProfile) {
+        mProfile.RenameCurrentProfile(name);
+    }
+    mHud->PopWindow();
+    pendingProfileName.clear();
+    if (nameEntryOrigin == u"mmenu") {
+        mHud->PopWindow();
+        OpenEpisodeSelect();
+    } else if (nameEntryOrigin == u"shop") {
+        mHud->PopWindow();
+        OpenShop(false);
+        shopReturnTarget = u"mmenu";
+    } else {
+        screenState = kStateProfileList;
+    }
+    mHud->RefreshTop();
+}
+
+void ScreenFlow::CancelRename() {
+    pendingProfileName.clear();
+    if (nameEntryOrigin == u"mmenu" || nameEntryOrigin == u"shop") {
+        screenState = kStateMainMenu;
+    } else {
+        mHud->PopWindow();
+        screenState = kStateProfileList;
+    }
+}
+
+void ScreenFlow::DeleteCurrentProfile() {
+    mProfile.DeleteCurrentProfile();
+}
+
+void ScreenFlow::ResetCurrentProfile() {
+    mProfile.ResetCurrentProfile();
+    walletGems = 0;
+}
+
+bool ScreenFlow::IsWindowed() const {
+    return mHost.IsWindowed();
+}
+
+int ScreenFlow::LevelCount(int episode, int mode) const {
+    if (!mBattle)
+        const_cast<ScreenFlow*>(this)->Battle();
+    return mBattle->Tables().episodes.LevelCountForMode(episode, mode);
+}
+
+void ScreenFlow::OnProfileSelected(ProfileData& profile) {
+    walletGems = profile.Gems();
+    tab = profile.Mode();
+}
+
+void ScreenFlow::OnProfileReset(ProfileData& profile) {
+    (void)profile;
+}
+
+// ---- tutorial seams
+// ----------------------------------------------------------------------------------------
+
+void ScreenFlow::SkipTutorial() {
+    TW_LOG_ERROR(u"The tutorial is not part of this build yet: nothing to skip\n");
+}
+
+void ScreenFlow::SetTutorialHintsActive(bool active) {
+    (void)active;
+}
+
+void ScreenFlow::TutorialEvent(const WString& name) {
+    (void)name;
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Tarnwell/Core/Base/WString.h"
+#include "Vard/Battle/VardEvents.h"
+#include "Vard/Screens/HUD.h"
+#include "Vard/Screens/ScreenState.h"
+#include "Vard/Shell/ProfileData.h"
+
+class BattleSetup;
+class GameHost;
+class GameWindow;
+class VardMap;
+
+using base::WString;
+
+// The game's screens and the way between them: one screen state at a time, the windows on the HUD's stack,
+// and the commands that the top window answers for a click.
+class ScreenFlow : public ProfileHost, public BattleEvents {
+public:
+    // `window` holds the modal dialog and the overlay (none in tests that need neither).
+    ScreenFlow(GameHost& host, GameWindow* window);
+    ~ScreenFlow() override;
+    ScreenFlow(const ScreenFlow&) = delete;
+    ScreenFlow& operator=(const ScreenFlow&) = delete;
+
+    // Program start: the profile's gems join the wallet, the logos show.
+    void Start();
+
+    // --- input, from the game window ---
+    void OnMouseDown(int x, int y);
+    void OnMouseMove(int x, int y);
+    void OnMouseUp(int x, int y);
+    void OnWheel(int delta);
+    // Keys go to the open windows; Esc and Enter then press the window's back or confirm button.
+    void KeyDown(int key);
+    void Character(int code);
+    void Update(float dt);
+    void Draw(render::Graphics& graphics);
+
+    // --- opening screens ---
+    void OpenSplash();
+    void OpenMainMenu();
+    void OpenProfiles();
+    // The name entry; the caller sets the state first (new profile or rename).
+    void OpenNameInput();
+    void OpenEpisodeSelect();
+    void OpenLevelSelect();
+    void OpenShop(bool afterResult);
+    void OpenUnlockMessage(const std::vector<int>& unlocks);
+    void OpenModalMessage(const WString& caption, const WString& message, int returnState);
+    void OpenIngameMenu();
+    // A question whose confirmation runs `command` through MessageBoxAction.
+    void ShowMessageBox(const char* messageKey, const WString& command);
+    void ShowOptions();
+    void OpenProfileDeletionDialog();
+    void OpenProfileResetDialog();
+    void OpenTutorialCancelDialog();
+
+    // --- levels ---
+    void LoadLevel();
+    void RestartLevel();
+    void NextLevel();
+    void MessageBoxAction(const WString& command);
+    static WString LevelPath(int episode, int level, bool hardcore);
+
+    // --- profiles, as the screens use them ---
+    // A profile counts as named once the player gave it a name (the first start's placeholder does not).
+    bool HasProfileName() const;
+    WString CurrentProfileName() const;
+    // The named profiles in file order.
+    std::vector<WString> ProfileNames() const;
+    int NamedProfileCount() const { return static_cast<int>(ProfileNames().size()); }
+    void SelectProfile(int index);
+    void ConfirmNameEntry();
+    void CancelRename();
+    void DeleteCurrentProfile();
+    void ResetCurrentProfile();
+    ProfileData& Profile() { return mProfile; }
+
+    // --- tutorial seams (the tutorial engine fills them) ---
+    void SkipTutorial();
+    void SetTutorialHintsActive(bool active);
+    void TutorialEvent(const WString& name) override;
+
+    // --- BattleEvents: what the battle asks of the screens and the sound ---
+    void PlaySound(const WString& tag) override;
+    void PlayMusic(const WString& track) override;
+    void LevelStarting(int episode, int level, int mode) override;
+    void ShowLevelName() override;
+    void ShowUnlockMessage(const std::vector<int>& ids) override;
+
+    HUD& Hud() { return *mHud; }
+    GameHost& Host() { return mHost; }
+    GameWindow* Window() { return mWindow; }
+    VardMap& Battle();
+    // Carries out one command of the top window for the current state.
+    void HandleCommand(const WString& command, int x, int y);
+    // Presses the first visible, enabled button of the modal dialog or the top window whose command is one
+    // of `commands`, exactly as a click at its centre would; false when there is none.
+    bool PressButton(const std::vector<WString>& commands);
+
+    // --- ProfileHost ---
+    int StartingGems() const override { return 0; }
+    int CurrentMode() const override { return tab == 3 ? 3 : -1; }
+    bool IsWindowed() const override;
+    int LevelCount(int episode, int mode) const override;
+    void OnProfileSelected(ProfileData& profile) override;
+    void OnProfileReset(ProfileData& profile) override;
+
+    // --- state ---
+    int screenState = kStateNone;
+    int returnState = -1;
+    int afterShopAction = -1;
+    int tab = 1;
+    int levelIndex = 0;
+    int episodeIndex = 0;
+    float speed = 0.0f;
+    int walletGems = 0;
+    WString nameEntryOrigin;
+    WString pendingProfileName;
+    WString levelPath;
+    WString shopReturnTarget;
+
+private:
+    GameHost& mHost;
+    GameWindow* mWindow;
+    ProfileData mProfile;
+    std::unique_ptr<HUD> mHud;
+    std::unique_ptr<BattleSetup> mBattle;
+};
