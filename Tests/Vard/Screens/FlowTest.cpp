@@ -1,0 +1,357 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ScreensSupport.h"
+#include "Vard/Screens/HUDMainMenu.h"
+#include "Vard/Screens/HUDModal.h"
+#include "Vard/Screens/HUDProfiles.h"
+#include "Vard/Screens/HUDScreens.h"
+#include "Vard/Screens/VardSplashScreens.h"
+#include "Vard/Shell/LocalStrings.h"
+#include "Vard/Shell/Profiles.h"
+
+namespace {
+
+const char kTwoPlayers[] =
+    "<Profiles currentProfile=\"anna\"><Profile name=\"anna\" version=\"4\"><gems amount=\"7\"/></Profile>"
+    "<Profile name=\"bo\" version=\"4\"/></Profiles>";
+
+}  // namespace
+
+TEST_F(ScreensTest, TheGameStartsWithTheLogosAndTheirEndOpensTheMainMenu) {
+    MakeWindow();
+    EXPECT_EQ(Flow().screenState, kStateSplash);
+    ASSERT_NE(Top<VardSplashScreens>(), nullptr);
+    ASSERT_GT(Top<VardSplashScreens>()->EntryCount(), 0u);
+    // Each logo takes 2.5 s; after all of them the window closes itself and the main menu follows.
+    const float total = 2.5f * static_cast<float>(Top<VardSplashScreens>()->EntryCount());
+    for (float t = 0; t < total + 0.5f; t += 0.1f)
+        Step(0.1f);
+    EXPECT_EQ(Flow().screenState, kStateMainMenu);
+    EXPECT_NE(Top<HUDMainMenu>(), nullptr);
+    EXPECT_EQ(Flow().Hud().StackSize(), 1u);
+}
+
+TEST_F(ScreensTest, AClickSkipsOneLogoAndTheLastOneOpensTheMainMenu) {
+    MakeWindow();
+    const size_t logos = Top<VardSplashScreens>()->EntryCount();
+    for (size_t i = 1; i < logos; ++i) {
+        mWindow->PointerDown(10, 10);
+        mWindow->PointerUp(10, 10);
+        Step();
+        ASSERT_NE(Top<VardSplashScreens>(), nullptr);
+        EXPECT_EQ(Top<VardSplashScreens>()->Current(), i);  // one logo per click, not two
+    }
+    mWindow->PointerDown(10, 10);
+    mWindow->PointerUp(10, 10);
+    Step();
+    EXPECT_EQ(Flow().screenState, kStateMainMenu);
+    EXPECT_NE(Top<HUDMainMenu>(), nullptr);
+}
+
+TEST(SplashListTest, LogoListFileRules) {
+    struct Case {
+        const char* text;
+        std::vector<WString> names;
+    };
+    const Case cases[] = {
+        {"1;a,b\n2;c\n", {u"a", u"b", u"c"}},
+        {"1 ; a , b\r\n\n\n2;c\r\n", {u"a", u"b", u"c"}},
+        {"", {}},
+        {"no fields\n1;x;y\n", {u"x"}},
+        {"1;\n", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VardSplashScreens::ParseList(c.text), c.names) << c.text;
+}
+
+// Every command of every state: the state, the top window and the stack it leaves.
+TEST_F(ScreensTest, CommandsOfEachState) {
+    struct Case {
+        const char* name;
+        bool named;                           // the current profile has a name
+        std::function<void(ScreenFlow&)> at;  // puts the flow into the state
+        const char16_t* command;
+        int state;  // expected
+        std::function<bool(HUDWindow*)> top;
+        std::function<bool(ScreenFlow&, FakeHost&)> more;
+    };
+    auto is = [](auto* probe) {
+        return
+            [](HUDWindow* w) { return dynamic_cast<std::remove_pointer_t<decltype(probe)>*>(w) != nullptr; };
+    };
+    auto any = [](HUDWindow*) { return true; };
+    auto none = [](ScreenFlow&, FakeHost&) { return true; };
+    auto mainMenu = [](ScreenFlow& f) { f.OpenMainMenu(); };
+    auto profiles = [](ScreenFlow& f) { f.OpenProfiles(); };
+    auto state = [](int s, std::function<void(ScreenFlow&)> open) {
+        return [s, open](ScreenFlow& f) {
+            open(f);
+            f.screenState = s;
+        };
+    };
+    const Case cases[] = {
+        {"menu play, no name", false, mainMenu, u"play", kStateNewProfileName, is((HUDModalInput*)nullptr),
+         [](ScreenFlow& f, FakeHost&) { return f.nameEntryOrigin == u"mmenu"; }},
+        {"menu play, named", true, mainMenu, u"play", kStateEpisodeSelect, any,
+         [](ScreenFlow& f, FakeHost&) { return f.Hud().StackSize() + f.Hud().PendingCount() == 1; }},
+        {"menu shop, no name", false, mainMenu, u"shop", kStateNewProfileName, is((HUDModalInput*)nullptr),
+         [](ScreenFlow& f, FakeHost&) { return f.nameEntryOrigin == u"shop"; }},
+        {"menu shop, named", true, mainMenu, u"shop", kStateShop, any,
+         [](ScreenFlow& f, FakeHost&) { return f.shopReturnTarget == u"mmenu"; }},
+        {"menu profile", true, mainMenu, u"profile", kStateProfileList, is((HUDProfiles*)nullptr), none},
+        {"menu quit", true, mainMenu, u"cloze", kStateMainMenu, is((HUDMainMenu*)nullptr),
+         [](ScreenFlow&, FakeHost& h) { return h.quits == 1; }},
+        {"menu unknown", true, mainMenu, u"nothing", kStateMainMenu, is((HUDMainMenu*)nullptr), none},
+        {"profiles create", true, profiles, u"create", kStateNewProfileName, is((HUDModalInput*)nullptr),
+         none},
+        {"profiles back", true, profiles, u"back", kStateMainMenu, is((HUDMainMenu*)nullptr), none},
+        {"profiles confirm", true, profiles, u"confirm", kStateMainMenu, is((HUDMainMenu*)nullptr), none},
+        {"profiles rename, named", true, profiles, u"rename", kStateRenameProfile,
+         is((HUDModalInput*)nullptr), none},
+        {"profiles rename, no name", false, profiles, u"rename", kStateProfileList, is((HUDProfiles*)nullptr),
+         none},
+        {"new name cancel from menu", false,
+         [](ScreenFlow& f) {
+             f.OpenMainMenu();
+             f.nameEntryOrigin = u"mmenu";
+             f.screenState = kStateNewProfileName;
+             f.OpenNameInput();
+         },
+         u"cancel", kStateMainMenu, is((HUDMainMenu*)nullptr), none},
+        {"new name cancel from profiles", false,
+         [](ScreenFlow& f) {
+             f.OpenProfiles();
+             f.screenState = kStateNewProfileName;
+             f.OpenNameInput();
+         },
+         u"cancel", kStateProfileList, is((HUDProfiles*)nullptr), none},
+        {"modal ok", true, [](ScreenFlow& f) { f.OpenModalMessage(u"c", u"m", kStateProfileList); }, u"ok",
+         kStateProfileList, [](HUDWindow* w) { return w == nullptr; }, none},
+        {"episodes back", true, state(kStateEpisodeSelect, [](ScreenFlow& f) { f.OpenEpisodeSelect(); }),
+         u"back", kStateMainMenu, is((HUDMainMenu*)nullptr), none},
+        {"episodes shop", true, [](ScreenFlow& f) { f.OpenEpisodeSelect(); }, u"shop", kStateShop, any,
+         [](ScreenFlow& f, FakeHost&) { return f.shopReturnTarget == u"episodes"; }},
+        {"levels back", true, [](ScreenFlow& f) { f.OpenLevelSelect(); }, u"back", kStateEpisodeSelect, any,
+         none},
+        {"hardcore levels back", true,
+         [](ScreenFlow& f) {
+             f.tab = 3;
+             f.OpenLevelSelect();
+         },
+         u"back", kStateLevelSelect, any, [](ScreenFlow& f, FakeHost&) { return f.tab != 3; }},
+        {"levels upgrade", true, [](ScreenFlow& f) { f.OpenLevelSelect(); }, u"upgrade", kStateShop, any,
+         [](ScreenFlow& f, FakeHost&) { return f.shopReturnTarget == u"levels"; }},
+        {"levels hardcore tab", true, [](ScreenFlow& f) { f.OpenLevelSelect(); }, u"unlocked_d",
+         kStateLevelSelect, any, [](ScreenFlow& f, FakeHost&) { return f.tab == 3; }},
+        {"shop back to menu", true,
+         [](ScreenFlow& f) {
+             f.OpenShop(false);
+             f.shopReturnTarget = u"mmenu";
+         },
+         u"back_ac", kStateMainMenu, is((HUDMainMenu*)nullptr), none},
+        {"shop back after a result", true,
+         [](ScreenFlow& f) {
+             f.OpenShop(true);
+             f.shopReturnTarget = u"game";
+         },
+         u"back_ac", kStateShop, any, none},
+        {"in-game resume stays paused", true,
+         [](ScreenFlow& f) {
+             f.screenState = kStateBattle;
+             f.OpenIngameMenu();
+         },
+         u"resume", kStateBattle, [](HUDWindow* w) { return w == nullptr; },
+         [](ScreenFlow& f, FakeHost&) { return f.speed == 0.0f; }},
+        {"result done", true, state(kStateLevelWon, [](ScreenFlow& f) { f.OpenModalMessage(u"", u"", -1); }),
+         u"done", kStateShop, any, [](ScreenFlow& f, FakeHost&) { return f.shopReturnTarget == u"game"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.named)
+            WriteProfiles(kTwoPlayers);
+        MakeWindow();
+        Flow().Hud().ClearStack();
+        c.at(Flow());
+        Step();
+        Flow().HandleCommand(c.command, 0, 0);
+        Step();
+        EXPECT_EQ(Flow().screenState, c.state);
+        EXPECT_TRUE(c.top(Flow().Hud().Top()));
+        EXPECT_TRUE(c.more(Flow(), mHost));
+    }
+}
+
+TEST_F(ScreensTest, TheFirstNameGoesToTheStartingProfileAndKeepsItsSettings) {
+    // A first start saved the screen mode before the player had a name.
+    WriteProfiles(
+        "<Profiles currentProfile=\"Player01234567890123456789\"><Profile "
+        "name=\"Player01234567890123456789\" version=\"4\"><fs v=\"false\"/><music v=\"0.25\"/>"
+        "</Profile></Profiles>");
+    MakeWindow();
+    EXPECT_FALSE(Flow().HasProfileName());
+    EXPECT_TRUE(Flow().ProfileNames().empty());
+    Flow().Hud().ClearStack();
+    Flow().OpenMainMenu();
+    Step();
+    Flow().HandleCommand(u"play", 0, 0);
+    Step();
+    ASSERT_NE(Top<HUDModalInput>(), nullptr);
+    EXPECT_EQ(Top<HUDModalInput>()->Text(), LocalStrings::Instance().GetString("default_player") + u"0");
+    Flow().pendingProfileName = u"anna";
+    Flow().ConfirmNameEntry();
+    Step();
+    EXPECT_EQ(Flow().screenState, kStateEpisodeSelect);
+    EXPECT_EQ(file::Profiles::Instance().ListProfileNames(), std::vector<WString>{u"anna"});
+    EXPECT_NE(ProfilesFile().find("<fs v=\"false\"/>"), std::string::npos) << ProfilesFile();
+}
+
+TEST_F(ScreensTest, ProfilesAreCreatedPickedRenamedAndDeleted) {
+    WriteProfiles(kTwoPlayers);
+    MakeWindow();
+    ScreenFlow& flow = Flow();
+    flow.Hud().ClearStack();
+    flow.OpenProfiles();
+    Step();
+    // A third profile from the profiles screen: the screen stays and shows it.
+    flow.HandleCommand(u"create", 0, 0);
+    Step();
+    flow.pendingProfileName = u"cy";
+    flow.ConfirmNameEntry();
+    Step();
+    EXPECT_EQ(flow.screenState, kStateProfileList);
+    EXPECT_EQ(flow.CurrentProfileName(), u"cy");
+    EXPECT_EQ(flow.ProfileNames(), (std::vector<WString>{u"anna", u"bo", u"cy"}));
+    // Picking the first row, then renaming it.
+    flow.SelectProfile(0);
+    EXPECT_EQ(flow.CurrentProfileName(), u"anna");
+    flow.HandleCommand(u"rename", 0, 0);
+    Step();
+    ASSERT_NE(Top<HUDModalInput>(), nullptr);
+    EXPECT_EQ(Top<HUDModalInput>()->Text(), u"anna");
+    flow.pendingProfileName = u"ann";
+    flow.ConfirmNameEntry();
+    Step();
+    EXPECT_EQ(flow.screenState, kStateProfileList);
+    EXPECT_EQ(flow.ProfileNames(), (std::vector<WString>{u"ann", u"bo", u"cy"}));
+    EXPECT_NE(ProfilesFile().find("name=\"ann\""), std::string::npos);
+    // Deleting asks first; confirming removes the current profile.
+    flow.OpenProfileDeletionDialog();
+    ASSERT_NE(mWindow->ModalDialog(), nullptr);
+    static_cast<HUDModalDialog*>(mWindow->ModalDialog())->OnConfirm();
+    Step();
+    EXPECT_EQ(mWindow->ModalDialog(), nullptr);
+    EXPECT_EQ(flow.ProfileNames(), (std::vector<WString>{u"bo", u"cy"}));
+    EXPECT_EQ(ProfilesFile().find("name=\"ann\""), std::string::npos);
+}
+
+TEST_F(ScreensTest, ASixthProfileIsRefusedWithAMessageAndTheScreenStays) {
+    std::string xml = "<Profiles currentProfile=\"p1\">";
+    for (int i = 1; i <= 5; ++i)
+        xml += "<Profile name=\"p" + std::to_string(i) + "\" version=\"4\"/>";
+    WriteProfiles(xml + "</Profiles>");
+    MakeWindow();
+    Flow().Hud().ClearStack();
+    Flow().OpenProfiles();
+    Step();
+    Flow().HandleCommand(u"create", 0, 0);
+    Step();
+    EXPECT_EQ(Flow().screenState, kStateModalMessage);
+    ASSERT_NE(Top<HUDModalMessage>(), nullptr);
+    Flow().HandleCommand(u"ok", 0, 0);
+    Step();
+    EXPECT_EQ(Flow().screenState, kStateProfileList);
+    EXPECT_NE(Top<HUDProfiles>(), nullptr);
+    EXPECT_EQ(Flow().NamedProfileCount(), 5);
+}
+
+TEST_F(ScreensTest, NameEntryTakesLettersAndDigitsUpToSixteen) {
+    WriteProfiles(kTwoPlayers);
+    MakeWindow();
+    Flow().Hud().ClearStack();
+    Flow().OpenProfiles();
+    Flow().screenState = kStateNewProfileName;
+    auto input = std::make_unique<HUDModalInput>(Flow());
+    // Backspace clears the offered name character by character, and does nothing once it is empty.
+    for (int i = 0; i < 40; ++i)
+        input->Character(8);
+    EXPECT_EQ(input->Text(), u"");
+    EXPECT_FALSE(input->IsValid());
+    for (int key : std::vector<int>{' ', '.', '-', '!', 273 /* up */, 'A', 'z', '0', '9'})
+        input->KeyDown(key);
+    EXPECT_EQ(input->Text(), u"Az09");
+    for (int i = 0; i < 20; ++i)
+        input->KeyDown('x');
+    EXPECT_EQ(input->Text().size(), HUDModalInput::kMaxLength);
+    EXPECT_TRUE(input->IsValid());
+    EXPECT_EQ(Flow().pendingProfileName, input->Text());
+    while (!input->Text().empty())
+        input->Character(8);
+    for (int key : std::vector<int>{'b', 'o'})
+        input->KeyDown(key);
+    EXPECT_FALSE(input->IsValid());  // an existing name
+    input->KeyDown('b');
+    EXPECT_TRUE(input->IsValid());
+}
+
+TEST_F(ScreensTest, WindowStackOrderPendingAndClosing) {
+    MakeWindow();
+    HUD& hud = Flow().Hud();
+    hud.ClearStack();
+    hud.PopWindow();  // nothing happens on an empty stack
+    EXPECT_EQ(hud.StackSize(), 0u);
+
+    struct Probe : HUDWindow {
+        explicit Probe(std::vector<std::string>& log, std::string name) : mLog(log), mName(std::move(name)) {}
+        ~Probe() override { mLog.push_back("deleted " + mName); }
+        void OnClosed() override { mLog.push_back("closed " + mName); }
+        void MouseDown(int, int) override { mLog.push_back("down " + mName); }
+        std::vector<std::string>& mLog;
+        std::string mName;
+    };
+    std::vector<std::string> log;
+    hud.PushWindow(std::make_unique<Probe>(log, "a"));
+    hud.MouseDown(1, 1);  // not on the stack yet: nobody hears it
+    EXPECT_TRUE(log.empty());
+    hud.Update(0);
+    hud.PushWindow(std::make_unique<Probe>(log, "b"));
+    hud.Update(0);
+    hud.MouseDown(1, 1);  // only the top window
+    EXPECT_EQ(log, (std::vector<std::string>{"down b"}));
+    hud.Stack()[0]->alive = 0;
+    hud.Update(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"down b", "closed a", "deleted a"}));
+    hud.PopWindow();  // at once, without OnClosed
+    EXPECT_EQ(log.back(), "deleted b");
+    EXPECT_EQ(hud.StackSize(), 0u);
+}
+
+TEST_F(ScreensTest, EscapeAndEnterPressTheSameButtonsAsClicks) {
+    WriteProfiles(kTwoPlayers);
+    MakeWindow();
+    Flow().Hud().ClearStack();
+    Flow().OpenProfiles();
+    Step();
+    if (!Top<HUDProfiles>()->FindOverButton(u"back") && !Top<HUDProfiles>()->FindOverButton(u"confirm"))
+        GTEST_SKIP() << "the profiles layout has no buttons";
+    mWindow->KeyDown(27);  // Esc: back to the main menu
+    Step();
+    EXPECT_EQ(Flow().screenState, kStateMainMenu);
+    Flow().HandleCommand(u"profile", 0, 0);
+    Step();
+    Flow().HandleCommand(u"create", 0, 0);
+    Step();
+    ASSERT_NE(Top<HUDModalInput>(), nullptr);
+    mWindow->KeyDown(13);  // Enter: the offered name is taken
+    Step();
+    EXPECT_EQ(Flow().screenState, kStateProfileList);
+    EXPECT_EQ(Flow().NamedProfileCount(), 3);
+}
+
+TEST(LevelPathTest, PathsOfLevels) {
+    EXPECT_EQ(ScreenFlow::LevelPath(0, 4, false), u"vard/levels_normal/level_01_05.xml");
+    EXPECT_EQ(ScreenFlow::LevelPath(9, 11, true), u"vard/levels_hardcore/level_10_12.xml");
+}
