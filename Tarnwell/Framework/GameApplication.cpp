@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace framework {
 
@@ -417,6 +418,11 @@ TWResultEnum GameApplication::CreateWindowAndRender() {
     r = AdoptRender(std::move(renderGL));
     if (TW_FAILED(r))
         return r;
+    // Frames follow the display's refresh rate (60 Hz when it does not say).
+    mPaceFrames = true;
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window->Handle(), &mode) == 0 && mode.refresh_rate > 0)
+        mRefreshRate = mode.refresh_rate;
     // 11. The window joins the task tree and takes its events from the message pump.
     window->onFrame = [this, shown = window.get()](float dt) {
         if (mInstance && mInstance->TakePoke()) {
@@ -501,9 +507,24 @@ TWResultEnum GameApplication::DrawBars(render::Graphics& graphics) {
     return TW_OK;
 }
 
+void GameApplication::PaceFrame(bool drawn) {
+    using Clock = std::chrono::steady_clock;
+    // A window that draws nothing (minimised, hidden) needs no frames at all.
+    const double interval = drawn ? 1.0 / (mRefreshRate > 0 ? mRefreshRate : 60.0) : 0.05;
+    const Clock::time_point now = Clock::now();
+    const double elapsed = std::chrono::duration<double>(now - mLastFrameEnd).count();
+    // When the swap waits for the display the frame already took its interval; otherwise wait out the rest.
+    if (elapsed < interval * 0.95)
+        std::this_thread::sleep_for(std::chrono::duration<double>(interval - elapsed));
+    mLastFrameEnd = Clock::now();
+}
+
 TWResultEnum GameApplication::DoFrame(float dt) {
-    if (!mRender || !mRender->IsDeviceReady())
+    if (!mRender || !mRender->IsDeviceReady()) {
+        if (mPaceFrames)
+            PaceFrame(false);
         return TW_OK;
+    }
 
     if (mInput)
         mInput->Update();
@@ -515,7 +536,10 @@ TWResultEnum GameApplication::DoFrame(float dt) {
         return r;
     ProcessDeletes();
 
-    return PresentFrame();
+    r = PresentFrame();
+    if (mPaceFrames)
+        PaceFrame(true);
+    return r;
 }
 
 TWResultEnum GameApplication::DrawScene(render::Graphics& graphics) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <set>
 
@@ -178,6 +179,12 @@ protected:
     std::unique_ptr<render::RenderTargetImage> mOffscreen;
     std::vector<std::function<void(bool)>> mScreenModeListeners;
     std::set<TWResultEnum> mLoggedDrawFailures;
+    // Frames are paced to the display's refresh rate when the swap does not wait for it (a real window
+    // only; tests drive DoFrame as fast as they like).
+    void PaceFrame(bool drawn);
+    bool mPaceFrames = false;
+    double mRefreshRate = 60.0;
+    std::chrono::steady_clock::time_point mLastFrameEnd;
 
     WString mDataRoot;
     WString mUserDataFolder;

@@ -1,5 +1,6 @@
 #include "Vard/Screens/HUDMainMenu.h"
 
+#include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Vard/Screens/GameWindow.h"
 #include "Vard/Screens/ScreenFlow.h"
@@ -50,6 +51,10 @@ void HUDMainMenu::Update(float t) {
 }
 
 void HUDMainMenu::Draw(render::Graphics& graphics) {
+    if (!mDrawn) {
+        mDrawn = true;
+        TW_LOG(u"The main menu is on screen\n");
+    }
     HUDOverWindow::Draw(graphics);
     for (auto& effect : mEffects)
         effect->Draw(graphics);

@@ -26,4 +26,5 @@ public:
 private:
     ScreenFlow& mFlow;
     std::vector<std::unique_ptr<ScreenEffect>> mEffects;
+    bool mDrawn = false;
 };

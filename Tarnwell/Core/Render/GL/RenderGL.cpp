@@ -203,7 +203,9 @@ TWResultEnum RenderGL::InitRender(void* window, const RenderInitParam& param) {
         TW_LOG_ERROR(u"OpenGL %d.%d is below 3.3\n", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
         return TW_FAIL;
     }
-    SDL_GL_SetSwapInterval(0);
+    // Wait for the display where the driver can; the application paces its frames where it cannot.
+    if (SDL_GL_SetSwapInterval(1) != 0)
+        SDL_GL_SetSwapInterval(0);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     mCaps.maxTextureWidth = mCaps.maxTextureHeight = maxSize;
