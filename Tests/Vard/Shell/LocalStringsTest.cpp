@@ -20,7 +20,11 @@ TEST(LocalStrings, ParsesLinesAndLineBreaks) {
         "other_slash;a\\tb\n"
         "utf;\xD0\x9F\xD1\x80\xD0\xB8\n"
         "dup;first\n"
-        "dup;second\n");
+        "dup;second\n"
+        "space_before_cr;Hello \r\n"
+        "bare_cr\r\n"
+        "three_cr;v;w\r\n"
+        "\r\n");
     struct Case {
         const char16_t* key;
         const char16_t* value;
@@ -35,9 +39,14 @@ TEST(LocalStrings, ParsesLinesAndLineBreaks) {
         {u"other_slash", u"a\\tb"},
         {u"utf", u"\u041F\u0440\u0438"},
         {u"dup", u"second"},
+        {u"space_before_cr", u"Hello "},  // trimmed first, then the carriage return goes
+        {u"bare_cr", u""},
+        {u"three_cr", u"v"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(s.GetString(c.key), c.value) << base::ToUtf8(c.key);
+    EXPECT_FALSE(s.HasKey(u"\r"));  // a line of only a carriage return is an empty line
+    EXPECT_FALSE(s.HasKey(u""));
 }
 
 TEST(LocalStrings, MissingKeyReadsQuestionMarksAndIsAppendedOnce) {
