@@ -29,7 +29,7 @@ ProfileData::ProfileData(file::Profiles& profiles, ProfileHost* host) : mProfile
 void ProfileData::Bind() {
     mProfile = mProfiles.CurrentProfile();
     mMode = -1;
-    mName = mProfiles.CurrentProfileName();
+    RefreshNames();
     if (!mProfile)
         return;
     Child("levels", true);

@@ -36,11 +36,14 @@ public:
     TWResultEnum LoadProfiles();
     TWResultEnum SaveProfiles();
 
+    // Makes the profile with exactly this name current; when there is none, the name is cleaned and the
+    // profile of the cleaned name is made current, created when missing.
     void SelectProfile(const base::WString& name);
+    // Removes the profile with exactly this name.
     void DeleteProfile(const base::WString& name);
     // Fails when another profile already has the name.
     TWResultEnum RenameCurrentProfile(const base::WString& name);
-    // Replaces the profile's element by a fresh one with the same name at the same place.
+    // Clears the progress of the profile with exactly this name; its name, place and settings stay.
     void ResetProfile(const base::WString& name);
     base::WString CurrentProfileName() const;
     std::vector<base::WString> ListProfileNames() const;
@@ -58,7 +61,8 @@ public:
     // A second running instance must not overwrite the first one's file at exit.
     void SetSaveAtExit(bool save) { mSaveAtExit = save; }
 
-    // Profile names keep no control characters: they would not survive the XML file.
+    // A name given to a new or renamed profile loses its control characters: they would not survive the
+    // XML file. Names already stored are used as they are.
     static base::WString CleanName(const base::WString& name);
 
 private:

@@ -425,3 +425,115 @@ TEST_F(ProfilesTest, AFileTheGameWritesAlwaysLoadsAgain) {
     EXPECT_EQ(again.CurrentProfileName(), u"big");
     EXPECT_EQ(data.Gems(), 7);
 }
+
+TEST_F(ProfilesTest, AStoredNameWithControlCharactersKeepsItsProgress) {
+    // Names typed in lose their control characters, but a file may hold such a name (an older game, a
+    // hand-edited file): the profile must stay the current one, with its progress, and be selectable and
+    // deletable by the name the list shows.
+    struct Case {
+        const char* stored;  // as written in the file
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {"a&#x9;b", u"a\tb"},
+        {"a&#xA;b", u"a\nb"},
+        {"a&#x1;b",
+         u"a\x01"
+         u"b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        dir.Write("profiles.xml", std::string("<Profiles currentProfile=\"") + c.stored +
+                                      "\"><Profile name=\"other\" version=\"4\"/><Profile name=\"" +
+                                      c.stored +
+                                      "\" version=\"4\"><gems amount=\"50\"/></Profile></Profiles>");
+        profiles.LoadProfiles();
+        ASSERT_FALSE(profiles.IsDamaged());
+        EXPECT_EQ(profiles.CurrentProfileName(), c.name);
+        EXPECT_EQ(profiles.ListProfileNames(), (std::vector<base::WString>{u"other", c.name}));
+
+        ProfileData data(profiles, &host);
+        data.Bind();
+        EXPECT_EQ(data.Gems(), 50);
+
+        // Chosen again from the list after another one.
+        data.SelectForPlay(u"other");
+        data.SelectForPlay(profiles.ListProfileNames()[1]);
+        EXPECT_EQ(data.Name(), c.name);
+        EXPECT_EQ(data.Gems(), 50);
+        EXPECT_EQ(profiles.ListProfileNames().size(), 2u);
+
+        // Saved and read again, it is still the same profile.
+        Profiles again;
+        again.SetFolder(base::FromUtf8(dir.Path()));
+        again.SetSaveAtExit(false);
+        again.LoadProfiles();
+        EXPECT_EQ(again.CurrentProfileName(), c.name);
+        EXPECT_EQ(again.ListProfileNames().size(), 2u);
+
+        data.DeleteCurrentProfile();
+        EXPECT_EQ(profiles.ListProfileNames(), std::vector<base::WString>{u"other"});
+        EXPECT_EQ(data.Name(), u"other");
+    }
+}
+
+TEST_F(ProfilesTest, ResettingProgressKeepsTheSettings) {
+    profiles.LoadProfiles();
+    ProfileData data(profiles, &host);
+    data.CreateProfile(u"anna");
+    data.SetMusicVolume(0.25f);
+    data.SetSoundVolume(0.5f);
+    data.SetFullScreen(false);
+    data.SetMode(2);
+    // Progress of every kind.
+    data.SetGems(40);
+    data.StoreLevelResult(0, 1, 2, LevelResult{10, 2, 30, 3, 4, 0, 2});
+    data.SetUpgradeLevel(1, 2);
+    data.SetEpisodeMarker(0, 2, 3);
+    data.SetEvent(1);
+    data.SetTutorialAvailable(false);
+    data.SetTutorialStepState(4, 2);
+    data.OpenSpot(u"spot_1", 0, 1);
+
+    host.windowed = false;  // a missing full-screen choice would now read as full screen
+    data.ResetCurrentProfile();
+
+    auto check = [&](ProfileData& d) {
+        EXPECT_EQ(d.Name(), u"anna");
+        EXPECT_FLOAT_EQ(d.MusicVolume(), 0.25f);
+        EXPECT_FLOAT_EQ(d.SoundVolume(), 0.5f);
+        EXPECT_FALSE(d.FullScreen());
+        EXPECT_EQ(d.Mode(), 2);
+        EXPECT_EQ(d.Gems(), host.startingGems);
+        EXPECT_EQ(d.TotalStars(-1), 0);
+        EXPECT_EQ(d.LastEpisode(), 0);
+        EXPECT_EQ(d.UpgradeLevel(1), -1);
+        EXPECT_EQ(d.EpisodeMarker(0, 2), 0);
+        EXPECT_FALSE(d.Event(1));
+        EXPECT_TRUE(d.TutorialAvailable());
+        EXPECT_FALSE(d.IsSpotOpened(u"spot_1", 0, 1));
+    };
+    {
+        SCOPED_TRACE("in memory");
+        check(data);
+    }
+    Profiles again;  // and in the file
+    again.SetFolder(base::FromUtf8(dir.Path()));
+    again.SetSaveAtExit(false);
+    again.LoadProfiles();
+    ProfileData reread(again, &host);
+    reread.Bind();
+    SCOPED_TRACE("read again");
+    check(reread);
+}
+
+TEST_F(ProfilesTest, BindingFillsTheListOfOtherProfiles) {
+    dir.Write("profiles.xml",
+              "<Profiles currentProfile=\"bert\"><Profile name=\"anna\"/><Profile name=\"bert\"/>"
+              "<Profile name=\"cleo\"/></Profiles>");
+    profiles.LoadProfiles();
+    ProfileData data(profiles, &host);
+    data.Bind();  // what the controller does at start, before any profile operation
+    EXPECT_EQ(data.Name(), u"bert");
+    EXPECT_EQ(data.OtherNames(), (std::vector<base::WString>{u"bert", u"cleo"}));
+}
