@@ -94,6 +94,20 @@ void RemoveStaleTemporaries(const std::string& folder) {
 
 }  // namespace
 
+const char* RenameFailureKey(RenameResult result) {
+    switch (result) {
+        case RenameResult::kOk:
+            return "";
+        case RenameResult::kEmptyName:
+            return "profile_name_empty";
+        case RenameResult::kNameTaken:
+            return "profile_name_taken";
+        case RenameResult::kNoProfile:
+            break;
+    }
+    return "profile_rename_failed";
+}
+
 Profiles::Profiles() : mDocument(std::make_unique<tinyxml2::XMLDocument>()) {
     StartFresh();
 }
@@ -286,16 +300,18 @@ void Profiles::DeleteProfile(const base::WString& name) {
     }
 }
 
-TWResultEnum Profiles::RenameCurrentProfile(const base::WString& rawName) {
+RenameResult Profiles::RenameCurrentProfile(const base::WString& rawName) {
     const base::WString name = CleanName(rawName);
     if (!mCurrent)
-        return TW_FAIL;
+        return RenameResult::kNoProfile;
+    if (name.empty())
+        return RenameResult::kEmptyName;
     tinyxml2::XMLElement* other = FindProfile(name);
     if (other && other != mCurrent)
-        return TW_FAIL;
+        return RenameResult::kNameTaken;
     mCurrent->SetAttribute("name", base::ToUtf8(name).c_str());
     mRoot->SetAttribute("currentProfile", base::ToUtf8(name).c_str());
-    return TW_OK;
+    return RenameResult::kOk;
 }
 
 void Profiles::ResetProfile(const base::WString& name) {
