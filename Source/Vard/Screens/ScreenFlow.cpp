@@ -329,17 +329,20 @@ void ScreenFlow::SelectProfile(int index) {
     mProfile.SelectForPlay(names[static_cast<size_t>(index)]);
 }
 
-void ScreenFlow::ConfirmNameEntry() {
+WString ScreenFlow::ConfirmNameEntry() {
     const WString name = pendingProfileName;
+    file::RenameResult result = file::RenameResult::kOk;
     if (screenState == kStateNewProfileName) {
         // The first start's unnamed profile already holds the player's settings: it takes the name.
         if (!HasProfileName() && ProfileNames().empty() && !mProfile.Name().empty())
-            mProfile.RenameCurrentProfile(name);
+            result = mProfile.RenameCurrentProfile(name);
         else
             mProfile.CreateProfile(name);
     } else if (screenState == kStateRenameProfile) {
-        mProfile.RenameCurrentProfile(name);
+        result = mProfile.RenameCurrentProfile(name);
     }
+    if (result != file::RenameResult::kOk)
+        return Localised(file::RenameFailureKey(result));
     mHud->PopWindow();
     pendingProfileName.clear();
     if (nameEntryOrigin == u"mmenu") {
@@ -353,6 +356,7 @@ void ScreenFlow::ConfirmNameEntry() {
         screenState = kStateProfileList;
     }
     mHud->RefreshTop();
+    return WString();
 }
 
 void ScreenFlow::CancelRename() {
@@ -384,9 +388,17 @@ int ScreenFlow::LevelCount(int episode, int mode) const {
     return mBattle->Tables().episodes.LevelCountForMode(episode, mode);
 }
 
-void ScreenFlow::OnProfileSelected(ProfileData& profile) {
-    walletGems = profile.Gems();
-    tab = profile.Mode();
+void ScreenFlow::TakeWalletAndMode(int gems, int mode) {
+    walletGems = gems;
+    tab = mode;
+}
+
+void ScreenFlow::ReloadTutorial(ProfileData& profile) {
+    (void)profile;
+}
+
+void ScreenFlow::SwitchScreenMode() {
+    mHost.ToggleScreenMode();
 }
 
 void ScreenFlow::OnProfileReset(ProfileData& profile) {

@@ -74,7 +74,9 @@ public:
     std::vector<WString> ProfileNames() const;
     int NamedProfileCount() const { return static_cast<int>(ProfileNames().size()); }
     void SelectProfile(int index);
-    void ConfirmNameEntry();
+    // Creates or renames with the entered name and leaves the entry; when the store refuses the name the entry
+    // stays open and the answer is the localised reason (empty on success).
+    WString ConfirmNameEntry();
     void CancelRename();
     void DeleteCurrentProfile();
     void ResetCurrentProfile();
@@ -107,7 +109,9 @@ public:
     int CurrentMode() const override { return tab == 3 ? 3 : -1; }
     bool IsWindowed() const override;
     int LevelCount(int episode, int mode) const override;
-    void OnProfileSelected(ProfileData& profile) override;
+    void TakeWalletAndMode(int gems, int mode) override;
+    void ReloadTutorial(ProfileData& profile) override;
+    void SwitchScreenMode() override;
     void OnProfileReset(ProfileData& profile) override;
 
     // --- state ---
