@@ -49,10 +49,14 @@ std::vector<PathSample> LinkCurve::Sample(int offset) const {
         length += std::hypot(c.x - prev.x, c.y - prev.y);
         prev = c;
     }
-    const float step = length / 20.0f;
+    // Samples lie a twentieth of the length apart, and walkers go one spacing past the last one (see
+    // VardEnemy::Move), so there are twenty. A twenty-first could only be the end of the link, reached by
+    // rounding when the small steps add up to the spacing exactly: walkers would overshoot by a spacing.
+    constexpr size_t kCount = 20;
+    const float step = length / static_cast<float>(kCount);
     std::vector<PathSample> out;
     int k = 0;
-    while (k <= kSteps) {
+    while (k <= kSteps && out.size() < kCount) {
         const float t = k * kDt;
         CurvePoint n = Normal(t);
         CurvePoint c = Lane(t, o);

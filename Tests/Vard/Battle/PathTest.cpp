@@ -106,6 +106,28 @@ TEST(LinkCurveTest, StraightLinkSamplesAreEvenAndOffsetByTheLane) {
     }
 }
 
+TEST(LinkCurveTest, SamplesStopOneSpacingBeforeTheEndOfTheLink) {
+    // Walkers go one spacing past the last sample, so no sample may sit on the end. The diagonal link's
+    // sums of small steps come out exactly at the spacing, which once put a twenty-first sample there.
+    const struct {
+        float ex, ey, ax, ay;
+        int lane;
+    } cases[] = {
+        {130, 260, 70, 180, 0}, {130, 260, 70, 180, -20},  {210, 100, 110, 100, 0}, {210, 100, 110, 100, 20},
+        {40, 52, 25, 76, 0},    {700, 300, 300, 500, -20}, {10, 100, 10, 100, 0},  // a link of no length
+    };
+    for (const auto& c : cases) {
+        const VardPoint s = Pt(1, 10, 100), e = Pt(2, c.ex, c.ey);
+        const LinkCurve curve(s, e, Ln(1, 2, c.ax, c.ay));
+        const auto samples = curve.Sample(c.lane);
+        ASSERT_EQ(samples.size(), 20u) << c.ex << "," << c.ey << " lane " << c.lane;
+        const CurvePoint end = curve.Lane(1.0f, static_cast<float>(c.lane));
+        const float spacing = std::hypot(samples[1].x - samples[0].x, samples[1].y - samples[0].y);
+        const float left = std::hypot(end.x - samples.back().x, end.y - samples.back().y);
+        EXPECT_NEAR(left, spacing, 0.1f * spacing + 1e-4f) << c.ex << "," << c.ey << " lane " << c.lane;
+    }
+}
+
 LevelData ForkLevel() {
     LevelData level;
     level.points = {Pt(1, 0, 0, true), Pt(2, 100, 0), Pt(3, 200, 0, false, true), Pt(5, 100, 100, true)};

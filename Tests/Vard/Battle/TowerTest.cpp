@@ -282,8 +282,9 @@ TEST(ModifierTest, StunHalvesSpeedHoldStops) {
             e.AddModifier(std::make_unique<HoldModifier>(nullptr));
         const float x0 = e.x;
         b.Run(1.0f);
+        // A second at 100 px/s, 50 px/s and standing; walkers go 20/19 of their speed (see EnemyTest).
         const float expected[] = {100, 50, 0};
-        EXPECT_NEAR(e.x - x0, expected[kind], 3.0f) << kind;
+        EXPECT_NEAR(e.x - x0, expected[kind] * 20.0f / 19.0f, 3.0f) << kind;
     }
 }
 
