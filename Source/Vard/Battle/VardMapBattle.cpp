@@ -233,8 +233,9 @@ void VardMap::FrameStep(float f) {
         return;
     }
     score.Update(f);
+    // Spells recharge in battle time: not while paused, twice as fast at speed 2 (the HUD draws them so).
     for (auto& [number, left] : spellRecharge)
-        left = std::max(0.0f, left - f);
+        left = std::max(0.0f, left - a);
     for (auto& t : towers) {
         t->bonus = TowerBonus{};
         t->boosted = false;

@@ -359,4 +359,32 @@ TEST(MenuTest, PaidSpotsMustBeBoughtFirst) {
     EXPECT_FALSE(b.map.BuySpot(0));
 }
 
+TEST(SpellTest, RechargeCountsBattleTime) {
+    // The upgraded cooldown of 10 s runs down with the game speed: not at all while paused, twice as fast
+    // at speed 2. The spell can be cast again only once it has run out.
+    const struct {
+        int speed;
+        float seconds;
+        float left;
+    } cases[] = {{0, 30, 10}, {1, 4, 6}, {2, 4, 2}, {2, 5.5f, 0}, {1, 11, 0}};
+    for (const auto& c : cases) {
+        TestBattle b(R"(<wave timeout="100" spawn="1"><u id="2" upgrade="1" x="0" y="-65"/></wave>)");
+        VardUnitDef bolt = Ammo(3001, 100, false);
+        bolt.type = 4;
+        bolt.strength = 5;
+        bolt.speed = 1;
+        bolt.cooldown = 20;
+        b.map.store.Add(bolt);
+        b.map.rules.spellDefinitions[1] = 3001;
+        b.map.rules.upgradeDefinition = [](VardUnitDef& d) { d.cooldown /= 2; };
+        ASSERT_TRUE(b.map.CastSpell(1, 300, 200));
+        EXPECT_FLOAT_EQ(b.map.SpellRecharge(1), 10.0f);
+        b.map.SetGameSpeed(c.speed);
+        b.Run(c.seconds);
+        EXPECT_NEAR(b.map.SpellRecharge(1), c.left, 0.05f)
+            << "speed " << c.speed << ", " << c.seconds << " s";
+        EXPECT_EQ(b.map.CastSpell(1, 300, 200), c.left == 0.0f) << "speed " << c.speed << ", " << c.seconds;
+    }
+}
+
 }  // namespace
