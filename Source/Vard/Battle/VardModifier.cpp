@@ -310,7 +310,9 @@ void HealerModifier::Apply(VardMap& map, VardEnemy* healer, VardTower*, float) {
 
 void ShamanModifier::Apply(VardMap& map, VardEnemy* shaman, VardTower*, float) {
     period = mPeriod;
-    if (!shaman || shaman->slow != 0.0f)
+    // A dying summoner does nothing, nor does one whose killing blow came this frame before its own update
+    // noticed it: the special state would take it out of dying, and it would die and pay a second time.
+    if (!shaman || shaman->slow != 0.0f || shaman->Dying() || shaman->health <= 0.0f)
         return;
     shaman->state = VardEnemy::kSpecial;
     shaman->animClock = 0.0f;

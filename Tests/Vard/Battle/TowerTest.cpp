@@ -288,6 +288,48 @@ TEST(ModifierTest, StunHalvesSpeedHoldStops) {
     }
 }
 
+TEST(ModifierTest, ADeadSummonerNeitherSummonsNorDiesAgain) {
+    // The summoning aura fires in the frame of the killing blow, or later while the body lies dying: either
+    // way the summoner dies once, pays once and opens no portal.
+    for (const bool sameFrame : {true, false}) {
+        TestBattle b(R"(<wave timeout="0" spawn="1"><u id="5" upgrade="1" x="0" y="-65"/></wave>)");
+        VardUnitDef shaman = Enemy(5, 80, 35, 14);
+        shaman.summon = true;
+        shaman.cooldown = 10;
+        shaman.ammoid = 2201;
+        shaman.fps = 12;
+        b.map.store.Add(shaman);
+        VardUnitDef portal = Ammo(2201, 0, false);
+        portal.cooldown = 3;
+        portal.speed = 0.5f;
+        portal.onFire = "portal";
+        b.map.store.Add(portal);
+        b.map.store.Add(Enemy(0, 10, 50));
+        VardSpriteSet set;
+        set.groups["walk"].resize(4);
+        set.groups["death"].resize(6);  // half a second of dying, then the fade
+        set.groups["special"].resize(4);
+        b.map.store.Find(5)->sprites = &set;
+        b.Run(1.0f);
+        ASSERT_EQ(b.map.Enemies().size(), 1u);
+        VardEnemy& e = *b.map.Enemies()[0];
+        VardModifier* aura = nullptr;
+        for (const auto& m : e.modifiers)
+            aura = dynamic_cast<ShamanModifier*>(m.get()) ? m.get() : aura;
+        ASSERT_NE(aura, nullptr);
+        e.health = 0.0f;  // a killing blow of this frame
+        if (!sameFrame)
+            b.Run(0.1f);
+        aura->tick = aura->period + 1.0f;  // fires at its next update
+        b.Run(3.0f);
+        EXPECT_EQ(b.map.score.killScore, 14) << sameFrame;
+        EXPECT_EQ(b.events.Count(b.events.sounds, "enemy5die"), 1) << sameFrame;
+        EXPECT_EQ(b.events.Find("portal"), nullptr) << sameFrame;
+        EXPECT_EQ(b.events.Count(b.events.sounds, "enemy5special"), 0) << sameFrame;
+        EXPECT_TRUE(b.map.Enemies().empty()) << sameFrame;
+    }
+}
+
 TEST(ModifierTest, BoostersBoostOthersButNotEachOther) {
     TestBattle b(kOneWave, 10000);
     VardUnitDef booster = Tower(40000, -1, 0, 400, 10, 0);
