@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "Vard/Data/SheetTokenizer.h"
+
 namespace tool {
 
 namespace {
@@ -45,13 +47,7 @@ void PrintUsage(const Command& command) {
 }
 
 bool ParseInt(const std::string& text, int& out) {
-    try {
-        size_t used = 0;
-        out = std::stoi(text, &used);
-        return used == text.size();
-    } catch (...) {
-        return false;
-    }
+    return sheet::ParseWholeInt(text, out);
 }
 
 }  // namespace tool
