@@ -5,6 +5,7 @@
 
 #include "Tarnwell/Core/Base/Log.h"
 #include "Vard/Battle/VardMap.h"
+#include "Vard/Data/SheetTokenizer.h"
 
 namespace {
 
@@ -129,8 +130,8 @@ void VardEnemy::Die(VardMap& map) {
             bonus += td.health / 100.0f;
     }
     const float r = def->cost;
-    const int reward =
-        static_cast<int>(r + static_cast<int>(r * bonus + 0.5f) + std::ceil(r * map.killBonus));
+    const int reward = sheet::ClampToInt(static_cast<double>(r) + std::trunc(r * bonus + 0.5f) +
+                                         std::ceil(r * map.killBonus));
     map.score.BookKill(reward, x, y);
     map.FloatingText(4, "+ " + std::to_string(reward), x, y - 50.0f);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Vard/Battle/VardMap.h"
+#include "Vard/Data/SheetTokenizer.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ void GoldIncomerModifier::Apply(VardMap& map, VardEnemy*, VardTower* tower, floa
         return;
     map.PlaySoundf("tower%dshot", def.id);
     const VardUnitDef upgraded = map.Upgraded(def);
-    const int amount = static_cast<int>(upgraded.goldIncome * tower->spot->incomeMult);
+    const int amount = sheet::ClampToInt(upgraded.goldIncome * tower->spot->incomeMult);
     map.FloatingText(4, "+" + std::to_string(amount), tower->x, tower->y);
     map.score.AddCoins(amount);
     tower->state = VardTower::kFiring;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "BattleSupport.h"
 
@@ -261,6 +262,59 @@ TEST(ScoreTest, ShownCoinsWalkTowardThePurse) {
         s.Update(0.01f);
         EXPECT_EQ(s.shownCoins, v);
     }
+}
+
+TEST(ScoreTest, ThePurseSaturatesInsteadOfOverflowing) {
+    // An absurd budget, its bonus, kills, combos, income, a refund and payments: the purse and its
+    // counters stop at the ends of the 32-bit range.
+    const int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const struct {
+        int budget;
+        float bonus;
+        int coins;
+    } cases[] = {{kMax, 0.0f, kMax},
+                 {kMax, 0.5f, kMax},
+                 {2000000000, 0.1f, kMax},
+                 {kMin, 0.5f, kMin},
+                 {1000, 0.5f, 1500}};
+    for (const auto& c : cases) {
+        TestBattle b(R"(<wave timeout="100" spawn="1"><u id="1" upgrade="1" x="0" y="-65"/></wave>)",
+                     c.budget);
+        b.map.rules.reloadTables = [&c](VardMap& map) { map.budgetBonus = c.bonus; };
+        b.map.StartLevel();
+        EXPECT_EQ(b.map.score.coins, c.coins) << c.budget << " + " << c.bonus;
+        EXPECT_EQ(b.map.score.startBudget, c.coins) << c.budget << " + " << c.bonus;
+        b.map.score.coins = kMax - 3;
+        for (int i = 0; i < 3; ++i)
+            b.map.score.BookKill(kMax, 0, 0);  // a chain of three: its combo is paid a second later
+        b.map.score.AddCoins(kMax);
+        for (int i = 0; i < 90; ++i)
+            b.map.score.Update(1.0f / 60.0f);
+        EXPECT_EQ(b.map.score.coins, kMax);
+        EXPECT_EQ(b.map.score.killScore, kMax);
+        EXPECT_EQ(b.map.score.comboTotal, 4);
+        EXPECT_EQ(b.map.score.shownCoins, 90 * 4);
+        b.map.score.PayCoins(kMin);
+        EXPECT_EQ(b.map.score.coins, kMax);
+        EXPECT_EQ(b.map.score.spent, kMin);
+        b.map.score.PayCoins(kMax);
+        b.map.score.PayCoins(kMax);
+        EXPECT_EQ(b.map.score.coins, -kMax);
+        b.map.score.AddCoins(kMin);
+        EXPECT_EQ(b.map.score.coins, kMin);
+        for (int i = 0; i < 10; ++i)
+            b.map.score.Update(1.0f / 60.0f);  // the shown coins walk down from far above
+        EXPECT_EQ(b.map.score.shownCoins, 80 * 4);
+    }
+    // A kill reward beyond the range.
+    TestBattle b(R"(<wave timeout="0" spawn="1"><u id="7" upgrade="1" x="0" y="-65"/></wave>)", 10);
+    b.map.store.Add(Enemy(7, 10, 50, 3e9f));
+    b.Run(0.1f);
+    ASSERT_EQ(b.map.Enemies().size(), 1u);
+    b.map.Enemies()[0]->health = 0.0f;
+    b.Run(0.1f);
+    EXPECT_EQ(b.map.score.killScore, kMax);
+    EXPECT_EQ(b.map.score.coins, kMax);
 }
 
 }  // namespace
