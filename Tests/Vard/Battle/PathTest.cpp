@@ -200,6 +200,27 @@ TEST(LevelCheckTest, ReportsEveryKindOfDataError) {
         "wave 0 names the unknown unit 5",          "wave 1 is linked to the missing wave 4",
     };
     EXPECT_EQ(problems, expected);
+    // More than one goal: enemies walk to the first, the paths are prepared for the last.
+    const struct {
+        const char* goals;
+        const char* problem;
+    } goalCases[] = {
+        {"<p id='3' x='20' y='0'><goal>1</goal></p>", nullptr},
+        {"<p id='3' x='20' y='0'><goal>1</goal></p><p id='7' x='30' y='0'><goal>1</goal></p>",
+         "points 3 and 7 are marked as the goal: a level has one"},
+        {"<p id='3' x='20' y='0'><goal>1</goal></p><p id='7' x='30' y='0'><goal>1</goal></p>"
+         "<p id='8' x='40' y='0'><goal>1</goal></p>",
+         "points 3, 7 and 8 are marked as the goal: a level has one"},
+    };
+    for (const auto& c : goalCases) {
+        LevelData goals;
+        ASSERT_TRUE(ParseLevel(std::string("<map><points><p id='1' x='0' y='0'><spawn>1</spawn></p>") +
+                                   c.goals + "</points><links><l sid='1' eid='3'/></links></map>",
+                               goals));
+        const auto found = CheckLevel(goals, store);
+        EXPECT_EQ(found, c.problem ? std::vector<std::string>{c.problem} : std::vector<std::string>{})
+            << c.goals;
+    }
     LevelData empty;
     ParseLevel("<map/>", empty);
     EXPECT_EQ(CheckLevel(empty, store), (std::vector<std::string>{"no point is marked as the goal",
