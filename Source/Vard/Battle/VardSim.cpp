@@ -1,5 +1,6 @@
 #include "Vard/Battle/VardSim.h"
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -149,7 +150,9 @@ SimResult VardSim::Run(int episode, int level, int mode, Player player, const st
     mMap.SetGameSpeed(speed);
     VardBot bot;
     size_t next = 0;
-    while (mMap.Playing() && mMap.gameTime < limit) {
+    // A paused game (a script may set speed 0) never reaches the limit in game time: count frames too.
+    const double maxFrames = std::ceil(limit / kFrameTime);
+    for (double frame = 0; mMap.Playing() && mMap.gameTime < limit && frame < maxFrames; ++frame) {
         mMap.FrameStep(kFrameTime);
         if (player == kBot)
             bot.Think(mMap);

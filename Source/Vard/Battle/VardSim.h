@@ -46,7 +46,8 @@ public:
     // Parses a script ("<time> <command> <numbers...>" per line, "#" comments); false on a bad line.
     static bool ParseScript(const std::string& text, std::vector<SimAction>& out, std::string& error);
 
-    // Plays a level (episode and level from 0) to its end or until `limit` seconds of game time.
+    // Plays a level (episode and level from 0) to its end or until `limit` seconds of game time or the
+    // frames of `limit` seconds have passed.
     SimResult Run(int episode, int level, int mode, Player player, const std::vector<SimAction>& script,
                   int speed, double limit = 7200.0);
 
