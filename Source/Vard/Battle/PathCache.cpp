@@ -114,6 +114,8 @@ const std::vector<PathSample>* PathCache::Get(const LevelData& level, int link, 
 }
 
 void PathCache::Prepare(const LevelData& level) {
+    if (level.points.empty())
+        return;  // no level (its loading said why), so nothing to walk
     MapGraph graph(level.points, level.links);
     const VardPoint* goal = graph.LastGoal();
     auto spawns = graph.SpawnPoints();

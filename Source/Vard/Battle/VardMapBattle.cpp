@@ -144,6 +144,8 @@ void VardMap::StartLevel() {
         xml.clear();
     }
     LoadLevel(xml);
+    if (!xml.empty() && !level.parsed)
+        TW_LOG_ERROR(u"the level file '%s' is not a level document: the battlefield stays empty\n", path);
     gameSpeed = 1;
     if (events)
         events->PlayMusic(LevelMusicPath(episode));

@@ -173,5 +173,7 @@ SimResult VardSim::Run(int episode, int level, int mode, Player player, const st
     r.escaped = mMap.score.escaped;
     r.gameTime = mMap.gameTime;
     r.frames = mMap.frames;
+    r.levelRead = mMap.level.parsed;
+    r.tablesRead = !mMap.store.Rows().empty();
     return r;
 }

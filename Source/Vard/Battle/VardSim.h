@@ -24,6 +24,10 @@ struct SimResult {
     int escaped = 0;
     double gameTime = 0.0;
     long long frames = 0;
+    // Whether the level file was read as a level, and whether the unit sheets gave any definition; a run
+    // without them plays an empty battlefield (not part of the JSON).
+    bool levelRead = false;
+    bool tablesRead = false;
     std::string Json() const;
 };
 

@@ -226,11 +226,14 @@ bool ParseLevel(std::string_view xml, LevelData& out) {
             out.waves.push_back(std::move(w));
         }
     }
-    bool hasGoal = false;
+    int goals = 0;
     for (const auto& p : out.points)
-        hasGoal = hasGoal || p.IsGoal();
-    if (!out.points.empty() && !hasGoal)
+        goals += p.IsGoal() ? 1 : 0;
+    if (!out.points.empty() && goals == 0)
         TW_LOG_ERROR(u"%s\n", u"level has no goal point");
+    if (goals > 1)
+        TW_LOG_ERROR(
+            u"level has %d goal points: enemies walk to the first, paths are prepared for the last\n", goals);
     return true;
 }
 

@@ -79,6 +79,17 @@ TEST(SimTest, MissingLevelEndsAtOnce) {
     const SimResult r = sim.Run(5, 5, 1, VardSim::kBot, {}, 1);
     EXPECT_TRUE(r.won);  // an empty battlefield has no waves left
     EXPECT_EQ(r.waves, 0);
+    EXPECT_FALSE(r.levelRead);  // which the tool reports as a failure
+    EXPECT_TRUE(r.tablesRead);
+    const SimResult read = sim.Run(0, 0, 1, VardSim::kIdle, {}, 1);
+    EXPECT_TRUE(read.levelRead);
+    EXPECT_TRUE(read.tablesRead);
+    VardSim bare([](const base::WString& path) {
+        return base::ToUtf8(path).rfind("vard/levels_", 0) == 0 ? ReadData(path) : std::string();
+    });
+    const SimResult noTables = bare.Run(0, 0, 1, VardSim::kIdle, {}, 1);
+    EXPECT_TRUE(noTables.levelRead);
+    EXPECT_FALSE(noTables.tablesRead);
 }
 
 TEST(SimTest, RunsEndAtTheirLimitInFramesAsWellAsInGameTime) {
