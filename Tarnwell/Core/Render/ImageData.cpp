@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string_view>
 
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Render/Texture.h"
@@ -69,6 +70,66 @@ bool PngLooksWhole(const std::vector<uint8_t>& b) {
         at += 12 + length;
     }
     return false;
+}
+
+// The format stb_image takes a file for: it looks for these signatures in this order and tries what has
+// none as a TGA. PSD, Softimage PIC, PNM and HDR files are read by the library too, but not by the engine.
+base::WString StbFormatOf(const std::vector<uint8_t>& b) {
+    auto startsWith = [&b](std::string_view s) {
+        return b.size() >= s.size() && std::memcmp(b.data(), s.data(), s.size()) == 0;
+    };
+    if (startsWith("\x89PNG\r\n\x1A\n"))
+        return u"png";
+    if (startsWith("BM"))
+        return u"bmp";
+    if (startsWith("GIF8"))
+        return u"gif";
+    if (startsWith("8BPS") || startsWith("\x53\x80\xF6\x34"))
+        return u"";
+    size_t fill = 0;
+    while (fill < b.size() && b[fill] == 0xFF)
+        ++fill;
+    if (fill > 0 && fill < b.size() && b[fill] == 0xD8)
+        return u"jpg";
+    if (startsWith("P5") || startsWith("P6") || startsWith("#?RADIANCE\n") || startsWith("#?RGBE\n"))
+        return u"";
+    return u"tga";
+}
+
+// stb_image 2.27 (the Debian package) writes past its Huffman tables when one table of a DHT segment
+// counts more than 256 codes. Walk the segments as it does (entropy-coded data up to the next marker, every
+// table of a DHT segment until its length is used up) and refuse such a file.
+bool JpegTablesFit(const std::vector<uint8_t>& b) {
+    auto at = [&b](size_t i) -> size_t { return i < b.size() ? b[i] : 0; };
+    size_t i = 0;
+    while (i + 1 < b.size()) {
+        if (b[i] != 0xFF || b[i + 1] == 0xFF) {
+            ++i;  // entropy-coded data or a fill byte
+            continue;
+        }
+        const uint8_t marker = b[i + 1];
+        if (marker == 0xD9)
+            return true;
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;  // a stuffed zero or a marker without a segment
+            continue;
+        }
+        const size_t length = at(i + 2) << 8 | at(i + 3);
+        if (marker == 0xC4) {
+            size_t table = i + 4;
+            for (int64_t left = static_cast<int64_t>(length) - 2; left > 0;) {
+                size_t codes = 0;
+                for (int k = 1; k <= 16; ++k)
+                    codes += at(table + k);
+                if (codes > 256)
+                    return false;
+                table += 17 + codes;
+                left -= static_cast<int64_t>(17 + codes);
+            }
+        }
+        i += 2 + length;
+    }
+    return true;
 }
 
 }  // namespace
@@ -196,8 +257,18 @@ TWResultEnum ImageDataStb::Open(base::Stream& stream, const base::WString& exten
     std::vector<uint8_t> bytes = base::ReadAll(stream, kMaxEncodedImage + 1);
     if (bytes.empty() || bytes.size() > kMaxEncodedImage)
         return TW_FAIL;
-    if (extension.substr(0, 4) == u".png" && !PngLooksWhole(bytes)) {
+    // The extension names the format, as the decoder would otherwise go by the content alone.
+    const base::WString format = extension.substr(1, 3);
+    if (StbFormatOf(bytes) != format) {
+        TW_LOG_ERROR(u"The file is not a %s image\n", format);
+        return TW_FAIL;
+    }
+    if (format == u"png" && !PngLooksWhole(bytes)) {
         TW_LOG_ERROR(u"The PNG image is damaged or truncated\n");
+        return TW_FAIL;
+    }
+    if (format == u"jpg" && !JpegTablesFit(bytes)) {
+        TW_LOG_ERROR(u"The JPEG image has a damaged Huffman table\n");
         return TW_FAIL;
     }
     // The size comes from the header alone; nothing is decoded or allocated for a size that cannot be.

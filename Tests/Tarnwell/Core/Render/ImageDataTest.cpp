@@ -301,6 +301,58 @@ TEST(StbImageTest, ImpossibleSizesFailBeforeDecoding) {
     EXPECT_EQ(Decode(withTail(TgaHeader(20000, 1, false), 80000), u".tga", nullptr, 20000).read, TW_OK);
 }
 
+// The extension names the format: a file in another one, or in one the engine does not read (stb_image
+// would take a PNM for anything without a signature of its own), does not load.
+TEST(StbImageTest, ContentMustBeTheFormatTheExtensionNames) {
+    const Bytes png = Encode(Encoding::Png, 2, 2, Bytes(16, 255)),
+                jpg = Encode(Encoding::Jpg, 8, 8, Bytes(256, 255));
+    const std::string pnm = "P6 1 1 255\n\xff\x00\x00";
+    struct Case {
+        const char* name;
+        const char16_t* ext;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"png as jpg", u".jpg", png},
+        {"jpeg as png", u".png", jpg},
+        {"gif as bmp", u".bmp", kGif},
+        {"bmp as tga", u".tga", Bmp24()},
+        {"jpeg as tga", u".tga", jpg},
+        {"pnm as tga", u".tga", Bytes(pnm.begin(), pnm.end())},
+        {"tga as gif", u".gif", Tga(1, 1, Bytes(4, 255))},
+    };
+    for (const Case& c : cases) {
+        Decoded d = Decode(c.file, c.ext);
+        EXPECT_TRUE(d.made) << c.name;
+        EXPECT_NE(d.open, TW_OK) << c.name;
+    }
+    EXPECT_EQ(Decode(png, u".png").read, TW_OK);
+    EXPECT_EQ(Decode(jpg, u".jpg").read, TW_OK);
+}
+
+// A Huffman table of more than 256 codes made the decoder write past its tables (found by ImageDecodeFuzz).
+TEST(StbImageTest, JpegWithAnOversizedHuffmanTableFails) {
+    const Bytes jpg = Encode(Encoding::Jpg, 8, 8, Bytes(256, 255));
+    ASSERT_EQ(Decode(jpg, u".jpg").read, TW_OK);
+    // A DHT segment right after the start marker: DC table 0 with counts[k] codes of length k + 1.
+    auto withTable = [&jpg](const std::vector<uint8_t>& counts) {
+        size_t codes = 0;
+        for (uint8_t n : counts)
+            codes += n;
+        const size_t length = 2 + 17 + codes;
+        Bytes table = {0xFF, 0xC4, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), 0x00};
+        table.insert(table.end(), counts.begin(), counts.end());
+        table.insert(table.end(), codes, 0);
+        Bytes file = jpg;
+        file.insert(file.begin() + 2, table.begin(), table.end());
+        return file;
+    };
+    // 256 codes, the most a table may have: 255 of 8 bits and one of 9.
+    EXPECT_EQ(Decode(withTable({0, 0, 0, 0, 0, 0, 0, 255, 1, 0, 0, 0, 0, 0, 0, 0}), u".jpg").read, TW_OK);
+    EXPECT_NE(Decode(withTable({0, 0, 0, 0, 0, 0, 0, 255, 2, 0, 0, 0, 0, 0, 0, 0}), u".jpg").open, TW_OK);
+    EXPECT_NE(Decode(withTable(std::vector<uint8_t>(16, 255)), u".jpg").open, TW_OK);
+}
+
 TEST(StbImageTest, DamagedFilesFailCleanly) {
     Bytes rgba(16 * 16 * 4, 200);
     const Bytes png = Encode(Encoding::Png, 16, 16, rgba), jpg = Encode(Encoding::Jpg, 16, 16, rgba),
