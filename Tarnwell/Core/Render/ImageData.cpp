@@ -282,7 +282,7 @@ TWResultEnum ImageDataStb::Open(base::Stream& stream, const base::WString& exten
     if (height < 0 && height != INT_MIN)
         height = -height;
     if (!SideFits(width, height)) {
-        TW_LOG_ERROR(u"The image is %dx%d, larger than a texture may be (%d)\n", width, height, mMaxSide);
+        TW_LOG_ERROR(u"The image is %dx%d, not a texture size (1 to %d a side)\n", width, height, mMaxSide);
         return TW_FAIL;
     }
     if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 > bytes.size() * kMaxExpansion) {
