@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Content.h"
+#include "Lettering.h"
 #include "Paint.h"
 
 namespace fs = std::filesystem;
@@ -160,7 +161,15 @@ int main(int argc, char** argv) {
                         WriteInterface(out, spells);
                         return true;
                     }});
-    jobs.push_back({"logos", "", [&]() {
+    // Lettering depends on the font files too.
+    std::string fonts;
+    for (Typeface face : {Typeface::Display, Typeface::Label, Typeface::Heading})
+        fonts += TypefaceFile(face) + ":" + std::to_string(HashText(ReadFile(TypefaceFile(face)))) + "\n";
+    jobs.push_back({"menus", fonts, [&]() {
+                        WriteMenus(out);
+                        return true;
+                    }});
+    jobs.push_back({"logos", fonts, [&]() {
                         WriteLogos(out);
                         return true;
                     }});
