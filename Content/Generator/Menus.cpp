@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "Content.h"
 #include "Lettering.h"
@@ -63,8 +65,8 @@ void VerticalFill(cairo_t* cr, double y0, double y1, Rgb top, Rgb mid, Rgb botto
 // A gold-framed plaque filling a w x h picture (the button's own rectangle): a soft shadow inside the
 // margin, the bevelled frame, the coloured face with a gloss, an engraved inner line and gems at the points.
 // `over` is the lit state: a warmer, lighter face, a glow from the middle and a brighter frame.
-void Plaque(cairo_t* cr, int w, int h, Rgb face, bool over) {
-    const double margin = 5, point = h * 0.28;
+void Plaque(cairo_t* cr, int w, int h, Rgb face, bool over, double pointRatio = 0.28) {
+    const double margin = 5, point = h * pointRatio;
     const double frameIn = margin, faceIn = margin + std::max(4.0, h * 0.07);
     auto shape = [&](double in) {
         return [=](cairo_t* c) {
@@ -202,24 +204,242 @@ void Badge(cairo_t* cr, int w, int h, const std::string& letters) {
                    [&](cairo_t* c) { TextPathCentred(c, run, letters, w / 2.0, base); });
 }
 
-// How the game draws a label: white letters with a dark outline and shadow, centred in `box`.
+// A framed panel of w x h with a soft shadow in a margin `m` around it: a carved wooden frame with gold
+// trim and corner brackets around a dark leather field.
+void Panel(cairo_t* cr, int w, int h, int m) {
+    const double x = m, y = m, pw = w - 2 * m, ph = h - 2 * m, frame = 17;
+    Surface shadow = SoftShadow(w, h, 10, {0, 0, 0}, 0.75, [&](cairo_t* c) {
+        RoundRect(c, x, y + 4, pw, ph, 20);
+        cairo_fill(c);
+    });
+    cairo_set_source_surface(cr, shadow.s, 0, 3);
+    cairo_paint(cr);
+    RoundRect(cr, x, y, pw, ph, 20);
+    cairo_pattern_t* wood = cairo_pattern_create_linear(x, y, x + pw * 0.3, y + ph);
+    cairo_pattern_add_color_stop_rgb(wood, 0, 0.50, 0.32, 0.19);
+    cairo_pattern_add_color_stop_rgb(wood, 0.5, 0.36, 0.22, 0.13);
+    cairo_pattern_add_color_stop_rgb(wood, 1, 0.22, 0.13, 0.08);
+    cairo_set_source(cr, wood);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(wood);
+    SetColor(cr, pal::kOutline);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    // Grain: long faint waves along the frame.
+    cairo_save(cr);
+    RoundRect(cr, x + 2, y + 2, pw - 4, ph - 4, 18);
+    cairo_clip(cr);
+    Rng rng(static_cast<uint64_t>(w * 7919 + h));
+    for (double gy = y + 3; gy < y + ph; gy += rng.Uniform(3, 6)) {
+        cairo_move_to(cr, x, gy);
+        for (double gx = x; gx <= x + pw; gx += 40)
+            cairo_line_to(cr, gx, gy + std::sin(gx / 37.0 + gy) * 1.2);
+        SetColor(cr, Hex(0x1a0c06), rng.Uniform(0.08, 0.2));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    Surface frameBevel = Bevel(w, h, 3, 0.5, [&](cairo_t* c) {
+        RoundRect(c, x, y, pw, ph, 20);
+        cairo_fill(c);
+    });
+    cairo_set_source_surface(cr, frameBevel.s, 0, 0);
+    cairo_paint(cr);
+    // The field.
+    RoundRect(cr, x + frame, y + frame, pw - 2 * frame, ph - 2 * frame, 8);
+    cairo_pattern_t* field = cairo_pattern_create_radial(x + pw * 0.45, y + ph * 0.35, 10, x + pw / 2,
+                                                         y + ph / 2, std::max(pw, ph) * 0.75);
+    cairo_pattern_add_color_stop_rgb(field, 0, 0.27, 0.16, 0.17);
+    cairo_pattern_add_color_stop_rgb(field, 1, 0.10, 0.06, 0.08);
+    cairo_set_source(cr, field);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(field);
+    SetColor(cr, kFrameGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke_preserve(cr);
+    SetColor(cr, pal::kOutline, 0.8);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    // Inner shadow of the field under the frame.
+    cairo_save(cr);
+    RoundRect(cr, x + frame + 1.5, y + frame + 1.5, pw - 2 * frame - 3, ph - 2 * frame - 3, 7);
+    cairo_clip(cr);
+    cairo_pattern_t* top = cairo_pattern_create_linear(0, y + frame, 0, y + frame + 24);
+    cairo_pattern_add_color_stop_rgba(top, 0, 0, 0, 0, 0.55);
+    cairo_pattern_add_color_stop_rgba(top, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, top);
+    cairo_paint(cr);
+    cairo_pattern_destroy(top);
+    cairo_restore(cr);
+    // Gold brackets on the corners, each with a rivet.
+    for (int cx : {0, 1})
+        for (int cy : {0, 1}) {
+            const double sx = cx ? -1 : 1, sy = cy ? -1 : 1;
+            const double ox = cx ? x + pw : x, oy = cy ? y + ph : y, len = 46, t = 13;
+            cairo_move_to(cr, ox + sx * 4, oy + sy * 4);
+            cairo_line_to(cr, ox + sx * len, oy + sy * 4);
+            cairo_line_to(cr, ox + sx * (len - 8), oy + sy * t);
+            cairo_line_to(cr, ox + sx * t, oy + sy * t);
+            cairo_line_to(cr, ox + sx * t, oy + sy * (len - 8));
+            cairo_line_to(cr, ox + sx * 4, oy + sy * len);
+            cairo_close_path(cr);
+            Paint(cr, kFrameGold, 2);
+            Ellipse(cr, ox + sx * 9, oy + sy * 9, 3.2, 3.2);
+            Paint(cr, Lighter(kFrameGold, 0.4), 1.2);
+        }
+}
+
+// A gold rule with a diamond in the middle, centred on (x, y).
+void Rule(cairo_t* cr, double x, double y, double half) {
+    for (int side : {-1, 1}) {
+        cairo_move_to(cr, x + side * 12, y - 2.5);
+        cairo_line_to(cr, x + side * half, y);
+        cairo_line_to(cr, x + side * 12, y + 2.5);
+        cairo_close_path(cr);
+        Paint(cr, kFrameGold, 1.2);
+    }
+    cairo_move_to(cr, x, y - 8);
+    cairo_line_to(cr, x + 9, y);
+    cairo_line_to(cr, x, y + 8);
+    cairo_line_to(cr, x - 9, y);
+    cairo_close_path(cr);
+    Paint(cr, kFrameGold, 1.4);
+}
+
+// A dark inset well (lists and text entry): darker inside, a shadow under its top edge, a bronze rim.
+void Well(cairo_t* cr, double x, double y, double w, double h, double r) {
+    RoundRect(cr, x, y, w, h, r);
+    SetColor(cr, Hex(0x0a0608), 0.78);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + 16);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0.7);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    cairo_restore(cr);
+    SetColor(cr, Darker(kFrameGold, 0.35));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    // Light catching the lower edge.
+    cairo_move_to(cr, x + r, y + h + 1.5);
+    cairo_line_to(cr, x + w - r, y + h + 1.5);
+    SetColor(cr, Lighter(kFrameGold, 0.3), 0.35);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+// The marker behind the current profile's row: a gold bar, bright at its ends where arrows point inwards.
+void RowMarker(cairo_t* cr, int w, int h, bool over) {
+    const double a = over ? 1.0 : 0.75;
+    RoundRect(cr, 3, 4, w - 6, h - 8, 8);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
+    const Rgb c = over ? Hex(0xffd070) : Hex(0xe0a040);
+    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0.7 * a);
+    cairo_pattern_add_color_stop_rgba(g, 0.2, c.r, c.g, c.b, 0.28 * a);
+    cairo_pattern_add_color_stop_rgba(g, 0.8, c.r, c.g, c.b, 0.28 * a);
+    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.7 * a);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    SetColor(cr, Lighter(c, 0.3), a);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    for (int side : {-1, 1}) {
+        const double x = side < 0 ? 12 : w - 12;
+        cairo_move_to(cr, x - side * 2, h / 2.0 - 9);
+        cairo_line_to(cr, x + side * -12, h / 2.0);
+        cairo_line_to(cr, x - side * 2, h / 2.0 + 9);
+        cairo_close_path(cr);
+        Paint(cr, over ? Hex(0xfff0b0) : Hex(0xf0c050), 1.4);
+    }
+}
+
+// A round button with an arrow pointing left (back).
+void RoundBack(cairo_t* cr, int size, bool over) {
+    const double c = size / 2.0, r = c - 5;
+    if (over) {
+        Surface glow = SoftShadow(size, size, 4, Hex(0xffd070), 0.9, [&](cairo_t* s) {
+            Ellipse(s, c, c, r + 1, r + 1);
+            cairo_fill(s);
+        });
+        cairo_set_source_surface(cr, glow.s, 0, 0);
+    } else {
+        Surface shadow = SoftShadow(size, size, 3, {0, 0, 0}, 0.7, [&](cairo_t* s) {
+            Ellipse(s, c, c, r, r);
+            cairo_fill(s);
+        });
+        cairo_set_source_surface(cr, shadow.s, 0, 2);
+    }
+    cairo_paint(cr);
+    const Rgb gold = over ? Lighter(kFrameGold, 0.25) : kFrameGold;
+    Ellipse(cr, c, c, r, r);
+    VerticalFill(cr, c - r, c + r, Lighter(gold, 0.55), gold, Darker(gold, 0.45), 1.0, true);
+    SetColor(cr, pal::kOutline);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    const Rgb face = over ? Vivid(kCrimson) : kCrimson;
+    Ellipse(cr, c, c, r - 6, r - 6);
+    VerticalFill(cr, c - r, c + r, Lighter(face, 0.3), face, Darker(face, 0.45), 1.0, true);
+    SetColor(cr, Darker(gold, 0.6));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    Ellipse(cr, c, c, r - 6, r - 6);
+    cairo_clip(cr);
+    Ellipse(cr, c, c - r * 0.7, r * 0.8, r * 0.55);
+    SetColor(cr, {1, 1, 1}, over ? 0.22 : 0.14);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    const double s = r * 0.5;
+    cairo_move_to(cr, c - s * 1.05, c);
+    cairo_line_to(cr, c - s * 0.05, c - s * 0.9);
+    cairo_line_to(cr, c - s * 0.05, c - s * 0.38);
+    cairo_line_to(cr, c + s * 0.95, c - s * 0.38);
+    cairo_line_to(cr, c + s * 0.95, c + s * 0.38);
+    cairo_line_to(cr, c - s * 0.05, c + s * 0.38);
+    cairo_line_to(cr, c - s * 0.05, c + s * 0.9);
+    cairo_close_path(cr);
+    Paint(cr, over ? Hex(0xfff6d8) : Hex(0xf4e6c0), 2.0);
+}
+
+// How the game draws a text field or label: white letters with a dark outline and shadow, wrapped to the
+// box's width and centred in it.
 void MockLabel(cairo_t* cr, const Box& box, const std::string& text, Typeface face, double size) {
     const TextRun run{face, size, 0, 1.0};
-    const double base = box.y + box.h / 2.0 + CapHeight(run) / 2;
-    const double outline = size >= 80 ? 4 : 3;
-    cairo_save(cr);
-    cairo_translate(cr, 1, 1.5);
-    TextPathCentred(cr, run, text, box.x + box.w / 2.0, base);
-    cairo_restore(cr);
-    SetColor(cr, {0, 0, 0}, 0.6);
-    cairo_set_line_width(cr, outline * 2);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-    TextPathCentred(cr, run, text, box.x + box.w / 2.0, base);
-    SetColor(cr, {0.05, 0.03, 0.02});
-    cairo_stroke_preserve(cr);
-    SetColor(cr, {1, 1, 1});
-    cairo_fill(cr);
+    std::vector<std::string> lines(1);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        const std::string word =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string joined = lines.back().empty() ? word : lines.back() + " " + word;
+        if (!lines.back().empty() && TextWidth(run, joined) > box.w)
+            lines.push_back(word);
+        else
+            lines.back() = joined;
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    const double advance = size * 1.17, outline = size >= 80 ? 4 : 3;
+    const double firstBase = box.y + box.h / 2.0 - advance * (lines.size() - 1) / 2.0 + CapHeight(run) / 2;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double base = firstBase + i * advance;
+        cairo_save(cr);
+        cairo_translate(cr, 1, 1.5);
+        TextPathCentred(cr, run, lines[i], box.x + box.w / 2.0, base);
+        cairo_restore(cr);
+        SetColor(cr, {0, 0, 0}, 0.6);
+        cairo_set_line_width(cr, outline * 2);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        TextPathCentred(cr, run, lines[i], box.x + box.w / 2.0, base);
+        SetColor(cr, {0.05, 0.03, 0.02});
+        cairo_stroke_preserve(cr);
+        SetColor(cr, {1, 1, 1});
+        cairo_fill(cr);
+    }
 }
 
 // Paints an entry's picture where the layout puts it (design coordinates), optionally centred on another
@@ -496,6 +716,187 @@ void WriteMenus(const Output& out) {
         MockLabel(cr, greetText, "Welcome, player1!", Typeface::Label, 42);
     };
     WriteMockup(out, "mockup_main_menu", mainMenu);
+
+    // The profiles screen. The main menu is closed while it shows, so it brings the title scene itself,
+    // dimmed, under its panel.
+    LayoutWriter profiles("vard/data/profiles");
+    profiles.AddFull(
+        "scene", kSceneX, 0, kSceneW, kSceneH,
+        [&](cairo_t* cr) {
+            const Entry& back = Find(menu, "back");
+            Surface blurred = Render(kSceneW, kSceneH, [&](cairo_t* c) {
+                cairo_set_source_surface(c, back.image.s, 0, 0);
+                cairo_paint(c);
+            });
+            Blur(blurred.s, 3);
+            cairo_set_source_surface(cr, blurred.s, 0, 0);
+            cairo_paint(cr);
+            SetColor(cr, Hex(0x0a0612), 0.55);
+            cairo_paint(cr);
+        },
+        true);
+    constexpr int kShadow = 14;
+    const Box panel = {162, 74, 700, 620};
+    const Box list = {262, 178, 500, 300};
+    profiles.AddFull(
+        "back", panel.x - kShadow, panel.y - kShadow, panel.w + 2 * kShadow, panel.h + 2 * kShadow,
+        [&](cairo_t* cr) {
+            Panel(cr, panel.w + 2 * kShadow, panel.h + 2 * kShadow, kShadow);
+            cairo_translate(cr, kShadow - panel.x, kShadow - panel.y);
+            Rule(cr, 512, 168, 200);
+            Well(cr, list.x, list.y, list.w, list.h, 10);
+            for (int i = 1; i < 5; ++i) {
+                const double y = list.y + 6 + i * 58 - 1;
+                cairo_move_to(cr, list.x + 24, y);
+                cairo_line_to(cr, list.x + list.w - 24, y);
+                SetColor(cr, kFrameGold, 0.18);
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+            }
+        },
+        false);
+    // Text fields: "caption" and "list" sort before "profile1".."profile5", which the screen maps to the
+    // profiles by that order.
+    const Box caption = {262, 84, 500, 76};
+    profiles.AddBox("text/caption", caption.x, caption.y, caption.w, caption.h);
+    profiles.AddBox("text/list", list.x, list.y, list.w, list.h);
+    std::vector<Box> rows, markers;
+    for (int i = 0; i < 5; ++i) {
+        rows.push_back({292, list.y + 6 + i * 58, 440, 56});
+        markers.push_back({rows[i].x - 10, rows[i].y, rows[i].w + 20, rows[i].h});
+        profiles.AddBox("text/profile" + std::to_string(i + 1), rows[i].x, rows[i].y, rows[i].w, rows[i].h);
+    }
+    const Box select = {212, 482, 600, 40};
+    profiles.AddBox("text/select", select.x, select.y, select.w, select.h);
+    for (int i = 0; i < 5; ++i)
+        profiles.AddBox("button/b3_p" + std::to_string(i + 1) + "/pos", markers[i].x, markers[i].y,
+                        markers[i].w, markers[i].h);
+    for (bool over : {false, true})
+        profiles.AddFull(
+            over ? "button/b3_over" : "button/b3_normal", markers[0].x, markers[0].y, markers[0].w,
+            markers[0].h, [&](cairo_t* cr) { RowMarker(cr, markers[0].w, markers[0].h, over); }, false);
+    const char* profileCommands[] = {"create", "rename", "delete", "confirm"};
+    std::vector<Box> profileButtons;
+    for (int i = 0; i < 4; ++i) {
+        const Box pos = i < 3 ? Box{187 + i * 220, 532, 210, 60} : Box{407, 604, 210, 60};
+        profileButtons.push_back(pos);
+        const std::string n = std::string("button/b1_") + profileCommands[i];
+        profiles.AddBox(n + "/pos", pos.x, pos.y, pos.w, pos.h);
+        profiles.AddBox(n + "/label", pos.x + 16, pos.y + 6, pos.w - 32, pos.h - 12);
+    }
+    for (bool over : {false, true})
+        profiles.AddFull(
+            over ? "button/b1_over" : "button/b1_normal", profileButtons[0].x, profileButtons[0].y,
+            profileButtons[0].w, profileButtons[0].h,
+            [&](cairo_t* cr) { Plaque(cr, profileButtons[0].w, profileButtons[0].h, kRoyal, over, 0.22); },
+            false);
+    const Box backButton = {130, 42, 72, 72};
+    profiles.AddBox("button/b4_back/pos", backButton.x, backButton.y, backButton.w, backButton.h);
+    for (bool over : {false, true})
+        profiles.AddFull(
+            over ? "button/b4_over" : "button/b4_normal", backButton.x, backButton.y, backButton.w,
+            backButton.h, [&](cairo_t* cr) { RoundBack(cr, backButton.w, over); }, false);
+    out.Folder(profiles);
+
+    auto profilesScreen = [&](cairo_t* cr) {
+        PaintEntry(cr, Find(profiles, "scene"));
+        PaintEntry(cr, Find(profiles, "back"));
+        MockLabel(cr, caption, "Profiles", Typeface::Heading, 80);
+        PaintEntry(cr, Find(profiles, "button/b3_normal"), &markers[1]);
+        const char* names[] = {"player1", "eleonora1984", "- empty slot -", "- empty slot -",
+                               "- empty slot -"};
+        for (int i = 0; i < 5; ++i)
+            MockLabel(cr, rows[i], names[i], Typeface::Label, 42);
+        MockLabel(cr, select, "Click a name to choose it", Typeface::Label, 42);
+        const char* labels[] = {"New", "Rename", "Delete", "Done"};
+        for (int i = 0; i < 4; ++i) {
+            PaintEntry(cr, Find(profiles, i == 0 ? "button/b1_over" : "button/b1_normal"),
+                       &profileButtons[i]);
+            const Box& p = profileButtons[i];
+            MockLabel(cr, {p.x + 16, p.y + 6, p.w - 32, p.h - 12}, labels[i], Typeface::Label, 42);
+        }
+        PaintEntry(cr, Find(profiles, "button/b4_normal"), &backButton);
+    };
+    WriteMockup(out, "mockup_profiles", profilesScreen);
+
+    // The modal prompt: messages, questions and the name entry. Its first button (in name order, "cancel")
+    // is hidden for a plain message and the second ("ok") moved right by 120 to the middle.
+    LayoutWriter mm("vard/data/mm");
+    mm.AddFull(
+        "shade", kSceneX, 0, kSceneW, kSceneH,
+        [](cairo_t* cr) { SetColor(cr, Hex(0x05030a), 0.5), cairo_paint(cr); }, true);
+    const Box dialog = {192, 194, 640, 380};
+    mm.AddFull(
+        "back", dialog.x - kShadow, dialog.y - kShadow, dialog.w + 2 * kShadow, dialog.h + 2 * kShadow,
+        [&](cairo_t* cr) {
+            Panel(cr, dialog.w + 2 * kShadow, dialog.h + 2 * kShadow, kShadow);
+            cairo_translate(cr, kShadow - dialog.x, kShadow - dialog.y);
+            Rule(cr, 512, 288, 200);
+        },
+        false);
+    const Box input = {312, 360, 400, 56};
+    mm.AddFull(
+        "input", input.x, input.y, input.w, input.h,
+        [&](cairo_t* cr) {
+            Well(cr, 2, 2, input.w - 4, input.h - 5, 8);
+            // A faint line for the letters to sit on.
+            cairo_move_to(cr, 14, input.h - 13.5);
+            cairo_line_to(cr, input.w - 14, input.h - 13.5);
+            SetColor(cr, kFrameGold, 0.25);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        },
+        false);
+    const Box mmCaption = {232, 204, 560, 76};
+    const Box message = {232, 298, 560, 180};
+    mm.AddBox("text/caption", mmCaption.x, mmCaption.y, mmCaption.w, mmCaption.h);
+    mm.AddBox("text/message", message.x, message.y, message.w, message.h);
+    const Box ok = {292, 490, 200, 60}, cancel = {532, 490, 200, 60};
+    auto labelOf = [](const Box& b) { return Box{b.x + 16, b.y + 6, b.w - 32, b.h - 12}; };
+    for (const auto& [name, pos] : {std::pair{"cancel", cancel}, std::pair{"ok", ok}}) {
+        const std::string n = std::string("button/b1_") + name;
+        const Box label = labelOf(pos);
+        mm.AddBox(n + "/pos", pos.x, pos.y, pos.w, pos.h);
+        mm.AddBox(n + "/label", label.x, label.y, label.w, label.h);
+    }
+    for (bool over : {false, true})
+        mm.AddFull(
+            over ? "button/b1_over" : "button/b1_normal", ok.x, ok.y, ok.w, ok.h,
+            [&](cairo_t* cr) { Plaque(cr, ok.w, ok.h, kRoyal, over, 0.22); }, false);
+    out.Folder(mm);
+
+    // The name entry over the profiles screen, and a question over the main menu.
+    WriteMockup(out, "mockup_name_entry", [&](cairo_t* cr) {
+        profilesScreen(cr);
+        for (const char* n : {"shade", "back", "input"})
+            PaintEntry(cr, Find(mm, n));
+        MockLabel(cr, mmCaption, "Your name", Typeface::Heading, 80);
+        const TextRun run{Typeface::Label, 42, 0, 1.0};
+        cairo_save(cr);
+        TextPath(cr, run, "player2|", input.x + 15, input.y + input.h / 2.0 + CapHeight(run) / 2);
+        SetColor(cr, {0.05, 0.03, 0.02});
+        cairo_set_line_width(cr, 6);
+        cairo_stroke_preserve(cr);
+        SetColor(cr, {1, 1, 1});
+        cairo_fill(cr);
+        cairo_restore(cr);
+        PaintEntry(cr, Find(mm, "button/b1_normal"), &ok);
+        PaintEntry(cr, Find(mm, "button/b1_over"), &cancel);
+        MockLabel(cr, labelOf(ok), "OK", Typeface::Label, 42);
+        MockLabel(cr, labelOf(cancel), "Cancel", Typeface::Label, 42);
+    });
+    WriteMockup(out, "mockup_question", [&](cairo_t* cr) {
+        mainMenu(cr);
+        for (const char* n : {"shade", "back"})
+            PaintEntry(cr, Find(mm, n));
+        MockLabel(cr, mmCaption, "Start over?", Typeface::Heading, 80);
+        MockLabel(cr, message, "Start this profile over from the first level? All progress is lost.",
+                  Typeface::Label, 42);
+        PaintEntry(cr, Find(mm, "button/b1_normal"), &ok);
+        PaintEntry(cr, Find(mm, "button/b1_normal"), &cancel);
+        MockLabel(cr, labelOf(ok), "OK", Typeface::Label, 42);
+        MockLabel(cr, labelOf(cancel), "Cancel", Typeface::Label, 42);
+    });
 }
 
 }  // namespace art
