@@ -594,14 +594,14 @@ void Crest(cairo_t* cr, double x, double y) {
     }
     for (int side : {-1, 1}) {
         // Hilts above the shield's shoulders, blades crossing behind it down to the other side.
-        const double px = x + side * 50, py = y - 18, tx = x - side * 64, ty = y + 40;
+        const double px = x + side * 56, py = y - 22, tx = x - side * 72, ty = y + 44;
         cairo_save(cr);
         cairo_translate(cr, px, py);
         cairo_rotate(cr, std::atan2(tx - px, -(ty - py)));
         Sword(cr, std::hypot(tx - px, ty - py));
         cairo_restore(cr);
     }
-    const double sw = 44, sh = 52, sy = y - 24;
+    const double sw = 48, sh = 56, sy = y - 27;
     ShieldPath(cr, x, sy, sw + 8, sh + 8);
     Paint(cr, pal::kGold, 2.4);
     ShieldPath(cr, x, sy + 4, sw, sh);
@@ -661,7 +661,7 @@ void WriteMenus(const Output& out) {
     // The main menu.
     LayoutWriter menu("vard/main_menu");
     menu.AddFull("back", kSceneX, 0, kSceneW, kSceneH, TitleScene, true);
-    constexpr int kLogoX = 270, kLogoY = 8, kLogoW = 484, kLogoH = 176;
+    constexpr int kLogoX = 270, kLogoY = 8, kLogoW = 484, kLogoH = 192;
     menu.AddDrawn("logo", kLogoX, kLogoY, kLogoW, kLogoH,
                   [&](cairo_t* cr) { TitleLogo(cr, kLogoX, kLogoY, kLogoW, kLogoH); });
     const Box badge = {932, 20, 68, 40};

@@ -478,15 +478,51 @@ void KeepHill(cairo_t* cr, Rng& rng) {
     cairo_stroke(cr);
 }
 
-// Stone fill for a building part: warm where the sun reaches (west), dusky in the east.
-void Stone(cairo_t* cr, double x0, double x1) {
+// Stone fill for the current path of a building part spanning x0..x1: warm where the sun reaches (west),
+// dusky in the east; a round part (a tower) is shaded like a cylinder. Courses of masonry are scored into it.
+void Stone(cairo_t* cr, double x0, double x1, bool round = false) {
+    cairo_path_t* shape = cairo_copy_path(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(x0, 0, x1, 0);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.93, 0.76, 0.60);
-    cairo_pattern_add_color_stop_rgb(g, 0.45, 0.74, 0.60, 0.55);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.40, 0.33, 0.40);
+    if (round) {
+        cairo_pattern_add_color_stop_rgb(g, 0, 0.78, 0.62, 0.52);
+        cairo_pattern_add_color_stop_rgb(g, 0.28, 0.96, 0.80, 0.62);
+        cairo_pattern_add_color_stop_rgb(g, 0.7, 0.58, 0.47, 0.48);
+        cairo_pattern_add_color_stop_rgb(g, 1, 0.34, 0.27, 0.36);
+    } else {
+        cairo_pattern_add_color_stop_rgb(g, 0, 0.93, 0.76, 0.60);
+        cairo_pattern_add_color_stop_rgb(g, 0.45, 0.74, 0.60, 0.55);
+        cairo_pattern_add_color_stop_rgb(g, 1, 0.40, 0.33, 0.40);
+    }
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
+    double bx0, by0, bx1, by1;
+    cairo_path_extents(cr, &bx0, &by0, &bx1, &by1);
+    cairo_save(cr);
+    cairo_clip(cr);
+    for (double y = by0 + 6; y < by1; y += 7) {
+        const int course = static_cast<int>((y - by0) / 7);
+        cairo_move_to(cr, bx0, y);
+        cairo_line_to(cr, bx1, y);
+        for (double x = bx0 + (course % 2 ? 6 : 0); x < bx1; x += 13) {
+            cairo_move_to(cr, x, y);
+            cairo_line_to(cr, x, y - 7);
+        }
+    }
+    SetColor(cr, Hex(0x3a2430), 0.22);
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    // Dusk gathers at the foot of the walls.
+    cairo_pattern_t* foot = cairo_pattern_create_linear(0, by1 - 24, 0, by1);
+    cairo_pattern_add_color_stop_rgba(foot, 0, 0.1, 0.05, 0.12, 0);
+    cairo_pattern_add_color_stop_rgba(foot, 1, 0.1, 0.05, 0.12, 0.35);
+    cairo_set_source(cr, foot);
+    cairo_paint(cr);
+    cairo_pattern_destroy(foot);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, shape);
+    cairo_path_destroy(shape);
     SetColor(cr, Hex(0x20141c));
     cairo_set_line_width(cr, 1.6);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -566,14 +602,14 @@ void Keep(cairo_t* cr) {
     Stone(cr, 836, 910);
     cairo_rectangle(cr, 890, 176, 36, 60);
     Crenels(cr, 890, 926, 176, 7);
-    Stone(cr, 890, 926);
+    Stone(cr, 890, 926, true);
     Roof(cr, 908, 36, 168, 44);
     Pennant(cr, 908, 124, 44, Hex(0xc8282a));
     // Round towers at the corners of the wall.
     for (const auto& t : {std::array<double, 3>{782, 34, 290}, std::array<double, 3>{982, 32, 300}}) {
         cairo_rectangle(cr, t[0] - t[1] / 2, t[2], t[1], ground - t[2]);
         Crenels(cr, t[0] - t[1] / 2 - 2, t[0] + t[1] / 2 + 2, t[2], 7);
-        Stone(cr, t[0] - t[1] / 2, t[0] + t[1] / 2);
+        Stone(cr, t[0] - t[1] / 2, t[0] + t[1] / 2, true);
         Roof(cr, t[0], t[1], t[2] - 7, 40);
         Pennant(cr, t[0], t[2] - 47, 30, Hex(0xd8a030));
         Window(cr, t[0], t[2] + 18, 7, 12);
@@ -582,6 +618,19 @@ void Keep(cairo_t* cr) {
     Window(cr, 886, 256, 9, 16);
     Window(cr, 872, 296, 9, 16);
     Window(cr, 908, 196, 7, 12);
+    // Bushes along the foot of the wall.
+    Rng rng("keep bushes");
+    for (double x = 770; x < 998; x += rng.Uniform(9, 16)) {
+        if (x > 838 && x < 884)
+            continue;  // the gate
+        const double r = rng.Uniform(5, 9);
+        Ellipse(cr, x, ground + 1 - r * 0.3, r, r * 0.75);
+        SetColor(cr, Mix(Hex(0x3a4a30), Hex(0x55603a), rng.Uniform(0, 1)));
+        cairo_fill_preserve(cr);
+        SetColor(cr, Hex(0x1a2014), 0.8);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
     // Banners hanging from the keep's wall.
     for (double x : {846.0, 900.0}) {
         cairo_move_to(cr, x - 6, 234);
@@ -591,6 +640,41 @@ void Keep(cairo_t* cr) {
         cairo_line_to(cr, x - 6, 262);
         cairo_close_path(cr);
         Paint(cr, Hex(0xb82024), 1.2);
+    }
+}
+
+// A few birds flying home past the keep.
+void Birds(cairo_t* cr) {
+    const struct {
+        double x, y, s;
+    } birds[] = {{742, 166, 7}, {760, 150, 5.5}, {728, 186, 5}, {1010, 140, 6}, {1026, 128, 4.5}};
+    for (const auto& b : birds) {
+        cairo_move_to(cr, b.x - b.s, b.y - b.s * 0.3);
+        cairo_curve_to(cr, b.x - b.s * 0.5, b.y - b.s * 0.7, b.x - b.s * 0.2, b.y - b.s * 0.3, b.x, b.y);
+        cairo_curve_to(cr, b.x + b.s * 0.2, b.y - b.s * 0.3, b.x + b.s * 0.5, b.y - b.s * 0.7, b.x + b.s,
+                       b.y - b.s * 0.3);
+        SetColor(cr, Hex(0x20142c), 0.85);
+        cairo_set_line_width(cr, 1.6);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
+}
+
+// Faint rays of the low sun fanning up across the sky.
+void SunRays(cairo_t* cr) {
+    for (int i = 0; i < 9; ++i) {
+        const double a = -0.08 - i * 0.13, spread = 0.035 + 0.01 * (i % 3);
+        const double len = 1500;
+        cairo_move_to(cr, kSun.x, kSun.y);
+        cairo_line_to(cr, kSun.x + std::cos(a - spread) * len, kSun.y + std::sin(a - spread) * len);
+        cairo_line_to(cr, kSun.x + std::cos(a + spread) * len, kSun.y + std::sin(a + spread) * len);
+        cairo_close_path(cr);
+        cairo_pattern_t* g = cairo_pattern_create_radial(kSun.x, kSun.y, 40, kSun.x, kSun.y, 900);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.9, 0.7, 0.10);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.9, 0.7, 0);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
     }
 }
 
@@ -756,12 +840,14 @@ void TitleScene(cairo_t* cr) {
     cairo_save(cr);
     cairo_translate(cr, -kSceneX, 0);
     Sky(cr, rng);
+    SunRays(cr);
     Clouds(cr, rng);
     Mountains(cr, rng);
     Valley(cr, rng);
     River(cr, rng);
     KeepHill(cr, rng);
     Keep(cr);
+    Birds(cr);
     Road(cr, rng);
     Forest(cr, rng);
     Foreground(cr, rng);
