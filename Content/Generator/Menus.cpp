@@ -857,7 +857,11 @@ void WriteMenus(const Output& out) {
         const std::string n = std::string("button/b1_") + name;
         const Box label = labelOf(pos);
         mm.AddBox(n + "/pos", pos.x, pos.y, pos.w, pos.h);
-        mm.AddBox(n + "/label", label.x, label.y, label.w, label.h);
+        // The message box of the widget system loads "button/b1_ok/label" as an image under its button, so
+        // the label rectangles here carry a transparent picture of their size: a rectangle without one
+        // would fail that box's building and leave it without a button to close it.
+        mm.AddFull(
+            n + "/label", label.x, label.y, label.w, label.h, [](cairo_t*) {}, false);
     }
     for (bool over : {false, true})
         mm.AddFull(

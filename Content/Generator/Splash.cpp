@@ -177,6 +177,7 @@ void TarnwellMark(cairo_t* cr) {
         cairo_pattern_add_color_stop_rgba(rock, 1, 0.22, 0.32, 0.42, mirror ? 0.35 : 1.0);
         cairo_set_source(cr, rock);
         cairo_fill(cr);
+        cairo_pattern_destroy(rock);
     }
     for (int i = 0; i < 5; ++i) {
         const double y = water + 10 + i * 12, w = 70 - i * 10;

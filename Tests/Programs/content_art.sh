@@ -124,6 +124,9 @@ require vard/data/mm "$mm" back input text/caption text/message \
 # A message hides the first button (cancel, first in name order) and moves ok right by 120 to the middle.
 [ "$(centre_x "$mm" button/b1_cancel/pos)" = 632 ] || fail "mm: cancel is not centred at 632"
 [ "$(centre_x "$mm" button/b1_ok/pos)" = 392 ] || fail "mm: ok is not centred at 392"
+# The widget system's message box loads the ok label as an image beneath its button.
+"$tool" layout list vard/data/mm --data "$bin" | grep -q $'^button/b1_ok/label\t.*atlas' ||
+    fail "mm: the ok label has no picture for the message box"
 check_buttons vard/data/mm "$mm"
 check_labels vard/data/mm "$mm"
 
