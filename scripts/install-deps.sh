@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl-dev libegl-dev
   libtinyxml2-dev libstb-dev libpng-dev libjpeg-dev zlib1g-dev libutfcpp-dev
   libcairo2-dev libfreetype-dev libvorbis-dev libogg-dev
-  fonts-dejavu-core fonts-dejavu-extra
+  fonts-dejavu-core fonts-dejavu-extra fonts-linuxlibertine
   xvfb xauth x11-utils libgl1-mesa-dri mesa-utils imagemagick
 )
 
