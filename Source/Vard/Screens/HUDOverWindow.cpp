@@ -22,7 +22,9 @@ bool HUDOverWindow::LoadOverLayout(const WString& path) {
         if (!button->Build(*layout, folder, renderer))
             continue;
         button->index = static_cast<int>(overButtons.size());
-        button->label = LocalStrings::Instance().GetString(folder);
+        // Buttons without a label place need no text (and no lookup that would report a missing key).
+        if (button->hasLabel)
+            button->label = LocalStrings::Instance().GetString(folder);
         overButtons.push_back(std::move(button));
     }
     return true;

@@ -95,17 +95,7 @@ int TranslateKey(SDL_Keycode k) {
 }
 
 void InputSdl::Update() {
-    std::array<bool, kKeyCount> held{};
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    for (int sc = 0; state && sc < count; ++sc) {
-        if (!state[sc])
-            continue;
-        int key = TranslateKey(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc)));
-        if (key > 0 && key < kKeyCount)
-            held[key] = true;
-    }
-    UpdateFrom(held);
+    UpdateFrom(mDown);
 }
 
 void InputSdl::UpdateFrom(const std::array<bool, kKeyCount>& held) {
@@ -126,15 +116,31 @@ void InputSdl::UpdateFrom(const std::array<bool, kKeyCount>& held) {
 }
 
 void InputSdl::KeyDown(SDL_Keycode sdlKey) {
+    const int key = TranslateKey(sdlKey);
+    if (key > 0 && key < kKeyCount)
+        mDown[key] = true;
     Update();
-    int key = TranslateKey(sdlKey);
-    if (key > 0 && mKeys[key] == kKeyPressed && mListener)
+    if (!mListener)
+        return;
+    if (key > 0 && key < kKeyCount && mKeys[key] == kKeyPressed)
         mListener->KeyDown(key);
+    // The keys that type a control character give it as a character too, on every repeat as well (text
+    // input reports only printable characters).
+    const int control = key == kKeyBackspace                      ? 8
+                        : key == kKeyTab                          ? 9
+                        : key == kKeyReturn || key == kKeyKpEnter ? 13
+                        : key == kKeyEscape                       ? 27
+                                                                  : 0;
+    if (control != 0)
+        mListener->Char(static_cast<char16_t>(control));
 }
 
 void InputSdl::KeyUp(SDL_Keycode sdlKey) {
+    const int key = TranslateKey(sdlKey);
+    if (key > 0 && key < kKeyCount)
+        mDown[key] = false;
     if (mListener)
-        mListener->KeyUp(TranslateKey(sdlKey));
+        mListener->KeyUp(key);
 }
 
 void InputSdl::Text(const char* utf8) {

@@ -19,7 +19,9 @@ public:
     InputSdl(InputListener* listener, CoordConverter* converter)
         : mListener(listener), mConverter(converter) {}
 
-    // Reads the keyboard and advances every key's state (once per frame and before each key-down).
+    // Advances every key's state from the keys the window's events hold down (once per frame and before
+    // each key-down). The events, not the device's present state, decide: a key pressed and released
+    // between two frames still counts as pressed once.
     void Update();
     // Advances the states from a held-key table indexed by key symbol (the platform-free part of Update).
     void UpdateFrom(const std::array<bool, kKeyCount>& held);
@@ -53,6 +55,7 @@ private:
     Point mLastWindow;
     std::array<unsigned char, 3> mButtons{};
     std::array<unsigned char, kKeyCount> mKeys{};
+    std::array<bool, kKeyCount> mDown{};
     unsigned mModifiers = 0;
 };
 

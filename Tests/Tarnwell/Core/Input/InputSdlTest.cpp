@@ -111,4 +111,25 @@ TEST(InputKeyTest, TextOfOneCharacterBecomesAChar) {
     EXPECT_EQ(r.calls, (std::vector<std::string>{"char 97", "char 233", "keyup 97"}));
 }
 
+TEST(InputKeyTest, AKeyPressedAndReleasedBetweenFramesStillCountsAndControlKeysTypeTheirCharacter) {
+    Recorder r;
+    InputSdl input(&r, &r);
+    // Typed faster than the frames: both keys arrive as presses.
+    input.KeyDown(SDLK_a);
+    input.KeyUp(SDLK_a);
+    input.KeyDown(SDLK_b);
+    input.KeyUp(SDLK_b);
+    input.Update();
+    // Backspace held: one key-down, and its character on every repeat.
+    input.KeyDown(SDLK_BACKSPACE);
+    input.Update();
+    input.KeyDown(SDLK_BACKSPACE);
+    input.KeyUp(SDLK_BACKSPACE);
+    input.KeyDown(SDLK_RETURN);
+    EXPECT_EQ(r.calls,
+              (std::vector<std::string>{"keydown 97", "keyup 97", "keydown 98", "keyup 98", "keydown 8",
+                                        "char 8", "char 8", "keyup 8", "keydown 13", "char 13"}));
+    EXPECT_EQ(input.KeyState(kKeyReturn), kKeyPressed);
+}
+
 }  // namespace

@@ -1,0 +1,118 @@
+#!/bin/bash
+# A player's way through the menus with real X input: the logos are skipped with clicks, the main menu opens
+# the profiles screen, a profile is created by typing a name, renamed, a second one created, the first picked
+# and one deleted after the confirmation. After each step profiles.xml must say so; every step leaves a
+# screenshot in the scratch folder. Button places come from the layouts, through ostvarren-tool.
+# $1: folder of the executables, $2: scratch folder.
+set -u
+bin="$1"
+scratch="$2"
+source "$(dirname "$0")/lib/own_screen.sh"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+rm -rf "$scratch"
+mkdir -p "$scratch/xdg/Harlix/Ostvarren"
+command -v xdotool >/dev/null || { echo "FAIL: xdotool is missing (scripts/install-deps.sh installs it)"; exit 1; }
+profiles="$scratch/xdg/Harlix/Ostvarren/profiles.xml"
+log="$scratch/xdg/Harlix/Ostvarren/log.html"
+# A first start that already chose the window: the 1366 x 768 window shows virtual x at x + 171.
+cat >"$profiles" <<XML
+<Profiles currentProfile="Player01234567890123456789"><Profile name="Player01234567890123456789" version="4"><fs v="false"/></Profile></Profiles>
+XML
+fail=0
+step=0
+
+# The centre of a layout entry, in window pixels.
+centre() {  # layout, entry
+    "$bin/ostvarren-tool" layout list "$1" --data "$bin" |
+        awk -v e="$2" '$1 == e {printf "%d %d\n", $2 + $4 / 2 + 171, $3 + $5 / 2}'
+}
+shot() {
+    step=$((step + 1))
+    sleep 0.6
+    import -window "$wid" "$scratch/$(printf %02d "$step")-$1.png" 2>/dev/null
+}
+click_at() {  # x y
+    xdotool mousemove --window "$wid" "$1" "$2"
+    sleep 0.1
+    xdotool click 1
+    sleep 0.4
+}
+click() {  # layout, entry
+    local at
+    at=$(centre "$1" "$2")
+    [ -n "$at" ] || { echo "FAIL: the layout $1 has no $2"; fail=1; return; }
+    click_at $at
+}
+expect_profiles() {  # what, grep pattern that must match, [pattern that must not]
+    if ! grep -q "$2" "$profiles"; then
+        echo "FAIL $1: profiles.xml lacks $2"
+        cat "$profiles"
+        fail=1
+    fi
+    if [ -n "${3:-}" ] && grep -q "$3" "$profiles"; then
+        echo "FAIL $1: profiles.xml still has $3"
+        cat "$profiles"
+        fail=1
+    fi
+}
+type_name() {  # clears the offered name, types a new one and confirms
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    xdotool key --delay 40 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace \
+        BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+    xdotool type --delay 60 "$1"
+    shot "typed-$1"
+    click vard/data/mm button/b1_ok/pos
+}
+
+XDG_DATA_HOME="$scratch/xdg" "$bin/ostvarren" >"$scratch/out.txt" 2>&1 &
+pid=$!
+for i in $(seq 1 300); do
+    wid=$(xdotool search --name '^Ostvarren$' 2>/dev/null | head -n 1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+done
+[ -n "${wid:-}" ] || { echo "FAIL: no game window"; cat "$scratch/out.txt"; kill "$pid"; exit 1; }
+sleep 1
+shot logo
+# Every click skips one logo; the main menu follows the last.
+for i in $(seq 1 10); do
+    grep -q "The main menu is on screen" "$log" 2>/dev/null && break
+    click_at 683 384
+    sleep 0.3
+done
+grep -q "The main menu is on screen" "$log" || { echo "FAIL: the main menu never came"; fail=1; }
+shot main-menu
+
+# The bottom band opens the profiles.
+click_at 683 745
+shot profiles
+click vard/data/profiles button/b1_create/pos
+shot name-entry
+type_name anna
+shot created
+expect_profiles "create" 'name="anna"' 'Player01234567890123456789'
+click vard/data/profiles button/b1_rename/pos
+type_name anya
+shot renamed
+expect_profiles "rename" 'name="anya"' 'name="anna"'
+click vard/data/profiles button/b1_create/pos
+type_name bob
+shot second
+expect_profiles "second profile" 'currentProfile="bob"'
+click vard/data/profiles text/profile1
+shot picked
+expect_profiles "pick the first" 'currentProfile="anya"'
+click vard/data/profiles button/b1_delete/pos
+shot confirm-delete
+expect_profiles "before the confirmation" 'name="anya"'
+click vard/data/mm button/b1_ok/pos
+shot deleted
+expect_profiles "delete" 'name="bob"' 'name="anya"'
+# Back to the main menu, which greets the remaining player.
+click vard/data/profiles button/b1_confirm/pos
+shot greeting
+
+kill "$pid"
+wait "$pid"
+[ "$fail" = 0 ] && echo "menus and profiles: every step as expected; screenshots in $scratch"
+exit "$fail"
