@@ -64,6 +64,7 @@ type_name() {  # clears the offered name, types a new one and confirms
     click vard/data/mm button/b1_ok/pos
 }
 
+started=$(date +%s.%N)
 XDG_DATA_HOME="$scratch/xdg" "$bin/ostvarren" >"$scratch/out.txt" 2>&1 &
 pid=$!
 for i in $(seq 1 300); do
@@ -72,15 +73,23 @@ for i in $(seq 1 300); do
     sleep 0.1
 done
 [ -n "${wid:-}" ] || { echo "FAIL: no game window"; cat "$scratch/out.txt"; kill "$pid"; exit 1; }
-sleep 1
-shot logo
-# Every click skips one logo; the main menu follows the last.
-for i in $(seq 1 10); do
+awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN {printf "start to the window: %.2f s\n", b - a}'
+# Every click skips one logo; the main menu follows the last. The time from the start to its first frame and
+# the memory the game took by then are printed (targets: 1.5 s and 300 MB).
+for i in $(seq 1 200); do
     grep -q "The main menu is on screen" "$log" 2>/dev/null && break
-    click_at 683 384
-    sleep 0.3
+    [ $((i % 3)) = 1 ] && xdotool mousemove --window "$wid" 683 384 click 1
+    sleep 0.05
 done
-grep -q "The main menu is on screen" "$log" || { echo "FAIL: the main menu never came"; fail=1; }
+if grep -q "The main menu is on screen" "$log"; then
+    awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN {printf "start to the main menu, logos skipped: %.2f s\n", b - a}'
+    awk '/VmHWM/ {printf "peak memory by then: %.0f MB\n", $2 / 1024}' "/proc/$pid/status"
+    # Processor time is what a busy machine does not stretch.
+    awk -v hz="$(getconf CLK_TCK)" '{printf "processor time by then: %.2f s\n", ($14 + $15) / hz}' "/proc/$pid/stat"
+else
+    echo "FAIL: the main menu never came"
+    fail=1
+fi
 shot main-menu
 
 # The bottom band opens the profiles.
