@@ -12,6 +12,7 @@
 #include "Vard/Shell/GameInfo.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/Profiles.h"
+#include "Vard/Shell/SoundSystem.h"
 
 namespace {
 
@@ -85,7 +86,21 @@ TWResultEnum Game::OnStart() {
     }
     DrawLoadingScreen();
     LoadSharedResources();
+    StartSound();
     return TW_OK;
+}
+
+void Game::StartSound() {
+    SoundSystem::Instance();
+    SoundTags::Instance().LoadSoundTags(SoundTags::kSheetPath);
+}
+
+void Game::OnActivate() {
+    SoundSystem::Instance().ResumeAll();
+}
+
+void Game::OnDeactivate() {
+    SoundSystem::Instance().PauseAll();
 }
 
 void Game::LoadSharedResources() {
@@ -127,6 +142,9 @@ TWResultEnum Game::DrawFrames(render::Graphics& graphics) {
     return GameApplication::DrawFrames(graphics);
 }
 
-TWResultEnum Game::OnFrameUpdate(float) {
+TWResultEnum Game::OnFrameUpdate(float dt) {
+    // Track changes that the sound output asked for since the last frame.
+    if (SoundSystem::Exists())
+        SoundSystem::Instance().Update(dt);
     return TW_OK;
 }

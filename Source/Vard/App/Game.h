@@ -33,6 +33,9 @@ public:
     TWResultEnum OnLoad() override;
     TWResultEnum OnStart() override;
     TWResultEnum OnFrameUpdate(float dt) override;
+    // The window gains or loses activity: all sound restarts or pauses.
+    void OnActivate() override;
+    void OnDeactivate() override;
 
     // Shows the loading picture at once, outside the normal frame (nothing when it could not be made).
     TWResultEnum DrawLoadingScreen();
@@ -49,6 +52,8 @@ protected:
     // Loads the enemy shader, the fonts and the particle effects with the renderer; each missing piece is
     // logged and the game goes on without it.
     void LoadSharedResources();
+    // Opens the sound output (silent without one) and loads the sounds sheet with its samples.
+    void StartSound();
 
 private:
     std::unique_ptr<render::Image> mLoadingImage;
