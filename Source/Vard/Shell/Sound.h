@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "Tarnwell/Core/Resource/ResourceHandle.h"
 #include "Tarnwell/Core/Resource/ResourceManager.h"
 #include "Vard/Shell/AudioDevice.h"
@@ -13,6 +15,10 @@ public:
     static const base::WString kExtensions[3];
     // Larger files are refused: no effect of the game comes near this.
     static constexpr uint64_t kMaxFileSize = 64u << 20;
+
+    // The file of a sound name read whole: "" in `path` when there is none, false when there is none or it
+    // is larger than the limit.
+    static bool ReadSoundFile(const base::WString& name, base::WString& path, std::vector<uint8_t>& bytes);
 
     // A missing or unreadable file fails (and is logged); bytes the device cannot decode load as no sample.
     TWResultEnum DoLoad() override;

@@ -22,21 +22,34 @@ AudioDevice* LiveDevice() {
 
 const base::WString ResourceSound::kExtensions[3] = {u"", u".ogg", u".wav"};
 
-TWResultEnum ResourceSound::DoLoad() {
-    std::unique_ptr<file::FileInfo> info = file::FileManager::Instance().GetFileInfo(mName, kExtensions, 3);
+bool ResourceSound::ReadSoundFile(const base::WString& name, base::WString& path,
+                                  std::vector<uint8_t>& bytes) {
+    path.clear();
+    bytes.clear();
+    std::unique_ptr<file::FileInfo> info = file::FileManager::Instance().GetFileInfo(name, kExtensions, 3);
     std::unique_ptr<base::Stream> stream = info ? info->Open() : nullptr;
-    if (!stream) {
-        TW_LOG_ERROR(u"%s: no such sound file (also tried .ogg and .wav); it stays silent\n", mName);
+    if (!stream)
+        return false;
+    path = info->path;
+    if (stream->GetSize() > kMaxFileSize)
+        return false;
+    bytes = base::ReadAll(*stream, kMaxFileSize);
+    return true;
+}
+
+TWResultEnum ResourceSound::DoLoad() {
+    base::WString path;
+    std::vector<uint8_t> bytes;
+    if (!ReadSoundFile(mName, path, bytes)) {
+        if (path.empty())
+            TW_LOG_ERROR(u"%s: no such sound file (also tried .ogg and .wav); it stays silent\n", mName);
+        else
+            TW_LOG_ERROR(u"%s: the sound file is larger than %d bytes; it stays silent\n", path,
+                         kMaxFileSize);
         return TW_FAIL;
     }
-    if (stream->GetSize() > kMaxFileSize) {
-        TW_LOG_ERROR(u"%s: the sound file is too large (%d bytes); it stays silent\n", info->path,
-                     stream->GetSize());
-        return TW_FAIL;
-    }
-    const std::vector<uint8_t> bytes = base::ReadAll(*stream, kMaxFileSize);
     AudioDevice* device = LiveDevice();
-    mSample = device ? device->LoadSample(bytes.data(), bytes.size(), base::ToUtf8(info->path)) : 0;
+    mSample = device ? device->LoadSample(bytes.data(), bytes.size(), base::ToUtf8(path)) : 0;
     return TW_OK;
 }
 
