@@ -15,7 +15,7 @@
 #include "Tarnwell/Core/File/Path.h"
 #include "Vard/Shell/Sound.h"
 #include "Vard/Shell/SoundCatalog.h"
-#include "Vard/Shell/SoundLevels.h"
+#include "Vard/Shell/SoundFile.h"
 #include "Vard/Shell/SoundTags.h"
 
 namespace {

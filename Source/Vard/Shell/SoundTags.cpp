@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <set>
 
 #include "Tarnwell/Core/Base/Log.h"
@@ -58,6 +59,7 @@ void SoundTags::LoadSoundTagsFromText(std::string_view text, const base::WString
     mEntries.clear();
     SoundSystem& system = SoundSystem::Instance();
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t processorStart = std::clock();
     std::set<base::WString> files;
     for (SoundSheetRow& row : ParseSoundSheet(text)) {
         SoundTagEntry entry;
@@ -70,8 +72,10 @@ void SoundTags::LoadSoundTagsFromText(std::string_view text, const base::WString
     }
     mLoadMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    TW_LOG(u"%s: %d sound tags, %d sound files loaded in %d ms\n", name, mEntries.size(), files.size(),
-           static_cast<int>(mLoadMilliseconds + 0.5));
+    mLoadProcessorMilliseconds = 1000.0 * static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    TW_LOG(u"%s: %d sound tags, %d sound files loaded in %d ms (%d ms of processor time)\n", name,
+           mEntries.size(), files.size(), static_cast<int>(mLoadMilliseconds + 0.5),
+           static_cast<int>(mLoadProcessorMilliseconds + 0.5));
 }
 
 float SoundTags::SoundVolume() const {

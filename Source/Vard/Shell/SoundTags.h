@@ -60,8 +60,10 @@ public:
     void SetProfile(ProfileData* profile) { mProfile = profile; }
 
     const std::vector<SoundTagEntry>& Entries() const { return mEntries; }
-    // How long the last load took to read and decode the samples, in milliseconds.
+    // How long the last load took to read and decode the samples, in milliseconds of the clock and of the
+    // processor (the clock also counts waiting for a busy machine).
     double LastLoadMilliseconds() const { return mLoadMilliseconds; }
+    double LastLoadProcessorMilliseconds() const { return mLoadProcessorMilliseconds; }
 
 private:
     float SoundVolume() const;
@@ -70,4 +72,5 @@ private:
     std::vector<SoundTagEntry> mEntries;
     ProfileData* mProfile = nullptr;
     double mLoadMilliseconds = 0.0;
+    double mLoadProcessorMilliseconds = 0.0;
 };
