@@ -83,12 +83,17 @@ bool DecodeVorbis(const uint8_t* data, size_t size, DecodedSound& out) {
 }
 
 bool DecodeWav(const uint8_t* data, size_t size, DecodedSound& out) {
-    if (size > INT_MAX)
+    if (size > INT_MAX || !RiffSizesFit(data, size))
         return false;
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1, &spec, &buffer, &length))
+    // Closed here: SDL's reader does not free its source on every failure.
+    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
+    const bool loaded = source && SDL_LoadWAV_RW(source, 0, &spec, &buffer, &length);
+    if (source)
+        SDL_RWclose(source);
+    if (!loaded)
         return false;
     SDL_AudioCVT cvt;
     const size_t bytesPerSample = SDL_AUDIO_BITSIZE(spec.format) / 8;
@@ -118,9 +123,39 @@ bool DecodeWav(const uint8_t* data, size_t size, DecodedSound& out) {
 
 }  // namespace
 
+bool IsSoundFile(const uint8_t* data, size_t size) {
+    return data && size >= 4 &&
+           (std::memcmp(data, "OggS", 4) == 0 || std::memcmp(data, "RIFF", 4) == 0 ||
+            std::memcmp(data, "WAVE", 4) == 0);
+}
+
+bool RiffSizesFit(const uint8_t* data, size_t size) {
+    // SDL also reads a file that begins with the "WAVE" form type, without the "RIFF" header before it.
+    size_t at = 0;
+    if (data && size >= 12 && std::memcmp(data, "RIFF", 4) == 0)
+        at = 12;
+    else if (data && size >= 4 && std::memcmp(data, "WAVE", 4) == 0)
+        at = 4;
+    else
+        return true;
+    auto le32 = [&](size_t at) {
+        return static_cast<uint32_t>(data[at]) | static_cast<uint32_t>(data[at + 1]) << 8 |
+               static_cast<uint32_t>(data[at + 2]) << 16 | static_cast<uint32_t>(data[at + 3]) << 24;
+    };
+    while (size - at >= 8) {
+        const uint32_t length = le32(at + 4);
+        if (length > size - at - 8)
+            return false;
+        at += 8 + length + (length & 1);
+        if (at >= size)
+            break;
+    }
+    return true;
+}
+
 bool DecodeSound(const uint8_t* data, size_t size, DecodedSound& out) {
     out = DecodedSound();
-    if (!data || size < 4)
+    if (!IsSoundFile(data, size))
         return false;
     const bool ok =
         std::memcmp(data, "OggS", 4) == 0 ? DecodeVorbis(data, size, out) : DecodeWav(data, size, out);

@@ -21,6 +21,15 @@ constexpr int kMaxSoundRate = 192000;
 // Decoding stops after this many samples (about six minutes of stereo at 44100 Hz).
 constexpr size_t kMaxDecodedSamples = size_t{32} << 20;
 
+// The bytes begin like an Ogg file or a WAV file (RIFF, or its "WAVE" form alone). Nothing else is handed
+// to a decoder: the mixer would also try formats that the game does not use.
+bool IsSoundFile(const uint8_t* data, size_t size);
+
+// True unless the bytes are a RIFF file (.wav) with a chunk that claims more bytes than the file has: SDL's
+// WAV reader allocates what a chunk claims, gigabytes for a few damaged bytes, so such files are refused
+// before they reach it.
+bool RiffSizesFit(const uint8_t* data, size_t size);
+
 // Decodes a whole .ogg (Ogg Vorbis, libvorbisfile) or .wav (SDL's reader) file from memory. False when the
 // bytes are neither, cannot be read, give no samples, or have a rate or channel count out of range. A
 // stream that breaks off after some good data keeps what came before the break.

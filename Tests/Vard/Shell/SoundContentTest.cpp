@@ -151,6 +151,32 @@ TEST(SoundContent, MusicTracksDecodeLastOneToTwoMinutesAndLoopWithoutAClick) {
     EXPECT_EQ(sizes.size(), std::size(tracks)) << "two tracks are the same file";
 }
 
+// A real effect cut short at several places: the game's loader and the tools' reader keep what they can
+// or refuse it with a log line, and never read past the end.
+TEST(SoundContent, TruncatedFilesLoadPartlyOrStaySilent) {
+    if (!Built())
+        GTEST_SKIP() << "content is not built in this configuration";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    std::unique_ptr<AudioDeviceSdl> device = AudioDeviceSdl::Open(error);
+    ASSERT_TRUE(device) << error;
+    const std::string whole = ReadFile(kBinRoot + "vard/data/sound/spells/meteor.ogg");
+    ASSERT_GT(whole.size(), 1000u);
+    for (double share : {0.0, 0.01, 0.1, 0.5, 0.9, 0.999}) {
+        const std::vector<uint8_t> cut(whole.begin(),
+                                       whole.begin() + static_cast<long>(whole.size() * share));
+        const AudioDevice::Handle sample = device->LoadSample(cut.data(), cut.size(), "cut");
+        device->FreeSample(sample);
+        DecodedSound sound;
+        const bool decoded = DecodeSound(cut.data(), cut.size(), sound);
+        if (share >= 0.5) {
+            EXPECT_TRUE(decoded) << share;
+            EXPECT_GT(sound.Seconds(), 0.5) << share;
+        }
+        EXPECT_EQ(decoded, !sound.samples.empty()) << share;
+    }
+}
+
 // Loading every sample of the sheet the way the game does at start, through the mixer (dummy driver).
 TEST(SoundContent, TheWholeSheetLoadsQuickly) {
     if (!Built())

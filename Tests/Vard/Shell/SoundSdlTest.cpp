@@ -17,6 +17,7 @@
 #include "SoundSupport.h"
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/File/FileManager.h"
+#include "Vard/Shell/SoundFile.h"
 #include "Vard/Shell/SoundSystem.h"
 
 namespace fs = std::filesystem;
@@ -152,6 +153,7 @@ TEST_F(SoundSdlTest, SamplesDecodeAndBadBytesStaySilentWithALogLine) {
         {"empty.wav", "", false},
         {"garbage.ogg", std::string(300, '\x5A'), false},
         {"header.wav", truncatedHeader, false},
+        {"other.aiff", "FORM" + std::string(8, '\0') + "AIFFCOMM" + std::string(40, '\1'), false},
         {"fake.ogg", "OggS" + std::string(200, '\0'), false},
     };
     for (const Case& c : cases) {
@@ -169,10 +171,20 @@ TEST_F(SoundSdlTest, SamplesDecodeAndBadBytesStaySilentWithALogLine) {
         EXPECT_FALSE(mSdl->IsChannelPlaying(channel));
         mSdl->FreeSample(h);
     }
-    // A data chunk shorter than it claims: decoded or refused, never read past.
-    const AudioDevice::Handle h =
-        mSdl->LoadSample(reinterpret_cast<const uint8_t*>(lying.data()), lying.size(), "lying.wav");
-    mSdl->FreeSample(h);
+    // A data chunk that claims far more than the file has is refused before the reader allocates it.
+    std::string huge = wav;
+    huge[40] = huge[41] = huge[42] = '\xFF';
+    huge[43] = '\x7F';
+    std::string bare = huge.substr(8);  // the "WAVE" form without its "RIFF" header
+    for (const std::string* bytes : {&lying, &huge, &bare}) {
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
+        EXPECT_FALSE(RiffSizesFit(data, bytes->size()));
+        EXPECT_EQ(mSdl->LoadSample(data, bytes->size(), "lying.wav"), 0u);
+        DecodedSound decoded;
+        EXPECT_FALSE(DecodeSound(data, bytes->size(), decoded));
+    }
+    EXPECT_EQ(LogLinesWith("lying.wav: the sound file is damaged"), 3);
+    EXPECT_TRUE(RiffSizesFit(reinterpret_cast<const uint8_t*>(wav.data()), wav.size()));
 }
 
 TEST_F(SoundSdlTest, ManySoundsPlayAtOnceEachOnItsOwnChannel) {

@@ -356,6 +356,20 @@ TEST_F(SoundTest, PlayTagUsesTheFirstEntryWithAFileOnItsOwnChannelAtTheProfilesV
     tags.SetProfile(nullptr);
 }
 
+TEST_F(SoundTest, AMissingOrEmptySheetLeavesNoTagsAndSaysSo) {
+    Write("vard/data/sound/click.ogg", "OggS click");
+    SoundTags& tags = SoundTags::Instance();
+    tags.LoadSoundTagsFromText("simple;click\n", u"first");
+    ASSERT_EQ(tags.Entries().size(), 1u);
+    Write("vard/empty.csv", "");
+    for (const char16_t* sheet : {u"vard/none.csv", u"vard/empty.csv"}) {
+        tags.LoadSoundTags(sheet);
+        EXPECT_TRUE(tags.Entries().empty());
+        EXPECT_FALSE(tags.PlayTag(u"simple"));
+        EXPECT_EQ(LogLinesWith(base::ToUtf8(sheet) + ": the sounds sheet is missing or empty"), 1);
+    }
+}
+
 TEST_F(SoundTest, PlayMusicTrackLoopsOneTrackAtTheProfilesMusicVolume) {
     ScratchFolder user;
     file::Profiles profiles;

@@ -9,6 +9,7 @@
 
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Base/Stream.h"
+#include "Vard/Shell/SoundFile.h"
 
 std::atomic<AudioDeviceSdl*> AudioDeviceSdl::sOpen{nullptr};
 
@@ -106,8 +107,10 @@ std::unique_ptr<AudioDeviceSdl> AudioDeviceSdl::Open(std::string& error) {
 AudioDeviceSdl::~AudioDeviceSdl() {
     Mix_HookMusicFinished(nullptr);
     Mix_HaltMusic();
-    for (auto& [handle, music] : mMusic)
-        Mix_FreeMusic(music);
+    for (auto& [handle, music] : mMusic) {
+        Mix_FreeMusic(music.music);
+        SDL_RWclose(music.source);
+    }
     Mix_HaltChannel(-1);
     for (auto& [handle, chunk] : mSamples)
         Mix_FreeChunk(chunk);
@@ -136,11 +139,22 @@ void AudioDeviceSdl::SetListener(SoundListener* listener) {
 }
 
 AudioDevice::Handle AudioDeviceSdl::LoadSample(const uint8_t* data, size_t size, const std::string& name) {
-    if (!data || size == 0 || size > INT_MAX) {
-        TW_LOG_ERROR(u"%s: the sound file is empty; it stays silent\n", name);
+    if (size > INT_MAX)
+        return 0;
+    if (!IsSoundFile(data, size)) {
+        TW_LOG_ERROR(u"%s: not an Ogg Vorbis or WAV file; it stays silent\n", name);
         return 0;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1);
+    if (!RiffSizesFit(data, size)) {
+        TW_LOG_ERROR(u"%s: the sound file is damaged (a chunk is larger than the file); it stays silent\n",
+                     name);
+        return 0;
+    }
+    // The source is closed here: the decoders do not free it on every failure.
+    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
+    Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 0) : nullptr;
+    if (source)
+        SDL_RWclose(source);
     if (!chunk) {
         TW_LOG_ERROR(u"%s: the sound cannot be decoded (%s); it stays silent\n", name, Mix_GetError());
         return 0;
@@ -236,13 +250,17 @@ void AudioDeviceSdl::Update(float dt) {
 }
 
 AudioDevice::Handle AudioDeviceSdl::OpenMusic(base::Stream& stream, const std::string& name) {
+    // The source stays ours and is closed after the music is freed (the decoders do not free it on every
+    // failure).
     SDL_RWops* rw = RWopsOver(stream);
-    Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 0) : nullptr;
     if (!music) {
+        if (rw)
+            SDL_RWclose(rw);
         TW_LOG_ERROR(u"%s: the music cannot be decoded (%s); it stays silent\n", name, Mix_GetError());
         return 0;
     }
-    mMusic[++mLastHandle] = music;
+    mMusic[++mLastHandle] = {music, rw};
     return mLastHandle;
 }
 
@@ -256,7 +274,8 @@ void AudioDeviceSdl::FreeMusic(Handle music) {
         Mix_HaltMusic();  // frees without waiting for a fade to end
         mPlayingMusic = 0;
     }
-    Mix_FreeMusic(it->second);
+    Mix_FreeMusic(it->second.music);
+    SDL_RWclose(it->second.source);
     mMusic.erase(it);
 }
 
@@ -264,7 +283,7 @@ void AudioDeviceSdl::PlayMusic(Handle music) {
     auto it = mMusic.find(music);
     if (it == mMusic.end())
         return;
-    Mix_PlayMusic(it->second, 0);
+    Mix_PlayMusic(it->second.music, 0);
     mPlayingMusic = music;
     if (mPaused)
         Mix_PauseMusic();

@@ -9,6 +9,7 @@
 #include "Vard/Shell/AudioDevice.h"
 
 struct Mix_Chunk;
+struct SDL_RWops;
 typedef struct _Mix_Music Mix_Music;
 
 // Opens the default audio output at 44100 Hz through SDL2_mixer and logs one line about it. Without an
@@ -67,7 +68,11 @@ private:
     std::map<Handle, Mix_Chunk*> mSamples;
     std::map<Handle, Channel> mChannels;
     std::vector<bool> mChannelInUse;  // by mixer channel index
-    std::map<Handle, Mix_Music*> mMusic;
+    struct Music {
+        Mix_Music* music;
+        SDL_RWops* source;  // reads the caller's Stream; closed after the music is freed
+    };
+    std::map<Handle, Music> mMusic;
     Handle mPlayingMusic = 0;  // the music last started (the mixer plays one at a time)
     bool mPaused = false;
 
