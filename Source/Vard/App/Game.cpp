@@ -89,6 +89,7 @@ TWResultEnum Game::OnStart() {
     }
     DrawLoadingScreen();
     LoadSharedResources();
+    StartSound();
     if (std::unique_ptr<layer::ImageContainer> sides = layer::OpenLayout(kSidesLayout)) {
         const char16_t* names[2] = {u"l", u"r"};
         for (int i = 0; i < 2; ++i)
@@ -105,6 +106,12 @@ TWResultEnum Game::OnStart() {
     mGameWindow = new GameWindow(*this);
     return SetRootFrame(mGameWindow, true);
 }
+
+void Game::StartSound() {
+    SoundSystem::Instance();
+    SoundTags::Instance().LoadSoundTags(SoundTags::kSheetPath);
+}
+
 
 void Game::LoadSharedResources() {
     render::Render& renderer = *GetRender();
@@ -219,6 +226,9 @@ void Game::Char(char16_t character) {
         mGameWindow->Character(character);
 }
 
-TWResultEnum Game::OnFrameUpdate(float) {
+TWResultEnum Game::OnFrameUpdate(float dt) {
+    // Track changes that the sound output asked for since the last frame.
+    if (SoundSystem::Exists())
+        SoundSystem::Instance().Update(dt);
     return TW_OK;
 }

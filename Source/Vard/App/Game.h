@@ -36,6 +36,7 @@ public:
 
     TWResultEnum OnLoad() override;
     TWResultEnum OnStart() override;
+    // Carries out the music changes the sound output asked for since the last frame.
     TWResultEnum OnFrameUpdate(float dt) override;
 
     // --- GameHost ---
@@ -72,6 +73,8 @@ protected:
     // Loads the enemy shader, the fonts and the particle effects with the renderer; each missing piece is
     // logged and the game goes on without it.
     void LoadSharedResources();
+    // Opens the sound output (silent without one) and loads the sounds sheet with its samples.
+    void StartSound();
 
 private:
     std::unique_ptr<render::Image> mLoadingImage;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A sound file decoded whole.
+struct DecodedSound {
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> samples;  // interleaved by channel, full scale at -1 and 1
+
+    double Seconds() const {
+        return channels && rate ? static_cast<double>(samples.size()) / channels / rate : 0.0;
+    }
+};
+
+// Sample rates a sound file may have; others are refused (resampling from them could need unbounded memory).
+constexpr int kMinSoundRate = 4000;
+constexpr int kMaxSoundRate = 192000;
+// Decoding stops after this many samples (about six minutes of stereo at 44100 Hz).
+constexpr size_t kMaxDecodedSamples = size_t{32} << 20;
+
+// The bytes begin like an Ogg file or a WAV file (RIFF, or its "WAVE" form alone). Nothing else is handed
+// to a decoder: the mixer would also try formats that the game does not use.
+bool IsSoundFile(const uint8_t* data, size_t size);
+
+// True unless the bytes are a RIFF file (.wav) with a chunk that claims more bytes than the file has: SDL's
+// WAV reader allocates what a chunk claims, gigabytes for a few damaged bytes, so such files are refused
+// before they reach it.
+bool RiffSizesFit(const uint8_t* data, size_t size);
+
+// Decodes a whole .ogg (Ogg Vorbis, libvorbisfile) or .wav (SDL's reader) file from memory. False when the
+// bytes are neither, cannot be read, give no samples, or have a rate or channel count out of range. A
+// stream that breaks off after some good data keeps what came before the break.
+bool DecodeSound(const uint8_t* data, size_t size, DecodedSound& out);
+
+// The length and levels of a decoded sound, all channels together. Levels are fractions of full scale.
+struct SoundLevels {
+    double seconds = 0.0;
+    int rate = 0;
+    int channels = 0;
+    float peak = 0.0f;     // the largest absolute sample
+    float rms = 0.0f;      // root mean square over the whole file
+    float loudest = 0.0f;  // root mean square of the loudest 100 ms (the whole file when shorter)
+    // The largest absolute sample of the first and of the last 2 ms: a file that loops must start and end
+    // near silence, or the jump back to its start clicks.
+    float startPeak = 0.0f;
+    float endPeak = 0.0f;
+};
+
+SoundLevels MeasureSound(const DecodedSound& sound);
+// DecodeSound, then MeasureSound; false when the bytes cannot be decoded.
+bool MeasureSound(const uint8_t* data, size_t size, SoundLevels& out);
+
+// Level in decibels of full scale; -200 for silence.
+double ToDecibels(float level);
