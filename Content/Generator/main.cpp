@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Content.h"
+#include "Dialogs.h"
 #include "Paint.h"
 
 namespace fs = std::filesystem;
@@ -189,6 +190,8 @@ int main(int argc, char** argv) {
         jobs.push_back(
             {name, text, [&out, text, p]() { return WriteLevelPicture(out, text, p.filename().string()); }});
     }
+
+    jobs.push_back({"dialogs", "", [&]() { return WriteDialogs(out); }});
 
     const fs::path cacheFile = fs::path(out.root) / ".content-cache";
     std::map<std::string, std::string> cache =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,18 @@ class SoundSystem : public base::Singletone<SoundSystem> {
 public:
     void PauseAll() {}
     void ResumeAll() {}
+    // Volumes 0..1 (a value outside is clamped, one that is not a number reads as 1).
+    void SetMusicVolume(float volume) { mMusicVolume = ClampVolume(volume); }
+    void SetSoundVolume(float volume) { mSoundVolume = ClampVolume(volume); }
+    float GetMusicVolume() const { return mMusicVolume; }
+    float GetSoundVolume() const { return mSoundVolume; }
+    static float ClampVolume(float volume) {
+        return std::isnan(volume) ? 1.0f : std::clamp(volume, 0.0f, 1.0f);
+    }
+
+private:
+    float mMusicVolume = 1.0f;
+    float mSoundVolume = 1.0f;
 };
 
 class SoundTags : public base::Singletone<SoundTags> {
