@@ -504,10 +504,10 @@ bool WriteDialogs(const Output& out) {
         "back", 202, 296, 620, 300,
         [](cairo_t* cr) {
             Board(cr, 620, 300, 26, "msgbox");
-            Rule(cr, 80, 540, 170);
+            Rule(cr, 80, 540, 176);
         },
         false);
-    box.AddBox("text/message", 252, 326, 520, 136);
+    box.AddBox("text/message", 252, 336, 520, 128);
     box.AddFull(
         "button/b1_ok/label", 402, 478, 226, 92, [](cairo_t* cr) { BoxShadow(cr, 226, 92, 26); }, false);
     box.AddBox("button/b1_cancel/label", 402, 478, 220, 84);

@@ -58,4 +58,21 @@ void FitInto(layer::TextLayer& text, float width, float height) {
     text.SetScale(scale, scale, 1.0f);
 }
 
+void WrapInto(layer::TextLayer& text, float width, float height) {
+    render::Font* font = text.GetFont();
+    if (!font || width <= 0 || height <= 0)
+        return;
+    render::TextSettings settings = text.GetSettings();
+    float scale = 1.0f;
+    for (int i = 0; i < 16; ++i) {
+        settings.wrapWidth = width / scale;
+        float w = 0, h = 0;
+        if (render::MeasureText(*font, text.GetText(), settings, 2, 2, w, h) != TW_OK || h * scale <= height)
+            break;
+        scale *= 0.92f;
+    }
+    text.SetSettings(settings);
+    text.SetScale(scale, scale, 1.0f);
+}
+
 }  // namespace game_dialogs

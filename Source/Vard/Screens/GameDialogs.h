@@ -39,5 +39,8 @@ gui::PellixButton* AddButton(gui::PellixDialog& dialog, widget::ButtonListener& 
 // Shrinks a text uniformly until it is no wider than `width` and no taller than `height` (0: any height);
 // texts that fit keep their size.
 void FitInto(layer::TextLayer& text, float width, float height = 0);
+// Wraps a text within `width` and shrinks it (wrapping it wider in its own units) until its lines are no
+// taller than `height`.
+void WrapInto(layer::TextLayer& text, float width, float height);
 
 }  // namespace game_dialogs

@@ -45,17 +45,14 @@ TWResultEnum TMessageBox::BuildDialog() {
     if (r != TW_OK)
         return r;
 
-    // The message wraps within its place and is centred on the panel above the buttons.
+    // The message wraps within its place, shrinking until it fits there, centred above the buttons.
     layer::TextLayer* message = nullptr;
     r = CreateLabel(u"text/message", LocalStrings::Instance().GetString(mMessageKey),
                     game_dialogs::Font(kMessageFont), &message);
     if (r != TW_OK)
         return r;
-    if (const render::ImageInfo* place = Layout()->FindEntry(u"text/message")) {
-        render::TextSettings settings = message->GetSettings();
-        settings.wrapWidth = place->rect.width;
-        message->SetSettings(settings);
-    }
+    if (const render::ImageInfo* place = Layout()->FindEntry(u"text/message"))
+        game_dialogs::WrapInto(*message, place->rect.width, place->rect.height);
     message->SetPosition(512, 400, 0);
     message->SnapToPixels();
 
