@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Content.h"
+#include "Dialogs.h"
 #include "Lettering.h"
 #include "Paint.h"
 
@@ -198,6 +199,8 @@ int main(int argc, char** argv) {
         jobs.push_back(
             {name, text, [&out, text, p]() { return WriteLevelPicture(out, text, p.filename().string()); }});
     }
+
+    jobs.push_back({"dialogs", "", [&]() { return WriteDialogs(out); }});
 
     const fs::path cacheFile = fs::path(out.root) / ".content-cache";
     // --force redraws the selected jobs but keeps what the cache knows of the others.

@@ -193,7 +193,9 @@ TWResultEnum GameApplication::StartPackScreen(const WString&) {
 }
 
 TWResultEnum GameApplication::OnDialogEffects(const tinyxml2::XMLElement& element) {
-    return widget::DialogEffectsManager::Instance().LoadConfig(element);
+    widget::DialogEffectsManager& effects = widget::DialogEffectsManager::Instance();
+    effects.SetRender(mRender.get());
+    return effects.LoadConfig(element);
 }
 
 namespace {

@@ -49,6 +49,8 @@ public:
     void Quit() override { Stop(); }
     bool IsWindowed() const override;
     void ToggleScreenMode() override { SwitchScreenMode(); }
+    bool WindowedDoesNotFit() const override { return GameApplication::WindowedDoesNotFit(); }
+    widget::FrameManager* Frames() const override { return GetFrameManager(); }
 
     // The bars keep their black but on the selection screens, where a pillarbox shows the side images.
     TWResultEnum DrawBars(render::Graphics& graphics) override;

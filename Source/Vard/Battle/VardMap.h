@@ -95,6 +95,8 @@ public:
     void EnemyRemoved(VardEnemy& enemy);
     void ReachGoal(VardEnemy& enemy);
     void Win();
+    // The level is lost: health 0, the battle stops and the world is told (once).
+    void Lose();
     void Hit(VardEnemy& enemy, VardBullet& bullet, bool direct);
     void Impact(const VardUnitDef* ammo, float x, float y);
     void PlaySound(const WString& tag);
@@ -143,6 +145,9 @@ public:
     std::optional<VardTowerMenu> menu;
     int nextSerial = 1;
     long long frames = 0;
+    // The testers' mode of the options dialog (never cleared) and the three debug drawings its keys toggle.
+    bool cheatMode = false;
+    bool debugDraw[3] = {false, false, false};
 
     BattleRules rules;
     BattleEvents* events = nullptr;  // not owned; may be null

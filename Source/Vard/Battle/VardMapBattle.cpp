@@ -367,14 +367,17 @@ void VardMap::ReachGoal(VardEnemy& enemy) {
         return;
     lives -= enemy.def->strength;
     RefreshHud();
-    if (lives <= 0.0f) {
-        lives = 0.0f;
-        if (endState == 0) {
-            endState = 2;
-            if (events)
-                events->LevelEnded(false);
-        }
-    }
+    if (lives <= 0.0f)
+        Lose();
+}
+
+void VardMap::Lose() {
+    lives = 0.0f;
+    if (endState != 0)
+        return;
+    endState = 2;
+    if (events)
+        events->LevelEnded(false);
 }
 
 void VardMap::Win() {

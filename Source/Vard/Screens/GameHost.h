@@ -6,6 +6,9 @@ namespace render {
 class Graphics;
 class Render;
 }  // namespace render
+namespace widget {
+class FrameManager;
+}
 
 // What the screens need of the application that runs them. The game implements it; tests stand in with a
 // host of their own (a null renderer, or none at all: then nothing is loaded or drawn).
@@ -32,4 +35,8 @@ public:
     virtual bool IsWindowed() const { return true; }
     // Switches between the window and full screen.
     virtual void ToggleScreenMode() {}
+    // True when the windowed mode would not fit on the primary monitor (the switch to it is refused).
+    virtual bool WindowedDoesNotFit() const { return false; }
+    // The frame manager the game's dialogs are shown on; null where there is none (nothing is shown).
+    virtual widget::FrameManager* Frames() const { return nullptr; }
 };

@@ -1,6 +1,8 @@
 #include "Vard/Screens/GameWindow.h"
 
 #include "Tarnwell/Core/Render/Graphics.h"
+#include "Tarnwell/Core/Widget/FrameManager.h"
+#include "Vard/Screens/CheatKeys.h"
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/HUDWindow.h"
 
@@ -114,12 +116,32 @@ TWResultEnum GameWindow::OnWidgetMouseWheel(float, float, int16_t delta) {
     return TW_OK;
 }
 
+namespace {
+// The frame manager, while a modal dialog of the widget system is on top of this window: keys are that
+// dialog's then.
+widget::FrameManager* DialogOnTop(widget::Frame& window) {
+    widget::FrameManager* frames = window.GetManager();
+    if (!frames || frames->Stack().empty())
+        return nullptr;
+    const widget::FrameManager::Entry& top = frames->Stack().back();
+    return top.kind == widget::kFrameModal && top.frame != &window ? frames : nullptr;
+}
+}  // namespace
+
 void GameWindow::KeyDown(int key) {
-    if (mFlow)
+    if (widget::FrameManager* frames = DialogOnTop(*this))
+        frames->OnKeyDown(key);
+    else if (mFlow)
         mFlow->KeyDown(key);
 }
 
 void GameWindow::Character(int code) {
-    if (mFlow)
-        mFlow->Character(code);
+    if (widget::FrameManager* frames = DialogOnTop(*this)) {
+        frames->OnChar(code);
+        return;
+    }
+    if (!mFlow)
+        return;
+    mFlow->Character(code);
+    CheatKey(*mFlow, code);
 }

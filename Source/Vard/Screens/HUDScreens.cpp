@@ -61,21 +61,6 @@ void HUDLevelName::Draw(render::Graphics& graphics) {
     graphics.SetColor(1, 1, 1, 1);
 }
 
-HUDMessageBoxDialog::HUDMessageBoxDialog(ScreenFlow& flow, const WString& message, const WString& command)
-    : HUDModalDialog(flow, WString(), message), mCommand(command) {
-    if (!command.empty())
-        return;
-    if (HUDButtonOver* cancel = OverButton(0))
-        cancel->enabled = false;
-    if (HUDButtonOver* ok = OverButton(1))
-        ok->shiftX = 120.0f;
-}
-
-void HUDMessageBoxDialog::OnConfirm() {
-    alive = 0;
-    mFlow.MessageBoxAction(mCommand);
-}
-
 HUDPendingScreen::HUDPendingScreen(ScreenFlow& flow, const WString& title, const WString& leaveCommand)
     : HUDModalMessage(flow, title, u"This screen is not part of this build yet.", -1), mLeave(leaveCommand) {
     TW_LOG_ERROR(u"The %s screen is not part of this build yet\n", title);

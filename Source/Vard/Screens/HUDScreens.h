@@ -32,17 +32,6 @@ private:
     WString mLevel;
 };
 
-// A question whose confirmation runs a flow command ("restart", "mmenu", "levels"); without a command it is
-// a notice with one button.
-class HUDMessageBoxDialog : public HUDModalDialog {
-public:
-    HUDMessageBoxDialog(ScreenFlow& flow, const WString& message, const WString& command);
-    void OnConfirm() override;
-
-private:
-    WString mCommand;
-};
-
 // Stands for a screen this build does not have yet: its name, and one button that answers the command that
 // leaves it.
 class HUDPendingScreen : public HUDModalMessage {

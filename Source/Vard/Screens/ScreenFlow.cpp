@@ -6,12 +6,15 @@
 #include "Tarnwell/Core/Input/Keys.h"
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Vard/Battle/BattleSetup.h"
+#include "Vard/Screens/GameDialogs.h"
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/GameWindow.h"
 #include "Vard/Screens/HUDMainMenu.h"
 #include "Vard/Screens/HUDModal.h"
 #include "Vard/Screens/HUDProfiles.h"
 #include "Vard/Screens/HUDScreens.h"
+#include "Vard/Screens/OptionsDialog.h"
+#include "Vard/Screens/TMessageBox.h"
 #include "Vard/Screens/VardSplashScreens.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/Profiles.h"
@@ -191,12 +194,11 @@ void ScreenFlow::ShowLevelName() {
 }
 
 void ScreenFlow::ShowMessageBox(const char* messageKey, const WString& command) {
-    if (mWindow)
-        mWindow->SetModalDialog(std::make_unique<HUDMessageBoxDialog>(*this, Localised(messageKey), command));
+    game_dialogs::Show(mHost, std::make_unique<TMessageBox>(*this, base::FromUtf8(messageKey), command));
 }
 
 void ScreenFlow::ShowOptions() {
-    TW_LOG_ERROR(u"The options dialog is not part of this build yet\n");
+    game_dialogs::Show(mHost, std::make_unique<OptionsDialog>(*this));
 }
 
 void ScreenFlow::OpenProfileDeletionDialog() {

@@ -128,11 +128,16 @@ void Drawable::ParentToLocal(float& x, float& y, float& z) const {
 // ---- Layer: tree and drawing -----------------------------------------------------------------------------
 
 void Layer::AddChild(Layer* child) {
+    InsertChild(child, mChildren.size());
+}
+
+void Layer::InsertChild(Layer* child, size_t index) {
     if (!child || child == this)
         return;
     if (child->mParent)
         child->mParent->RemoveChild(child);
-    mChildren.push_back(child);
+    mChildren.insert(mChildren.begin() + static_cast<std::ptrdiff_t>(std::min(index, mChildren.size())),
+                     child);
     child->mParent = this;
     // A newly attached child takes this layer's world transform at the next draw, whether or not this
     // layer moved since its own transform was last built.

@@ -37,6 +37,9 @@ public:
 
     // Moves the layer here as the last (topmost) child.
     void AddChild(Layer* child);
+    // Moves the layer here at a place of the child list (0: the first, drawn beneath the others; past the
+    // end: the last).
+    void InsertChild(Layer* child, size_t index);
     void RemoveChild(Layer* child);
     Layer* GetParent() const { return mParent; }
     const std::vector<Layer*>& Children() const { return mChildren; }

@@ -89,10 +89,10 @@ TWResultEnum ButtonMediator::OnCaptureMouseUp(Widget* widget, float x, float y, 
     return Show(0);
 }
 
-TWResultEnum SliderValueListener::OnSliderChanged(Slider*, float) {
+TWResultEnum SliderListener::OnSliderFinal(Slider*, float) {
     return TW_OK;
 }
-TWResultEnum SliderValueListener::OnSliderReleased(Slider*, float) {
+TWResultEnum SliderListener::OnSliderChanging(Slider*, float) {
     return TW_OK;
 }
 
@@ -103,22 +103,31 @@ Slider::Slider(layer::Layer* layer, bool ownsLayer) : Widget(layer, ownsLayer) {
 void Slider::SetRange(float start, float end) {
     mStart = start;
     mEnd = end;
-    mValue = std::clamp(mValue, std::min(start, end), std::max(start, end));
 }
 
-TWResultEnum Slider::SetValue(float value) {
-    mValue = std::clamp(value, std::min(mStart, mEnd), std::max(mStart, mEnd));
-    if (!mOnChange)
-        return TW_OK;
-    auto keep = mOnChange;
-    return keep->OnSliderChanged(this, mValue);
+TWResultEnum Slider::SetValue(float value, bool refresh) {
+    mValue = value;
+    if (refresh)
+        UpdateThumb();
+    return TW_OK;
 }
 
-TWResultEnum Slider::Release() {
-    if (!mOnRelease)
-        return TW_OK;
-    auto keep = mOnRelease;
-    return keep->OnSliderReleased(this, mValue);
+TWResultEnum Slider::SetValueFinal(float value, bool refresh) {
+    if (auto keep = mOnFinal) {
+        const TWResultEnum r = keep->OnSliderFinal(this, value);
+        if (r != TW_OK)
+            return r;
+    }
+    return SetValue(value, refresh);
+}
+
+TWResultEnum Slider::SetValueChanging(float value, bool refresh) {
+    if (auto keep = mOnChanging) {
+        const TWResultEnum r = keep->OnSliderChanging(this, value);
+        if (r != TW_OK)
+            return r;
+    }
+    return SetValue(value, refresh);
 }
 
 }  // namespace widget

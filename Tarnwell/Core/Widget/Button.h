@@ -70,15 +70,18 @@ protected:
     int mState = 0;
 };
 
-// Told about slider changes.
-class SliderValueListener {
+class Slider;
+
+// Told about a slider's values: final ones (a release, the end of a movement, a step from outside) and the
+// ones it passes through while it is dragged or moves.
+class SliderListener {
 public:
-    virtual ~SliderValueListener() = default;
-    virtual TWResultEnum OnSliderChanged(class Slider* slider, float value);
-    virtual TWResultEnum OnSliderReleased(class Slider* slider, float value);
+    virtual ~SliderListener() = default;
+    virtual TWResultEnum OnSliderFinal(Slider* slider, float value);
+    virtual TWResultEnum OnSliderChanging(Slider* slider, float value);
 };
 
-// A value in a range; dragging belongs to the concrete slider control.
+// A value in a range (0 to 1 unless set); dragging and the thumb belong to the concrete slider control.
 class Slider : public Widget {
     TW_WIDGET_TYPE(Widget)
 public:
@@ -86,19 +89,25 @@ public:
     void SetRange(float start, float end);
     float RangeStart() const { return mStart; }
     float RangeEnd() const { return mEnd; }
-    // Stores the value clamped to the range and tells the change listener.
-    TWResultEnum SetValue(float value);
     float GetValue() const { return mValue; }
-    // Tells the release listener the current value.
-    TWResultEnum Release();
-    void SetListeners(std::shared_ptr<SliderValueListener> onChange,
-                      std::shared_ptr<SliderValueListener> onRelease) {
-        mOnChange = std::move(onChange);
-        mOnRelease = std::move(onRelease);
+
+    // Stores the value; with `refresh` the thumb follows (UpdateThumb).
+    TWResultEnum SetValue(float value, bool refresh);
+    // Tells the final-value listener first, then as SetValue.
+    TWResultEnum SetValueFinal(float value, bool refresh);
+    // Tells the changing-value listener first, then as SetValue.
+    TWResultEnum SetValueChanging(float value, bool refresh);
+    // Shows the current value. Base: nothing.
+    virtual void UpdateThumb() {}
+
+    // The listeners of final and of changing values (either may be none).
+    void SetListeners(std::shared_ptr<SliderListener> onFinal, std::shared_ptr<SliderListener> onChanging) {
+        mOnFinal = std::move(onFinal);
+        mOnChanging = std::move(onChanging);
     }
 
 private:
-    std::shared_ptr<SliderValueListener> mOnChange, mOnRelease;
+    std::shared_ptr<SliderListener> mOnFinal, mOnChanging;
     float mStart = 0, mEnd = 1.0f, mValue = 0;
 };
 

@@ -2,13 +2,24 @@
 
 #include <tinyxml2.h>
 
+#include "Tarnwell/Core/Animation/DialogAnimEffects.h"
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Base/WString.h"
+#include "Tarnwell/Core/Resource/ResourceManager.h"
 #include "Tarnwell/Core/Widget/Frame.h"
 
 namespace widget {
 
+DialogEffectsManager::DialogEffectsManager() {
+    RegisterDataKind("Anim", std::make_unique<DialogEffectsDataCreator<animation::DialogAnimEffectsData>>());
+}
+
 DialogEffectsManager::~DialogEffectsManager() = default;
+
+void DialogEffectsManager::GetDependencies(std::vector<base::SingletoneBase*>& out) const {
+    if (resource::ResourceManager::Exists())
+        out.push_back(&resource::ResourceManager::Instance());
+}
 
 void DialogEffectsManager::RegisterDataKind(const std::string& element,
                                             std::unique_ptr<DialogEffectsDataCreatorBase> creator) {

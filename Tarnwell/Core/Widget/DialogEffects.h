@@ -3,12 +3,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Tarnwell/Core/Base/Result.h"
 #include "Tarnwell/Core/Base/Singleton.h"
 
 namespace tinyxml2 {
 class XMLElement;
+}
+namespace render {
+class Render;
 }
 
 namespace widget {
@@ -45,13 +49,14 @@ public:
 //       <Dialogs> <DIALOGNAME effects="effect name"/> ... </Dialogs>
 //     </DialogEffects>
 //
-// KIND selects the data kind by element name. The kinds are registered by the modules that implement
-// them (the animated kind "Anim" belongs to the layer animation); a configuration that names a kind
-// nobody registered fails to load.
+// KIND selects the data kind by element name. The manager starts with the animated kind "Anim" (the layer
+// animation's DialogAnimEffectsData); a configuration that names a kind nobody registered fails to load.
 class DialogEffectsManager : public base::Singletone<DialogEffectsManager> {
 public:
-    DialogEffectsManager() = default;
+    DialogEffectsManager();
     ~DialogEffectsManager() override;
+    // Preloaded animations are resources: the resource manager goes after the manager.
+    void GetDependencies(std::vector<base::SingletoneBase*>& out) const override;
 
     // Registers (or replaces) the creator of the data kind read from elements of that name.
     void RegisterDataKind(const std::string& element, std::unique_ptr<DialogEffectsDataCreatorBase> creator);
@@ -72,7 +77,12 @@ public:
     // Forgets the loaded data and assignments (the registered kinds stay).
     void Clear();
 
+    // The renderer the effects load their animations with (the game's; none in a program without one).
+    void SetRender(render::Render* render) { mRender = render; }
+    render::Render* GetRender() const { return mRender; }
+
 private:
+    render::Render* mRender = nullptr;
     std::map<std::string, std::unique_ptr<DialogEffectsDataCreatorBase>> mCreators;
     std::map<std::string, std::unique_ptr<DialogEffectsData>> mData;
     std::map<std::string, std::string> mDialogs;

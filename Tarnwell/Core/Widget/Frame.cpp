@@ -122,7 +122,7 @@ Dialog::Dialog(std::string name) : mName(std::move(name)) {
 
 Dialog::~Dialog() {
     if (mEffect)
-        mEffect->Stop();
+        mEffect->StopEffect();
 }
 
 TWResultEnum Dialog::Close() {
@@ -142,9 +142,11 @@ TWResultEnum Dialog::Close(bool deleteOnClose) {
 
 TWResultEnum Dialog::SetEffect(std::shared_ptr<DialogEffect> effect) {
     if (mEffect)
-        mEffect->Stop();
+        mEffect->StopEffect();
     mEffect = std::move(effect);
     if (mEffect) {
+        if (base::Task* task = mEffect->AsTask(); task && mManager)
+            mManager->AddTask(task);
         mEffect->StartShow(*this);
         return TW_OK;
     }
@@ -169,7 +171,7 @@ TWResultEnum Dialog::FindEffect(std::shared_ptr<DialogEffect>& out) {
 
 TWResultEnum Dialog::OnDetached(Widget* widget) {
     if (widget == this && mEffect)
-        mEffect->Stop();
+        mEffect->StopEffect();
     return TW_OK;
 }
 

@@ -6,6 +6,10 @@
 #include "Tarnwell/Core/Widget/Widget.h"
 #include "Tarnwell/Core/Widget/WidgetHitTestListener.h"
 
+namespace base {
+class Task;
+}
+
 namespace widget {
 
 // A top-level widget: a screen, a window or a dialog, with an owned RectHitLayer as the root of its tree.
@@ -69,7 +73,10 @@ public:
     virtual void StartShow(Dialog& dialog) = 0;
     // Starts hiding; when done the effect closes the dialog (Dialog::Close).
     virtual void StartHide(Dialog& dialog) = 0;
-    virtual void Stop() = 0;
+    virtual void StopEffect() = 0;
+    // The task that plays the effect, run by the frame manager while the dialog is in it; null for an
+    // effect that needs no updates.
+    virtual base::Task* AsTask() { return nullptr; }
 };
 
 // A frame with a name, an optional effect and a delete-on-close flag.
@@ -88,7 +95,8 @@ public:
     virtual TWResultEnum Close();
     // Stores the flag, then hides through the effect (which closes later) or closes at once.
     virtual TWResultEnum Close(bool deleteOnClose);
-    // Stops the old effect; a new one starts its show animation, none reports the dialog shown.
+    // Stops the old effect; a new one joins the frame manager's tasks and starts its show animation, none
+    // reports the dialog shown.
     virtual TWResultEnum SetEffect(std::shared_ptr<DialogEffect> effect);
     // The effect that belongs to this dialog's name, asked of the dialog effects manager: success with
     // none when the name has no effect, failure when the assigned effect cannot be made.

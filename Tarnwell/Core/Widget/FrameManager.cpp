@@ -7,9 +7,31 @@ namespace widget {
 FrameManager::FrameManager() = default;
 
 FrameManager::~FrameManager() {
-    // Frames outlive their manager only when their owners keep them; they forget it.
-    for (const Entry& e : mStack)
+    // Frames outlive their manager only when their owners keep them; they forget it. Dialogs that are to
+    // be deleted when they close are the manager's: they go with it.
+    std::vector<Frame*> owned;
+    auto collect = [&](Frame* frame) {
+        auto* dialog = dynamic_cast<Dialog*>(frame);
+        if (dialog && dialog->GetDeleteOnClose() &&
+            std::find(owned.begin(), owned.end(), frame) == owned.end())
+            owned.push_back(frame);
+    };
+    for (const Entry& e : mStack) {
         e.frame->mManager = nullptr;
+        collect(e.frame);
+    }
+    for (const auto& queue : mAdditions)
+        for (const Addition& a : queue)
+            collect(a.frame);
+    mStack.clear();
+    for (auto& queue : mAdditions)
+        queue.clear();
+    for (auto& queue : mRemovals)
+        queue.clear();
+    mActive = mHovered = nullptr;
+    mCapture = CaptureRecord();
+    for (Frame* frame : owned)
+        delete frame;
     if (mOwnsCursorFrame)
         delete mCursorFrame;
 }

@@ -24,7 +24,7 @@ public:
         gEvents.push_back(mName + ":hide:" + dialog.GetName());
         hiding = &dialog;
     }
-    void Stop() override { gEvents.push_back(mName + ":stop"); }
+    void StopEffect() override { gEvents.push_back(mName + ":stop"); }
     void FinishHide() {
         if (hiding)
             hiding->Close();

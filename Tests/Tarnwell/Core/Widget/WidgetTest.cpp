@@ -338,3 +338,27 @@ TEST_F(WidgetTest, RemovingTheActiveFrameLeavesNoActiveFrameAndNoHover) {
     EXPECT_EQ(below.downs, 0);
     top.RemoveChild(&b.button);
 }
+
+// Dialogs that are to be deleted when they close belong to the manager: those still shown or waiting to be
+// shown when it goes are deleted with it; the others are only let go.
+TEST(FrameManagerTest, DialogsToBeDeletedWhenClosedGoWithTheManager) {
+    struct Counted : Dialog {
+        explicit Counted(int* deleted) : mDeleted(deleted) {}
+        ~Counted() override { ++*mDeleted; }
+        int* mDeleted;
+    };
+    int deleted = 0;
+    Counted kept(&deleted);
+    {
+        FrameManager frames;
+        auto* shown = new Counted(&deleted);
+        auto* waiting = new Counted(&deleted);
+        shown->SetDeleteOnClose(true);
+        waiting->SetDeleteOnClose(true);
+        ASSERT_EQ(frames.AddModalDialog(shown, false), TW_OK);
+        ASSERT_EQ(frames.AddModalDialog(&kept, false), TW_OK);
+        ASSERT_EQ(frames.AddModalDialog(waiting, true), TW_OK);
+    }
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(kept.GetManager(), nullptr);
+}
