@@ -1,7 +1,10 @@
 #include "Vard/Battle/BattleSetup.h"
 
 BattleSetup::BattleSetup(VardGameTables::TextReader read) : mRead(std::move(read)) {
+    // Everything is read once at creation (the screens ask the episode table before any level starts)
+    // and the sheets again at every level start.
     mTables.LoadOnce(mRead);
+    mTables.LoadUnitSheets(mRead);
     mContext.boughtStep = [](int) { return -1; };
     mContext.isUnlocked = [this](int id) {
         return mTables.unlocks.IsUnlocked(id, mMap.episode, mMap.levelIndex, mMap.mode);

@@ -8,7 +8,7 @@
 // the headless runs start their battles through it.
 class BattleSetup {
 public:
-    // Reads the tables once; the context starts with nothing bought and the unlock table's answers.
+    // Reads every table; the context starts with nothing bought and the unlock table's answers.
     explicit BattleSetup(VardGameTables::TextReader read);
     BattleSetup(const BattleSetup&) = delete;
     BattleSetup& operator=(const BattleSetup&) = delete;
