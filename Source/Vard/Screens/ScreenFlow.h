@@ -5,6 +5,7 @@
 
 #include "Tarnwell/Core/Base/WString.h"
 #include "Vard/Battle/VardEvents.h"
+#include "Vard/Data/Progression.h"
 #include "Vard/Screens/HUD.h"
 #include "Vard/Screens/ScreenState.h"
 #include "Vard/Shell/ProfileData.h"
@@ -12,6 +13,7 @@
 class BattleSetup;
 class GameHost;
 class GameWindow;
+class VardGameTables;
 class VardMap;
 
 using base::WString;
@@ -80,6 +82,16 @@ public:
     void ResetCurrentProfile();
     ProfileData& Profile() { return mProfile; }
 
+    // --- progress and the wallet, as the selection screens and the shop see them ---
+    const VardGameTables& Tables() const;
+    // The progression rules over the current profile's level records.
+    Progression Progress() const;
+    // The difficulty stored in the profile, 0-2; any other stored value is logged and read as 0.
+    int StoredMode();
+    // Takes a price in gems from the wallet and saves the gems; false (nothing taken) when they do not
+    // suffice.
+    bool SpendGems(int price);
+
     // --- tutorial seams (the tutorial engine fills them) ---
     void SkipTutorial();
     void SetTutorialHintsActive(bool active);
@@ -107,6 +119,8 @@ public:
     int CurrentMode() const override { return tab == 3 ? 3 : -1; }
     bool IsWindowed() const override;
     int LevelCount(int episode, int mode) const override;
+    bool IsEpisodeAvailable(int episode) const override;
+    std::vector<int> KnownUpgradeIds() const override;
     void OnProfileSelected(ProfileData& profile) override;
     void OnProfileReset(ProfileData& profile) override;
 
@@ -129,5 +143,6 @@ private:
     GameWindow* mWindow;
     ProfileData mProfile;
     std::unique_ptr<HUD> mHud;
-    std::unique_ptr<BattleSetup> mBattle;
+    // Made when first asked for: the tables are read then.
+    mutable std::unique_ptr<BattleSetup> mBattle;
 };

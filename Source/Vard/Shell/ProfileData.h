@@ -104,6 +104,8 @@ public:
     void SetTutorialParameter(const base::WString& name, int value);
 
     int UpgradeLevel(int id);
+    // The level the player bought, whatever the mode (the shop shows and sells it in hardcore too).
+    int BoughtUpgradeLevel(int id);
     void SetUpgradeLevel(int id, int level);
     void ClearUpgradeCache() { mUpgradeCache.clear(); }
 
