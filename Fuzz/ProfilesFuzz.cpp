@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     profile.EpisodeMarker(1, 3);
     for (const auto& name : profiles.ListProfileNames())
         profiles.SelectProfile(name);
+    profiles.RenameCurrentProfile(profiles.ListProfileNames().front());
+    profile.ResetCurrentProfile();
     profiles.DeleteProfile(profiles.CurrentProfileName());
     // Damaged inputs were moved aside: clear them so the folder does not grow.
     if (!profiles.DamagedCopyPath().empty())

@@ -4,9 +4,32 @@
 #include <cstdio>
 #include <sstream>
 
+#include "Tarnwell/Core/Base/Log.h"
+#include "Vard/Data/SheetTokenizer.h"
+
 namespace tool {
 
 namespace {
+
+int gEngineErrors = 0;
+
+// An HTML output of the main log that keeps only the entries wrapped as errors.
+class ErrorLines : public base::LogOutput {
+public:
+    void Write(const base::WString& text) override {
+        static const base::LogWrapper kError = base::LogWrapper::Ordinary(u"error");
+        const size_t open = kError.open.size(), close = kError.close.size();
+        if (text.size() < open + close || text.compare(0, open, kError.open) != 0 ||
+            text.compare(text.size() - close, close, kError.close) != 0)
+            return;
+        ++gEngineErrors;
+        std::string line = base::ToUtf8(base::WStringView(text).substr(open, text.size() - open - close));
+        if (line.empty() || line.back() != '\n')
+            line += '\n';
+        std::fprintf(stderr, "error: %s", line.c_str());
+    }
+};
+
 // Function-local, so that registrars in other files may run before anything here is initialised.
 std::vector<Command>& Registry() {
     static std::vector<Command> commands;
@@ -45,13 +68,15 @@ void PrintUsage(const Command& command) {
 }
 
 bool ParseInt(const std::string& text, int& out) {
-    try {
-        size_t used = 0;
-        out = std::stoi(text, &used);
-        return used == text.size();
-    } catch (...) {
-        return false;
-    }
+    return sheet::ParseWholeInt(text, out);
+}
+
+void ShowEngineErrors() {
+    base::MainLog::Instance().AddHtmlOutput(std::make_unique<ErrorLines>());
+}
+
+int EngineErrors() {
+    return gEngineErrors;
 }
 
 }  // namespace tool

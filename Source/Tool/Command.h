@@ -28,6 +28,12 @@ const Command* FindCommand(const std::string& name);
 void PrintUsage(const Command& command);
 // Reads a whole argument as a decimal integer; false when it is not one (or does not fit an int).
 bool ParseInt(const std::string& text, int& out);
+// From then on the engine's error lines go to standard error as they are logged (other log lines are
+// dropped); main() does this before it runs a command.
+void ShowEngineErrors();
+// The number of engine error lines logged so far: a command compares it before and after a read that the
+// engine reports only through its log.
+int EngineErrors();
 
 class CommandRegistrar {
 public:

@@ -64,9 +64,13 @@ int List(std::vector<std::string> args) {
         return 1;
     if (args.size() != 1)
         return Fail("usage: layout list <layout> [--data <root>]"), 2;
+    const int errors = tool::EngineErrors();
     auto layout = layer::OpenLayout(base::FromUtf8(args[0]));
     if (!layout)
         return Fail("no layout '" + args[0] + "'");
+    // A damaged layers.xml still gives a layout, without entries; the engine logs why.
+    if (tool::EngineErrors() != errors)
+        return Fail("cannot read the layout '" + args[0] + "'");
     for (size_t i = 0; i < layout->EntryCount(); ++i)
         std::printf("%s\n", Describe(*layout->EntryAt(i)).c_str());
     return 0;

@@ -11,9 +11,9 @@
 
 namespace {
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message, int code = 2) {
     std::fprintf(stderr, "ostvarren-tool sim: %s\n", message.c_str());
-    return 2;
+    return code;
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -21,6 +21,7 @@ int Run(const std::vector<std::string>& args) {
     int mode = 1, speed = 1;
     VardSim::Player player = VardSim::kBot;
     std::string scriptPath, dataRoot;
+    bool hasDataRoot = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         int n = 0;
@@ -32,6 +33,8 @@ int Run(const std::vector<std::string>& args) {
             (a == "--script" ? scriptPath : dataRoot) = args[++i];
             if (a == "--script")
                 player = VardSim::kScript;
+            else
+                hasDataRoot = true;
         } else if ((a == "--mode" || a == "--speed") && i + 1 < args.size() &&
                    tool::ParseInt(args[i + 1], n)) {
             (a == "--mode" ? mode : speed) = n;
@@ -50,6 +53,10 @@ int Run(const std::vector<std::string>& args) {
         return Fail("the speed is 0, 1 or 2");
     if (speed == 0)
         return Fail("a paused game never ends");
+    if (hasDataRoot && dataRoot.empty())
+        return Fail("the data root given with --data is empty");
+    if (player == VardSim::kScript && scriptPath.empty())
+        return Fail("the script file given with --script is empty");
     std::string scriptText;
     if (!scriptPath.empty()) {
         std::error_code ec;
@@ -73,7 +80,10 @@ int Run(const std::vector<std::string>& args) {
         while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0 && scriptText.size() < (1u << 20)) {
             scriptText.append(buffer, got);
         }
+        const bool failed = std::ferror(f) != 0;  // a folder opens but cannot be read
         std::fclose(f);
+        if (failed)
+            return Fail("cannot read the script '" + scriptPath + "'");
         std::string error;
         if (!VardSim::ParseScript(scriptText, script, error))
             return Fail("script " + error);
@@ -89,6 +99,13 @@ int Run(const std::vector<std::string>& args) {
     sprites.Load();
     sim.Map().resources = &sprites;
     const SimResult r = sim.Run(numbers[0] - 1, numbers[1] - 1, mode, player, script, speed);
+    // An empty battlefield is won at once: without its level or its tables the run says nothing.
+    if (!r.levelRead) {
+        const std::string level = base::ToUtf8(LevelFilePath(mode, numbers[0] - 1, numbers[1] - 1));
+        return Fail("cannot read the level '" + level + "' of the data root '" + dataRoot + "'", 1);
+    }
+    if (!r.tablesRead)
+        return Fail("the data root '" + dataRoot + "' gives no unit definitions", 1);
     std::printf("%s\n", r.Json().c_str());
     return 0;
 }

@@ -251,6 +251,22 @@ int Run(const std::vector<std::string>& args) {
     context.isUnlocked = [&](int id) { return tables.unlocks.IsUnlocked(id, o.episode, o.level, o.mode); };
     tables.StartLevel(read, context);
 
+    // Each sheet on its own, so that every row shows with the sheet it came from; all three must be sheets.
+    const std::pair<const char*, const char16_t*> sheets[] = {{"units", VardGameTables::kUnitsSheet},
+                                                              {"towers", VardGameTables::kTowersSheet},
+                                                              {"ammo", VardGameTables::kAmmoSheet}};
+    std::string texts[std::size(sheets)];
+    bool readable = true;
+    for (size_t i = 0; i < std::size(sheets); ++i) {
+        texts[i] = read(sheets[i].second);
+        if (!UnitSheetDocument::HasIdColumn(texts[i])) {
+            Fail(std::string("the ") + sheets[i].first + " sheet is missing, empty or no unit sheet");
+            readable = false;
+        }
+    }
+    if (!readable)
+        return 1;
+
     std::printf("# episode %d level %d mode %d profile %s\n", o.episode, o.level, o.mode,
                 bought.profile.empty() ? "(none)" : ("'" + bought.profile + "'").c_str());
     std::printf("# extra lives %d, kill reward bonus %g, start budget bonus %g\n", tables.globals.extraLives,
@@ -260,15 +276,12 @@ int Run(const std::vector<std::string>& args) {
         "fillColor\tpsd\tflags\taddons\tunlocked\tupgrades\n");
 
     int problems = 0;
-    // Each sheet on its own, so that every row shows with the sheet it came from.
-    const std::pair<const char*, const char16_t*> sheets[] = {{"units", VardGameTables::kUnitsSheet},
-                                                              {"towers", VardGameTables::kTowersSheet},
-                                                              {"ammo", VardGameTables::kAmmoSheet}};
     std::set<int> seen;
     bool found = false;
-    for (const auto& [name, path] : sheets) {
+    for (size_t i = 0; i < std::size(sheets); ++i) {
+        const char* name = sheets[i].first;
         UnitSheetDocument doc;
-        if (const int bad = doc.AddSheet(UnitSheetDocument::kUnits, read(path), name)) {
+        if (const int bad = doc.AddSheet(UnitSheetDocument::kUnits, texts[i], name)) {
             std::fprintf(stderr, "warning: %d values of the %s sheet are not numbers and read as 0\n", bad,
                          name);
             ++problems;

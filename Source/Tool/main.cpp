@@ -45,5 +45,6 @@ int main(int argc, char** argv) {
         PrintAllUsage();
         return 2;
     }
+    tool::ShowEngineErrors();
     return command->run(args);
 }

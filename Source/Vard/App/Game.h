@@ -47,6 +47,7 @@ public:
     void DrawLoadingScreen() override;
     void Quit() override { Stop(); }
     bool IsWindowed() const override;
+    void ToggleScreenMode() override { SwitchScreenMode(); }
 
     // The bars keep their black but on the selection screens, where a pillarbox shows the side images.
     TWResultEnum DrawBars(render::Graphics& graphics) override;

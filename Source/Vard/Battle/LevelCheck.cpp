@@ -25,6 +25,18 @@ std::vector<std::string> CheckLevel(const LevelData& level, const VardUnitDefSto
     const VardPoint* goal = graph.Goal();
     if (!goal)
         out.push_back("no point is marked as the goal");
+    std::vector<int> goals;
+    for (const auto& p : level.points) {
+        if (p.IsGoal())
+            goals.push_back(p.id);
+    }
+    if (goals.size() > 1) {
+        // Enemies walk to the first goal while the paths are prepared for the last.
+        std::string list = std::to_string(goals[0]);
+        for (size_t i = 1; i < goals.size(); ++i)
+            list += (i + 1 == goals.size() ? " and " : ", ") + std::to_string(goals[i]);
+        out.push_back("points " + list + " are marked as the goal: a level has one");
+    }
     const auto spawns = graph.SpawnPoints();
     if (spawns.empty())
         out.push_back("no point is marked as a spawn point");

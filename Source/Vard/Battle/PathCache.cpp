@@ -49,10 +49,14 @@ std::vector<PathSample> LinkCurve::Sample(int offset) const {
         length += std::hypot(c.x - prev.x, c.y - prev.y);
         prev = c;
     }
-    const float step = length / 20.0f;
+    // Samples lie a twentieth of the length apart, and walkers go one spacing past the last one (see
+    // VardEnemy::Move), so there are twenty. A twenty-first could only be the end of the link, reached by
+    // rounding when the small steps add up to the spacing exactly: walkers would overshoot by a spacing.
+    constexpr size_t kCount = 20;
+    const float step = length / static_cast<float>(kCount);
     std::vector<PathSample> out;
     int k = 0;
-    while (k <= kSteps) {
+    while (k <= kSteps && out.size() < kCount) {
         const float t = k * kDt;
         CurvePoint n = Normal(t);
         CurvePoint c = Lane(t, o);
@@ -110,6 +114,8 @@ const std::vector<PathSample>* PathCache::Get(const LevelData& level, int link, 
 }
 
 void PathCache::Prepare(const LevelData& level) {
+    if (level.points.empty())
+        return;  // no level (its loading said why), so nothing to walk
     MapGraph graph(level.points, level.links);
     const VardPoint* goal = graph.LastGoal();
     auto spawns = graph.SpawnPoints();

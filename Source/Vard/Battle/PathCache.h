@@ -18,7 +18,8 @@ public:
     CurvePoint At(float t) const;
     CurvePoint Normal(float t) const;
     CurvePoint Lane(float t, float offset) const;
-    // About 21 samples spaced evenly along the lane at `offset` pixels.
+    // Twenty samples spaced evenly along the lane at `offset` pixels, from its start to one spacing
+    // before its end.
     std::vector<PathSample> Sample(int offset) const;
 
 private:

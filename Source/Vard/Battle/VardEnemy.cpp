@@ -5,6 +5,7 @@
 
 #include "Tarnwell/Core/Base/Log.h"
 #include "Vard/Battle/VardMap.h"
+#include "Vard/Data/SheetTokenizer.h"
 
 namespace {
 
@@ -129,8 +130,8 @@ void VardEnemy::Die(VardMap& map) {
             bonus += td.health / 100.0f;
     }
     const float r = def->cost;
-    const int reward =
-        static_cast<int>(r + static_cast<int>(r * bonus + 0.5f) + std::ceil(r * map.killBonus));
+    const int reward = sheet::ClampToInt(static_cast<double>(r) + std::trunc(r * bonus + 0.5f) +
+                                         std::ceil(r * map.killBonus));
     map.score.BookKill(reward, x, y);
     map.FloatingText(4, "+ " + std::to_string(reward), x, y - 50.0f);
 
@@ -290,6 +291,11 @@ void VardEnemy::Move(VardMap& map, float a) {
     if (next >= 1.0f || next < 0.0f) {
         if (segment + 2 < static_cast<int>(route.size())) {
             TakeSegment(map, segment + 1);
+            // t = 0 is the start of the next link's lane: the walker stands there this frame and walks on
+            // from there, instead of making up the lost frame with a double step the next.
+            const std::vector<PathSample>* ahead = link >= 0 ? map.Samples(link, lane) : nullptr;
+            if (ahead && !ahead->empty())
+                StepTo(ahead->front().x, ahead->front().y);
         } else {
             t = 0.0f;
             ++segment;
@@ -300,16 +306,21 @@ void VardEnemy::Move(VardMap& map, float a) {
     t = next;
     const int i = std::min(n - 1, static_cast<int>(std::floor((n - 1) * t)));
     facingLeft = s[i].ny <= -0.05f;
+    if (i >= n - 1) {
+        StepTo(s[i].x, s[i].y);
+    } else {
+        // The place runs over n spacings while t runs over n - 1: the walk ends one spacing past the last
+        // sample, which is where the link ends (its samples stop a spacing short of it).
+        const float f = n * t - i;
+        StepTo(s[i].x + (s[i + 1].x - s[i].x) * f, s[i].y + (s[i + 1].y - s[i].y) * f);
+    }
+}
+
+void VardEnemy::StepTo(float toX, float toY) {
     prevX = x;
     prevY = y;
-    if (i >= n - 1) {
-        x = s[i].x;
-        y = s[i].y;
-    } else {
-        const float f = (n - 1) * t - i;
-        x = s[i].x + (s[i + 1].x - s[i].x) * f;
-        y = s[i].y + (s[i + 1].y - s[i].y) * f;
-    }
+    x = toX;
+    y = toY;
     const float dx = x - prevX, dy = y - prevY;
     const float len = std::hypot(dx, dy);
     if (len > 0.0f) {

@@ -79,6 +79,8 @@ public:
 private:
     void Die(VardMap& map);
     void Move(VardMap& map, float a);
+    // Walks to a place: the previous place and the direction of the step follow.
+    void StepTo(float toX, float toY);
     void Remove(VardMap& map);
     bool mReportedStuck = false;
 };

@@ -6,6 +6,7 @@
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Base/Random.h"
 #include "Vard/Battle/VardMap.h"
+#include "Vard/Data/SheetTokenizer.h"
 
 VardMap::VardMap() = default;
 
@@ -143,6 +144,8 @@ void VardMap::StartLevel() {
         xml.clear();
     }
     LoadLevel(xml);
+    if (!xml.empty() && !level.parsed)
+        TW_LOG_ERROR(u"the level file '%s' is not a level document: the battlefield stays empty\n", path);
     gameSpeed = 1;
     if (events)
         events->PlayMusic(LevelMusicPath(episode));
@@ -167,7 +170,8 @@ void VardMap::LoadLevel(const std::string& xml) {
     ClearBattle();
     if (!ParseLevel(xml, level))
         return;
-    const int budget = level.budget + static_cast<int>(level.budget * budgetBonus);
+    const int budget =
+        sheet::ClampToInt(level.budget + std::trunc(static_cast<double>(level.budget * budgetBonus)));
     score.AddCoins(budget);
     score.startBudget = budget;
     for (size_t i = 0; i < level.spots.size(); ++i) {
@@ -193,7 +197,7 @@ void VardMap::PlaceStartTowers() {
             TW_LOG_ERROR(u"start tower %d on spot %d names no tower\n", id, static_cast<int>(i));
             continue;
         }
-        score.AddCoins(static_cast<int>(Upgraded(*def).cost));
+        score.AddCoins(sheet::ClampToInt(Upgraded(*def).cost));
         Build(id, static_cast<int>(i));
     }
 }
@@ -233,8 +237,9 @@ void VardMap::FrameStep(float f) {
         return;
     }
     score.Update(f);
+    // Spells recharge in battle time: not while paused, twice as fast at speed 2 (the HUD draws them so).
     for (auto& [number, left] : spellRecharge)
-        left = std::max(0.0f, left - f);
+        left = std::max(0.0f, left - a);
     for (auto& t : towers) {
         t->bonus = TowerBonus{};
         t->boosted = false;
@@ -468,7 +473,7 @@ VardTower* VardMap::Build(int definitionId, int spotIndex) {
     const VardUnitDef* def = FindDef(definitionId);
     if (!def)
         return nullptr;
-    const int cost = static_cast<int>(Upgraded(*def).cost);
+    const int cost = sheet::ClampToInt(Upgraded(*def).cost);
     if (cost > score.coins)
         return nullptr;
     score.PayCoins(cost);
@@ -487,7 +492,7 @@ bool VardMap::Upgrade(VardTower& tower, int newLevel, float price) {
     const VardUnitDef* next = tower.Level(newLevel);
     if (!next || price > static_cast<float>(score.coins))
         return false;
-    score.PayCoins(static_cast<int>(std::floor(price)));
+    score.PayCoins(sheet::ClampToInt(std::floor(price)));
     const VardUnitDef& old = tower.Current();
     auto report = [&](const char16_t* key, float from, float to) {
         if (from != 0.0f && events)
@@ -522,12 +527,12 @@ void VardMap::RemoveTower(VardTower& tower) {
 
 void VardMap::Sell(VardTower& tower) {
     const VardUnitDef& current = tower.Current();
-    float c = static_cast<float>(static_cast<int>(current.cost));
+    double c = sheet::ClampToInt(current.cost);
     if (current.parent != -1) {
         if (const VardUnitDef* parent = FindDef(current.parent))
-            c += static_cast<float>(static_cast<int>(parent->cost));
+            c += sheet::ClampToInt(parent->cost);
     }
-    score.AddCoins(static_cast<int>(std::floor(sellFactor * c)));
+    score.AddCoins(sheet::ClampToInt(std::floor(sellFactor * c)));
     for (auto& b : bullets) {
         if (b->tower == &tower)
             b->End(*this);
@@ -547,7 +552,7 @@ bool VardMap::BuySpot(int spotIndex) {
     BuildSpot& spot = level.spots[spotIndex];
     if (spot.IsOpen() || score.coins < spot.costGold || score.gems < spot.costReal)
         return false;
-    score.coins -= spot.costGold;
+    score.coins = sheet::ClampToInt(static_cast<double>(score.coins) - spot.costGold);
     score.PayGems(spot.costReal);
     spot.bought = true;
     spot.picture = u"spots/s";
@@ -561,7 +566,7 @@ bool VardMap::BuySpot(int spotIndex) {
 
 bool VardMap::TierStep(VardTower& tower) {
     const VardUnitDef& current = tower.Current();
-    const int price = static_cast<int>(current.tierCost);
+    const int price = sheet::ClampToInt(current.tierCost);
     if (price > score.coins)
         return false;
     score.PayCoins(price);
@@ -680,7 +685,7 @@ void VardMap::Click(float sx, float sy) {
     if (endState == 0 && hint.Shown() && hint.Contains(x, y)) {
         Tutorial("wave_forced");
         PlaySound(u"simple");
-        const int amount = static_cast<int>((hint.nextWaveTime - waves.timer) * 2.0f);
+        const int amount = sheet::ClampToInt((hint.nextWaveTime - waves.timer) * 2.0f);
         score.AddCoins(amount);
         FloatingText(4, "+ " + std::to_string(amount), x, y);
         waves.ForceNextWave(*this);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Vard/Battle/VardMap.h"
+#include "Vard/Data/SheetTokenizer.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ void GoldIncomerModifier::Apply(VardMap& map, VardEnemy*, VardTower* tower, floa
         return;
     map.PlaySoundf("tower%dshot", def.id);
     const VardUnitDef upgraded = map.Upgraded(def);
-    const int amount = static_cast<int>(upgraded.goldIncome * tower->spot->incomeMult);
+    const int amount = sheet::ClampToInt(upgraded.goldIncome * tower->spot->incomeMult);
     map.FloatingText(4, "+" + std::to_string(amount), tower->x, tower->y);
     map.score.AddCoins(amount);
     tower->state = VardTower::kFiring;
@@ -310,7 +311,9 @@ void HealerModifier::Apply(VardMap& map, VardEnemy* healer, VardTower*, float) {
 
 void ShamanModifier::Apply(VardMap& map, VardEnemy* shaman, VardTower*, float) {
     period = mPeriod;
-    if (!shaman || shaman->slow != 0.0f)
+    // A dying summoner does nothing, nor does one whose killing blow came this frame before its own update
+    // noticed it: the special state would take it out of dying, and it would die and pay a second time.
+    if (!shaman || shaman->slow != 0.0f || shaman->Dying() || shaman->health <= 0.0f)
         return;
     shaman->state = VardEnemy::kSpecial;
     shaman->animClock = 0.0f;

@@ -1,6 +1,16 @@
 #include "Vard/Battle/VardScore.h"
 
 #include "Vard/Battle/VardEvents.h"
+#include "Vard/Data/SheetTokenizer.h"
+
+namespace {
+
+// Sums of the purse and its counters stop at the ends of the 32-bit range.
+int Sum(int a, double b) {
+    return sheet::ClampToInt(static_cast<double>(a) + b);
+}
+
+}  // namespace
 
 void VardScore::Clear(BattleEvents* events) {
     *this = VardScore{};
@@ -13,35 +23,35 @@ void VardScore::Refresh() {
 }
 
 void VardScore::AddCoins(int amount) {
-    coins += amount;
+    coins = Sum(coins, amount);
     Refresh();
 }
 
 void VardScore::PayCoins(int amount) {
-    coins -= amount;
-    spent += amount;
+    coins = Sum(coins, -static_cast<double>(amount));
+    spent = Sum(spent, amount);
     Refresh();
 }
 
 bool VardScore::PayGems(int amount) {
     if (gems < amount)
         return false;
-    gems -= amount;
+    gems = Sum(gems, -static_cast<double>(amount));
     Refresh();
     return true;
 }
 
 void VardScore::AddGems(int amount) {
-    gems += amount;
-    gemsThisLevel += amount;
+    gems = Sum(gems, amount);
+    gemsThisLevel = Sum(gemsThisLevel, amount);
     Refresh();
 }
 
 void VardScore::PayCombo() {
     if (comboCount > 1) {
         const int bonus = static_cast<int>(comboCount * 1.3 + 0.5);
-        comboTotal += bonus;
-        coins += bonus;
+        comboTotal = Sum(comboTotal, bonus);
+        coins = Sum(coins, bonus);
     }
     comboCount = 0;
 }
@@ -54,15 +64,15 @@ void VardScore::BookKill(int reward, float x, float y) {
     } else {
         PayCombo();
     }
-    killScore += reward;
-    coins += reward;
+    killScore = Sum(killScore, reward);
+    coins = Sum(coins, reward);
     comboTimer = 0.0f;
     Refresh();
 }
 
 void VardScore::Update(float f) {
     if (shownCoins != coins) {
-        const int diff = coins - shownCoins;
+        const long long diff = static_cast<long long>(coins) - shownCoins;
         const int step = (diff >= 4 || diff <= -4) ? 4 : 1;
         shownCoins += diff > 0 ? step : -step;
         Refresh();

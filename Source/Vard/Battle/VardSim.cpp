@@ -1,5 +1,6 @@
 #include "Vard/Battle/VardSim.h"
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -121,7 +122,9 @@ SimResult VardSim::Run(int episode, int level, int mode, Player player, const st
     mMap.SetGameSpeed(speed);
     VardBot bot;
     size_t next = 0;
-    while (mMap.Playing() && mMap.gameTime < limit) {
+    // A paused game (a script may set speed 0) never reaches the limit in game time: count frames too.
+    const double maxFrames = std::ceil(limit / kFrameTime);
+    for (double frame = 0; mMap.Playing() && mMap.gameTime < limit && frame < maxFrames; ++frame) {
         mMap.FrameStep(kFrameTime);
         if (player == kBot)
             bot.Think(mMap);
@@ -142,5 +145,7 @@ SimResult VardSim::Run(int episode, int level, int mode, Player player, const st
     r.escaped = mMap.score.escaped;
     r.gameTime = mMap.gameTime;
     r.frames = mMap.frames;
+    r.levelRead = mMap.level.parsed;
+    r.tablesRead = !mMap.store.Rows().empty();
     return r;
 }

@@ -23,6 +23,10 @@ struct SimResult {
     int escaped = 0;
     double gameTime = 0.0;
     long long frames = 0;
+    // Whether the level file was read as a level, and whether the unit sheets gave any definition; a run
+    // without them plays an empty battlefield (not part of the JSON).
+    bool levelRead = false;
+    bool tablesRead = false;
     std::string Json() const;
 };
 
@@ -45,7 +49,8 @@ public:
     // Parses a script ("<time> <command> <numbers...>" per line, "#" comments); false on a bad line.
     static bool ParseScript(const std::string& text, std::vector<SimAction>& out, std::string& error);
 
-    // Plays a level (episode and level from 0) to its end or until `limit` seconds of game time.
+    // Plays a level (episode and level from 0) to its end or until `limit` seconds of game time or the
+    // frames of `limit` seconds have passed.
     SimResult Run(int episode, int level, int mode, Player player, const std::vector<SimAction>& script,
                   int speed, double limit = 7200.0);
 

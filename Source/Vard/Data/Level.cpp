@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Tarnwell/Core/Base/Log.h"
+#include "Vard/Data/SheetTokenizer.h"
 
 WaveUnit& VardWaveProto::AddUnit(int id, int upgrade, float x, float y) {
     auto unit = std::make_unique<WaveUnit>();
@@ -76,13 +77,6 @@ void ReadPointProps(const tinyxml2::XMLElement& point, PropertyBag& props) {
         if (!c->Attribute("name") && c->GetText())
             props.Set(c->Name(), c->GetText());
     }
-}
-
-int IntText(const tinyxml2::XMLElement* e) {
-    int v = 0;
-    if (e)
-        e->QueryIntText(&v);
-    return v;
 }
 
 }  // namespace
@@ -155,7 +149,8 @@ bool ParseLevel(std::string_view xml, LevelData& out) {
         return false;
     out.parsed = true;
 
-    out.budget = IntText(map->FirstChildElement("budget"));
+    if (auto* budget = map->FirstChildElement("budget"); budget && budget->GetText())
+        out.budget = sheet::ToInt(budget->GetText());
     if (auto* li = map->FirstChildElement("li"); li && li->GetText()) {
         if (!SplitLevelPicture(li->GetText(), out.layoutName, out.pictureName)) {
             TW_LOG_ERROR(u"level picture '%s' names no vard/data layout\n", std::string(li->GetText()));
@@ -193,13 +188,13 @@ bool ParseLevel(std::string_view xml, LevelData& out) {
             s.x = FloatAttr(e, "x");
             s.y = FloatAttr(e, "y");
             s.props.Read(*e);
-            s.costGold = static_cast<int>(s.props.Get("cost_gold"));
-            s.costReal = static_cast<int>(s.props.Get("cost_real"));
-            s.type = static_cast<int>(s.props.Get("type"));
+            s.costGold = sheet::ClampToInt(s.props.Get("cost_gold"));
+            s.costReal = sheet::ClampToInt(s.props.Get("cost_real"));
+            s.type = sheet::ClampToInt(s.props.Get("type"));
             s.radiusMult = s.props.Get("radius_mult");
             s.damageMult = s.props.Get("damage_mult");
             s.incomeMult = s.props.Get("income_mult");
-            s.towerId = static_cast<int>(s.props.Get("tower_id"));
+            s.towerId = sheet::ClampToInt(s.props.Get("tower_id"));
             out.spots.push_back(std::move(s));
         }
     }
@@ -213,9 +208,9 @@ bool ParseLevel(std::string_view xml, LevelData& out) {
             w->scale = FloatAttr(e, "scale");
             if (w->scale == 0.0f)
                 w->scale = 1.0f;
-            if (e->Attribute("linked")) {
-                w->linked = 0;
-                e->QueryIntAttribute("linked", &w->linked);
+            if (const char* linked = e->Attribute("linked")) {
+                if (!sheet::ParseWholeInt(linked, w->linked))
+                    w->linked = 0;  // present but not an integer
             }
             for (auto* u = e->FirstChildElement(); u; u = u->NextSiblingElement()) {
                 w->AddUnit(IntAttr(u, "id"), IntAttr(u, "upgrade"), FloatAttr(u, "x"), FloatAttr(u, "y"));
@@ -231,11 +226,14 @@ bool ParseLevel(std::string_view xml, LevelData& out) {
             out.waves.push_back(std::move(w));
         }
     }
-    bool hasGoal = false;
+    int goals = 0;
     for (const auto& p : out.points)
-        hasGoal = hasGoal || p.IsGoal();
-    if (!out.points.empty() && !hasGoal)
+        goals += p.IsGoal() ? 1 : 0;
+    if (!out.points.empty() && goals == 0)
         TW_LOG_ERROR(u"%s\n", u"level has no goal point");
+    if (goals > 1)
+        TW_LOG_ERROR(
+            u"level has %d goal points: enemies walk to the first, paths are prepared for the last\n", goals);
     return true;
 }
 

@@ -108,6 +108,37 @@ int ToInt(std::string_view text) {
     return ParseInt(text, v) ? v : 0;
 }
 
+bool ParseWholeInt(std::string_view text, int& out) {
+    const std::string s = Trim(text);
+    size_t at = s.empty() || (s[0] != '+' && s[0] != '-') ? 0 : 1;
+    if (at == s.size())
+        return false;
+    long long v = 0;
+    for (; at < s.size(); ++at) {
+        if (s[at] < '0' || s[at] > '9')
+            return false;
+        v = v * 10 + (s[at] - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1)
+            return false;
+    }
+    if (s[0] == '-')
+        v = -v;
+    if (v < INT_MIN || v > INT_MAX)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+int ClampToInt(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
 float ToFloat(std::string_view text) {
     float v = 0;
     return ParseFloat(text, v) ? v : 0.0f;

@@ -38,6 +38,11 @@ bool ParseInt(std::string_view text, int& out);
 bool ParseFloat(std::string_view text, float& out);
 int ToInt(std::string_view text);
 float ToFloat(std::string_view text);
+// The whole text (spaces and tabs around it allowed) is one decimal integer with an optional sign that
+// fits 32 bits: "1x", "0x1", "1.5" and "99999999999" are not.
+bool ParseWholeInt(std::string_view text, int& out);
+// A number as a 32-bit integer: truncated toward zero, clamped to the 32-bit range; NaN gives 0.
+int ClampToInt(double value);
 // An integer (non-zero is true) or the words true/false.
 bool ParseBool(std::string_view text, bool& out);
 // Cuts one trailing carriage return.

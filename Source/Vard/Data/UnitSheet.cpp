@@ -46,6 +46,8 @@ int UnitSheetDocument::AddSheet(Category category, std::string_view text, std::s
     std::vector<std::string> lines = sheet::SplitLines(text, true);
     if (lines.empty())
         return 0;
+    if (!HasIdColumn(text))
+        TW_LOG_ERROR(u"%s: the first line names no \"id\" column: this is no unit sheet\n", sheetName);
 
     std::string header = lines[0];
     sheet::CutCarriageReturn(header);
@@ -95,6 +97,16 @@ int UnitSheetDocument::AddSheet(Category category, std::string_view text, std::s
         TW_LOG_ERROR(u"%s: %d values are not numbers and read as 0 (first at %s)\n", sheetName, malformed,
                      firstMalformed);
     return malformed;
+}
+
+bool UnitSheetDocument::HasIdColumn(std::string_view text) {
+    SheetTokenizer lines(text, '\n', true);
+    std::string header;
+    if (!lines.Next(header))
+        return false;
+    sheet::CutCarriageReturn(header);
+    const std::vector<std::string> columns = sheet::SplitFields(header);
+    return std::find(columns.begin(), columns.end(), "id") != columns.end();
 }
 
 void UnitSheetDocument::BuildStore(VardUnitDefStore& store) const {

@@ -24,6 +24,9 @@ public:
     // column wants one read as 0; the sheet's name is logged with the count and the first of them.
     // Answers the number of such values.
     int AddSheet(Category category, std::string_view text, std::string_view sheetName = "sheet");
+    // Whether the first line of a sheet names an "id" column; without one, the text is no unit sheet (its
+    // rows, if any, all read as id 0) and AddSheet logs that.
+    static bool HasIdColumn(std::string_view text);
     // Rebuilds the store: top-level rows of units, towers, then ammunition, each with its children.
     void BuildStore(VardUnitDefStore& store) const;
 

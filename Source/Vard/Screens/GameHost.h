@@ -30,4 +30,6 @@ public:
     // Ends the program: the window closes.
     virtual void Quit() {}
     virtual bool IsWindowed() const { return true; }
+    // Switches between the window and full screen.
+    virtual void ToggleScreenMode() {}
 };

@@ -112,8 +112,12 @@ void HUDModalInput::Draw(render::Graphics& graphics) {
 
 WString HUDModalInput::CommandAt(int x, int y) {
     const WString command = HUDOverWindow::CommandAt(x, y);
-    if (command == u"ok")
-        mFlow.ConfirmNameEntry();
+    if (command == u"ok") {
+        // A refused name keeps the entry open with the reason in place of the message.
+        const WString refused = mFlow.ConfirmNameEntry();
+        if (!refused.empty())
+            SetText(u"message", refused);
+    }
     else if (command == u"cancel" && mFlow.screenState == kStateRenameProfile)
         mFlow.CancelRename();
     return command;

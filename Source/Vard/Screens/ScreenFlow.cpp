@@ -35,6 +35,14 @@ int ValidGems(int gems) {
     return 0;
 }
 
+// A stored difficulty as the flow takes it: 0-2; anything else is damage.
+int ValidMode(int mode) {
+    if (mode >= 0 && mode <= 2)
+        return mode;
+    TW_LOG_ERROR(u"The profile's stored difficulty %d is not one of 0-2; easy is taken\n", mode);
+    return 0;
+}
+
 }  // namespace
 
 ScreenFlow::ScreenFlow(GameHost& host, GameWindow* window)
@@ -345,17 +353,20 @@ void ScreenFlow::SelectProfile(int index) {
     mProfile.SelectForPlay(names[static_cast<size_t>(index)]);
 }
 
-void ScreenFlow::ConfirmNameEntry() {
+WString ScreenFlow::ConfirmNameEntry() {
     const WString name = pendingProfileName;
+    file::RenameResult result = file::RenameResult::kOk;
     if (screenState == kStateNewProfileName) {
         // The first start's unnamed profile already holds the player's settings: it takes the name.
         if (!HasProfileName() && ProfileNames().empty() && !mProfile.Name().empty())
-            mProfile.RenameCurrentProfile(name);
+            result = mProfile.RenameCurrentProfile(name);
         else
             mProfile.CreateProfile(name);
     } else if (screenState == kStateRenameProfile) {
-        mProfile.RenameCurrentProfile(name);
+        result = mProfile.RenameCurrentProfile(name);
     }
+    if (result != file::RenameResult::kOk)
+        return Localised(file::RenameFailureKey(result));
     mHud->PopWindow();
     pendingProfileName.clear();
     if (nameEntryOrigin == u"mmenu") {
@@ -369,6 +380,7 @@ void ScreenFlow::ConfirmNameEntry() {
         screenState = kStateProfileList;
     }
     mHud->RefreshTop();
+    return WString();
 }
 
 void ScreenFlow::CancelRename() {
@@ -412,11 +424,7 @@ Progression ScreenFlow::Progress() const {
 }
 
 int ScreenFlow::StoredMode() {
-    const int mode = mProfile.Mode();
-    if (mode >= 0 && mode <= 2)
-        return mode;
-    TW_LOG_ERROR(u"The profile's stored difficulty %d is not one of 0-2; easy is taken\n", mode);
-    return 0;
+    return ValidMode(mProfile.Mode());
 }
 
 bool ScreenFlow::SpendGems(int price) {
@@ -427,9 +435,17 @@ bool ScreenFlow::SpendGems(int price) {
     return true;
 }
 
-void ScreenFlow::OnProfileSelected(ProfileData& profile) {
-    walletGems = ValidGems(profile.Gems());
-    tab = StoredMode();
+void ScreenFlow::TakeWalletAndMode(int gems, int mode) {
+    walletGems = ValidGems(gems);
+    tab = ValidMode(mode);
+}
+
+void ScreenFlow::ReloadTutorial(ProfileData& profile) {
+    (void)profile;
+}
+
+void ScreenFlow::SwitchScreenMode() {
+    mHost.ToggleScreenMode();
 }
 
 void ScreenFlow::OnProfileReset(ProfileData& profile) {

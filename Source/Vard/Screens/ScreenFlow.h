@@ -76,7 +76,9 @@ public:
     std::vector<WString> ProfileNames() const;
     int NamedProfileCount() const { return static_cast<int>(ProfileNames().size()); }
     void SelectProfile(int index);
-    void ConfirmNameEntry();
+    // Creates or renames with the entered name and leaves the entry; when the store refuses the name the
+    // entry stays open and the answer is the localised reason (empty on success).
+    WString ConfirmNameEntry();
     void CancelRename();
     void DeleteCurrentProfile();
     void ResetCurrentProfile();
@@ -121,7 +123,9 @@ public:
     int LevelCount(int episode, int mode) const override;
     bool IsEpisodeAvailable(int episode) const override;
     std::vector<int> KnownUpgradeIds() const override;
-    void OnProfileSelected(ProfileData& profile) override;
+    void TakeWalletAndMode(int gems, int mode) override;
+    void ReloadTutorial(ProfileData& profile) override;
+    void SwitchScreenMode() override;
     void OnProfileReset(ProfileData& profile) override;
 
     // --- state ---

@@ -18,14 +18,16 @@ void LocalStrings::LoadFromDataRoot() {
 void LocalStrings::Load(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
-    for (std::string line : sheet::SplitLines(text, true)) {
-        sheet::CutCarriageReturn(line);
+    for (const std::string& line : sheet::SplitLines(text, true)) {
+        // Fields are trimmed of spaces and tabs first; the carriage return of a Windows line ending then
+        // leaves the last field ("k;Hello \r" is "Hello " with its space).
         std::vector<std::string> fields = sheet::SplitFields(line);
-        if (fields.empty() || (fields.size() == 1 && fields[0].empty()))
+        if (fields.empty())
             continue;
-        std::string value = fields.size() > 1 ? fields[1] : std::string();
-        sheet::CutCarriageReturn(value);
-        mStrings[base::FromUtf8(fields[0])] = base::FromUtf8(value);
+        sheet::CutCarriageReturn(fields.back());
+        if (fields.size() == 1 && fields[0].empty())
+            continue;
+        mStrings[base::FromUtf8(fields[0])] = base::FromUtf8(fields.size() > 1 ? fields[1] : std::string());
     }
 }
 

@@ -29,7 +29,7 @@ ProfileData::ProfileData(file::Profiles& profiles, ProfileHost* host) : mProfile
 void ProfileData::Bind() {
     mProfile = mProfiles.CurrentProfile();
     mMode = -1;
-    mName = mProfiles.CurrentProfileName();
+    RefreshNames();
     if (!mProfile)
         return;
     Child("levels", true);
@@ -73,9 +73,12 @@ void ProfileData::SelectForPlay(const base::WString& name) {
     Bind();
     Save();
     ClearUpgradeCache();
-    if (mHost)
-        mHost->OnProfileSelected(*this);
-    RefreshNames();
+    if (mHost) {
+        mHost->TakeWalletAndMode(Gems(), Mode());
+        mHost->ReloadTutorial(*this);
+        if (FullScreen() == mHost->IsWindowed())
+            mHost->SwitchScreenMode();
+    }
 }
 
 void ProfileData::CreateProfile(const base::WString& name) {
@@ -88,14 +91,13 @@ void ProfileData::DeleteCurrentProfile() {
     SelectForPlay(names.size() < 2 ? mProfiles.CurrentProfileName() : names[1]);
 }
 
-TWResultEnum ProfileData::RenameCurrentProfile(const base::WString& name) {
-    if (mProfiles.RenameCurrentProfile(name) != TW_OK)
-        return TW_FAIL;
-    mProfiles.SelectProfile(name);
+file::RenameResult ProfileData::RenameCurrentProfile(const base::WString& name) {
+    const file::RenameResult result = mProfiles.RenameCurrentProfile(name);
+    if (result != file::RenameResult::kOk)
+        return result;
     Bind();
     Save();
-    RefreshNames();
-    return TW_OK;
+    return result;
 }
 
 void ProfileData::ResetCurrentProfile() {
@@ -105,7 +107,6 @@ void ProfileData::ResetCurrentProfile() {
     Save();
     if (mHost)
         mHost->OnProfileReset(*this);
-    RefreshNames();
 }
 
 // ---- wallet and settings
@@ -433,7 +434,7 @@ int ProfileData::BoughtUpgradeLevel(int id) {
                 return level;
             }
         }
-        return -2;
+        return -1;  // an upgrade the profile does not list is not bought, now and when asked again
     }
     tinyxml2::XMLElement* upgrades = Child("upgrades", true);
     for (int known : mHost ? mHost->KnownUpgradeIds() : std::vector<int>()) {

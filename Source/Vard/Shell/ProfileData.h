@@ -6,12 +6,10 @@
 
 #include "Tarnwell/Core/Base/Result.h"
 #include "Tarnwell/Core/Base/WString.h"
+#include "Vard/Shell/Profiles.h"
 
 namespace tinyxml2 {
 class XMLElement;
-}
-namespace file {
-class Profiles;
 }
 
 class ProfileData;
@@ -43,8 +41,12 @@ public:
     virtual bool IsEpisodeAvailable(int /*episode*/) const { return false; }
     // Ids of every shop upgrade the game knows.
     virtual std::vector<int> KnownUpgradeIds() const { return {}; }
-    // A profile was chosen for play: take its gems and mode, reload the tutorial, match the screen mode.
-    virtual void OnProfileSelected(ProfileData&) {}
+    // A profile was chosen for play: the controller's wallet takes its gems and the level mode its mode.
+    virtual void TakeWalletAndMode(int /*gems*/, int /*mode*/) {}
+    // A profile was chosen for play: the tutorial reads its state from it again.
+    virtual void ReloadTutorial(ProfileData&) {}
+    // Switches between the window and full screen (the chosen profile wants the other one).
+    virtual void SwitchScreenMode() {}
     // The current profile's progress was reset: take the tutorial availability from it.
     virtual void OnProfileReset(ProfileData&) {}
 };
@@ -66,7 +68,8 @@ public:
     void SelectForPlay(const base::WString& name);
     void CreateProfile(const base::WString& name);
     void DeleteCurrentProfile();
-    TWResultEnum RenameCurrentProfile(const base::WString& name);
+    // A refused rename changes nothing; file::RenameFailureKey names the text that says why.
+    file::RenameResult RenameCurrentProfile(const base::WString& name);
     void ResetCurrentProfile();
 
     int Gems();
@@ -103,6 +106,8 @@ public:
     int TutorialParameter(const base::WString& name);
     void SetTutorialParameter(const base::WString& name, int value);
 
+    // The bought level of a shop upgrade; -1 when none is bought (also for an id the profile does not list,
+    // and always in hardcore, where bought upgrades do not apply).
     int UpgradeLevel(int id);
     // The level the player bought, whatever the mode (the shop shows and sells it in hardcore too).
     int BoughtUpgradeLevel(int id);

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <tinyxml2.h>
 
@@ -61,6 +65,20 @@ size_t PrintedSize(const tinyxml2::XMLPrinter& printer) {
 }
 
 }  // namespace
+
+const char* RenameFailureKey(RenameResult result) {
+    switch (result) {
+        case RenameResult::kOk:
+            return "";
+        case RenameResult::kEmptyName:
+            return "profile_name_empty";
+        case RenameResult::kNameTaken:
+            return "profile_name_taken";
+        case RenameResult::kNoProfile:
+            break;
+    }
+    return "profile_rename_failed";
+}
 
 Profiles::Profiles() : mDocument(std::make_unique<tinyxml2::XMLDocument>()) {
     StartFresh();
@@ -199,21 +217,26 @@ TWResultEnum Profiles::SaveProfiles() {
     return TW_OK;
 }
 
-void Profiles::SelectProfile(const base::WString& rawName) {
-    const base::WString name = CleanName(rawName);
+void Profiles::SelectProfile(const base::WString& name) {
+    // A stored name is found as it is, whatever it holds; a new profile's name loses its control
+    // characters (and may then be the name of a stored profile).
     tinyxml2::XMLElement* p = FindProfile(name);
     if (!p) {
-        p = mDocument->NewElement("Profile");
-        p->SetAttribute("name", base::ToUtf8(name).c_str());
-        p->InsertEndChild(mDocument->NewElement("towers"));
-        mRoot->InsertEndChild(p);
+        const base::WString clean = CleanName(name);
+        p = FindProfile(clean);
+        if (!p) {
+            p = mDocument->NewElement("Profile");
+            p->SetAttribute("name", base::ToUtf8(clean).c_str());
+            p->InsertEndChild(mDocument->NewElement("towers"));
+            mRoot->InsertEndChild(p);
+        }
     }
     mCurrent = p;
-    mRoot->SetAttribute("currentProfile", base::ToUtf8(name).c_str());
+    mRoot->SetAttribute("currentProfile", base::ToUtf8(CurrentProfileName()).c_str());
 }
 
 void Profiles::DeleteProfile(const base::WString& name) {
-    tinyxml2::XMLElement* p = FindProfile(CleanName(name));
+    tinyxml2::XMLElement* p = FindProfile(name);
     const bool wasCurrent = !mCurrent || p == mCurrent;
     if (p) {
         if (p == mCurrent)
@@ -231,34 +254,40 @@ void Profiles::DeleteProfile(const base::WString& name) {
     }
 }
 
-TWResultEnum Profiles::RenameCurrentProfile(const base::WString& rawName) {
+RenameResult Profiles::RenameCurrentProfile(const base::WString& rawName) {
     const base::WString name = CleanName(rawName);
     if (!mCurrent)
-        return TW_FAIL;
+        return RenameResult::kNoProfile;
+    if (name.empty())
+        return RenameResult::kEmptyName;
     tinyxml2::XMLElement* other = FindProfile(name);
     if (other && other != mCurrent)
-        return TW_FAIL;
+        return RenameResult::kNameTaken;
     mCurrent->SetAttribute("name", base::ToUtf8(name).c_str());
     mRoot->SetAttribute("currentProfile", base::ToUtf8(name).c_str());
-    return TW_OK;
+    return RenameResult::kOk;
 }
 
-void Profiles::ResetProfile(const base::WString& rawName) {
-    const base::WString name = CleanName(rawName);
-    tinyxml2::XMLElement* old = FindProfile(name);
-    tinyxml2::XMLElement* fresh = mDocument->NewElement("Profile");
-    fresh->SetAttribute("name", base::ToUtf8(name).c_str());
-    fresh->InsertEndChild(mDocument->NewElement("towers"));
-    if (old) {
-        mRoot->InsertAfterChild(old, fresh);
-        if (mCurrent == old)
-            mCurrent = fresh;
-        mRoot->DeleteChild(old);
-    } else {
-        mRoot->InsertEndChild(fresh);
+void Profiles::ResetProfile(const base::WString& name) {
+    tinyxml2::XMLElement* p = FindProfile(name);
+    if (!p)
+        return;
+    // The player's settings are no progress: volumes, the full-screen choice and the difficulty stay.
+    static const char* const kSettings[] = {"music", "sound", "fs", "mode"};
+    for (tinyxml2::XMLElement* child = p->FirstChildElement(); child;) {
+        tinyxml2::XMLElement* next = child->NextSiblingElement();
+        if (std::none_of(std::begin(kSettings), std::end(kSettings),
+                         [&](const char* kept) { return std::strcmp(child->Name(), kept) == 0; }))
+            p->DeleteChild(child);
+        child = next;
     }
-    if (!mCurrent)
-        mCurrent = fresh;
+    std::vector<std::string> attributes;
+    for (const tinyxml2::XMLAttribute* a = p->FirstAttribute(); a; a = a->Next())
+        if (std::strcmp(a->Name(), "name") != 0 && std::strcmp(a->Name(), "version") != 0)
+            attributes.push_back(a->Name());
+    for (const std::string& a : attributes)
+        p->DeleteAttribute(a.c_str());
+    p->InsertEndChild(mDocument->NewElement("towers"));
 }
 
 base::WString Profiles::CurrentProfileName() const {

@@ -15,6 +15,17 @@ class XMLElement;
 
 namespace file {
 
+// The answer of renaming the current profile.
+enum class RenameResult {
+    kOk,
+    kEmptyName,  // nothing is left of the name once its control characters are gone
+    kNameTaken,  // another profile has the name
+    kNoProfile,  // there is no current profile (nothing was loaded)
+};
+
+// The key of the localised text that tells the player why a rename was refused; "" for kOk.
+const char* RenameFailureKey(RenameResult result);
+
 // The profiles file "profiles.xml" in the user-data folder: every named profile of the player, the current
 // one, and all their progress. Saving replaces the file atomically; a file that cannot be read is kept
 // beside it under a new name before a fresh document takes its place.
@@ -36,11 +47,15 @@ public:
     TWResultEnum LoadProfiles();
     TWResultEnum SaveProfiles();
 
+    // Makes the profile with exactly this name current; when there is none, the name is cleaned and the
+    // profile of the cleaned name is made current, created when missing.
     void SelectProfile(const base::WString& name);
+    // Removes the profile with exactly this name.
     void DeleteProfile(const base::WString& name);
-    // Fails when another profile already has the name.
-    TWResultEnum RenameCurrentProfile(const base::WString& name);
-    // Replaces the profile's element by a fresh one with the same name at the same place.
+    // The name loses its control characters first; refused when nothing is left of it or when another
+    // profile has it. A refused rename changes nothing.
+    RenameResult RenameCurrentProfile(const base::WString& name);
+    // Clears the progress of the profile with exactly this name; its name, place and settings stay.
     void ResetProfile(const base::WString& name);
     base::WString CurrentProfileName() const;
     std::vector<base::WString> ListProfileNames() const;
@@ -58,7 +73,8 @@ public:
     // A second running instance must not overwrite the first one's file at exit.
     void SetSaveAtExit(bool save) { mSaveAtExit = save; }
 
-    // Profile names keep no control characters: they would not survive the XML file.
+    // A name given to a new or renamed profile loses its control characters: they would not survive the
+    // XML file. Names already stored are used as they are.
     static base::WString CleanName(const base::WString& name);
 
 private:

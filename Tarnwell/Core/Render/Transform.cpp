@@ -110,6 +110,14 @@ void Transform2D::Scale(float sx, float sy) {
     mDirty = true;
 }
 
+void Transform2D::Append(const Transform2D& after) {
+    Transform2D copy = after;  // its matrix is built on demand
+    const float* m = copy.Matrix();
+    GoFull();
+    Multiply(m);
+    mDirty = true;
+}
+
 void Transform2D::Apply(float& x, float& y) {
     if (mFull || mRotation) {
         const float* m = Matrix();

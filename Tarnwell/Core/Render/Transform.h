@@ -12,6 +12,8 @@ public:
     void Translate(float dx, float dy);
     void Rotate(float degrees);
     void Scale(float sx, float sy);
+    // Follows this transform by `after`: a point goes through this one, then through `after`.
+    void Append(const Transform2D& after);
     // Applies to the positions of `count` vertices of the type.
     void Apply(void* vertices, const VertexType& type, int count);
     void Apply(float& x, float& y);

@@ -106,6 +106,28 @@ TEST(LinkCurveTest, StraightLinkSamplesAreEvenAndOffsetByTheLane) {
     }
 }
 
+TEST(LinkCurveTest, SamplesStopOneSpacingBeforeTheEndOfTheLink) {
+    // Walkers go one spacing past the last sample, so no sample may sit on the end. The diagonal link's
+    // sums of small steps come out exactly at the spacing, which once put a twenty-first sample there.
+    const struct {
+        float ex, ey, ax, ay;
+        int lane;
+    } cases[] = {
+        {130, 260, 70, 180, 0}, {130, 260, 70, 180, -20},  {210, 100, 110, 100, 0}, {210, 100, 110, 100, 20},
+        {40, 52, 25, 76, 0},    {700, 300, 300, 500, -20}, {10, 100, 10, 100, 0},  // a link of no length
+    };
+    for (const auto& c : cases) {
+        const VardPoint s = Pt(1, 10, 100), e = Pt(2, c.ex, c.ey);
+        const LinkCurve curve(s, e, Ln(1, 2, c.ax, c.ay));
+        const auto samples = curve.Sample(c.lane);
+        ASSERT_EQ(samples.size(), 20u) << c.ex << "," << c.ey << " lane " << c.lane;
+        const CurvePoint end = curve.Lane(1.0f, static_cast<float>(c.lane));
+        const float spacing = std::hypot(samples[1].x - samples[0].x, samples[1].y - samples[0].y);
+        const float left = std::hypot(end.x - samples.back().x, end.y - samples.back().y);
+        EXPECT_NEAR(left, spacing, 0.1f * spacing + 1e-4f) << c.ex << "," << c.ey << " lane " << c.lane;
+    }
+}
+
 LevelData ForkLevel() {
     LevelData level;
     level.points = {Pt(1, 0, 0, true), Pt(2, 100, 0), Pt(3, 200, 0, false, true), Pt(5, 100, 100, true)};
@@ -178,6 +200,27 @@ TEST(LevelCheckTest, ReportsEveryKindOfDataError) {
         "wave 0 names the unknown unit 5",          "wave 1 is linked to the missing wave 4",
     };
     EXPECT_EQ(problems, expected);
+    // More than one goal: enemies walk to the first, the paths are prepared for the last.
+    const struct {
+        const char* goals;
+        const char* problem;
+    } goalCases[] = {
+        {"<p id='3' x='20' y='0'><goal>1</goal></p>", nullptr},
+        {"<p id='3' x='20' y='0'><goal>1</goal></p><p id='7' x='30' y='0'><goal>1</goal></p>",
+         "points 3 and 7 are marked as the goal: a level has one"},
+        {"<p id='3' x='20' y='0'><goal>1</goal></p><p id='7' x='30' y='0'><goal>1</goal></p>"
+         "<p id='8' x='40' y='0'><goal>1</goal></p>",
+         "points 3, 7 and 8 are marked as the goal: a level has one"},
+    };
+    for (const auto& c : goalCases) {
+        LevelData goals;
+        ASSERT_TRUE(ParseLevel(std::string("<map><points><p id='1' x='0' y='0'><spawn>1</spawn></p>") +
+                                   c.goals + "</points><links><l sid='1' eid='3'/></links></map>",
+                               goals));
+        const auto found = CheckLevel(goals, store);
+        EXPECT_EQ(found, c.problem ? std::vector<std::string>{c.problem} : std::vector<std::string>{})
+            << c.goals;
+    }
     LevelData empty;
     ParseLevel("<map/>", empty);
     EXPECT_EQ(CheckLevel(empty, store), (std::vector<std::string>{"no point is marked as the goal",

@@ -79,6 +79,37 @@ TEST(SimTest, MissingLevelEndsAtOnce) {
     const SimResult r = sim.Run(5, 5, 1, VardSim::kBot, {}, 1);
     EXPECT_TRUE(r.won);  // an empty battlefield has no waves left
     EXPECT_EQ(r.waves, 0);
+    EXPECT_FALSE(r.levelRead);  // which the tool reports as a failure
+    EXPECT_TRUE(r.tablesRead);
+    const SimResult read = sim.Run(0, 0, 1, VardSim::kIdle, {}, 1);
+    EXPECT_TRUE(read.levelRead);
+    EXPECT_TRUE(read.tablesRead);
+    VardSim bare([](const base::WString& path) {
+        return base::ToUtf8(path).rfind("vard/levels_", 0) == 0 ? ReadData(path) : std::string();
+    });
+    const SimResult noTables = bare.Run(0, 0, 1, VardSim::kIdle, {}, 1);
+    EXPECT_TRUE(noTables.levelRead);
+    EXPECT_FALSE(noTables.tablesRead);
+}
+
+TEST(SimTest, RunsEndAtTheirLimitInFramesAsWellAsInGameTime) {
+    // A script that pauses the game stops game time; the run still ends after the frames of its limit.
+    const struct {
+        const char* script;
+        long long frames;
+        double gameTime;
+    } cases[] = {
+        {"0 speed 0\n", 600, 0.0}, {"2 speed 0\n", 600, 2.0}, {"", 600, 10.0}, {"0 speed 2\n", 300, 10.0}};
+    VardSim sim(ReadData);
+    for (const auto& c : cases) {
+        std::vector<SimAction> script;
+        std::string error;
+        ASSERT_TRUE(VardSim::ParseScript(c.script, script, error));
+        const SimResult r = sim.Run(0, 0, 1, VardSim::kScript, script, 1, 10.0);
+        EXPECT_FALSE(r.won) << c.script;
+        EXPECT_NEAR(static_cast<double>(r.frames), static_cast<double>(c.frames), 1.0) << c.script;
+        EXPECT_NEAR(r.gameTime, c.gameTime, 0.05) << c.script;
+    }
 }
 
 }  // namespace

@@ -282,8 +282,51 @@ TEST(ModifierTest, StunHalvesSpeedHoldStops) {
             e.AddModifier(std::make_unique<HoldModifier>(nullptr));
         const float x0 = e.x;
         b.Run(1.0f);
+        // A second at 100 px/s, 50 px/s and standing; walkers go 20/19 of their speed (see EnemyTest).
         const float expected[] = {100, 50, 0};
-        EXPECT_NEAR(e.x - x0, expected[kind], 3.0f) << kind;
+        EXPECT_NEAR(e.x - x0, expected[kind] * 20.0f / 19.0f, 3.0f) << kind;
+    }
+}
+
+TEST(ModifierTest, ADeadSummonerNeitherSummonsNorDiesAgain) {
+    // The summoning aura fires in the frame of the killing blow, or later while the body lies dying: either
+    // way the summoner dies once, pays once and opens no portal.
+    for (const bool sameFrame : {true, false}) {
+        TestBattle b(R"(<wave timeout="0" spawn="1"><u id="5" upgrade="1" x="0" y="-65"/></wave>)");
+        VardUnitDef shaman = Enemy(5, 80, 35, 14);
+        shaman.summon = true;
+        shaman.cooldown = 10;
+        shaman.ammoid = 2201;
+        shaman.fps = 12;
+        b.map.store.Add(shaman);
+        VardUnitDef portal = Ammo(2201, 0, false);
+        portal.cooldown = 3;
+        portal.speed = 0.5f;
+        portal.onFire = "portal";
+        b.map.store.Add(portal);
+        b.map.store.Add(Enemy(0, 10, 50));
+        VardSpriteSet set;
+        set.groups["walk"].resize(4);
+        set.groups["death"].resize(6);  // half a second of dying, then the fade
+        set.groups["special"].resize(4);
+        b.map.store.Find(5)->sprites = &set;
+        b.Run(1.0f);
+        ASSERT_EQ(b.map.Enemies().size(), 1u);
+        VardEnemy& e = *b.map.Enemies()[0];
+        VardModifier* aura = nullptr;
+        for (const auto& m : e.modifiers)
+            aura = dynamic_cast<ShamanModifier*>(m.get()) ? m.get() : aura;
+        ASSERT_NE(aura, nullptr);
+        e.health = 0.0f;  // a killing blow of this frame
+        if (!sameFrame)
+            b.Run(0.1f);
+        aura->tick = aura->period + 1.0f;  // fires at its next update
+        b.Run(3.0f);
+        EXPECT_EQ(b.map.score.killScore, 14) << sameFrame;
+        EXPECT_EQ(b.events.Count(b.events.sounds, "enemy5die"), 1) << sameFrame;
+        EXPECT_EQ(b.events.Find("portal"), nullptr) << sameFrame;
+        EXPECT_EQ(b.events.Count(b.events.sounds, "enemy5special"), 0) << sameFrame;
+        EXPECT_TRUE(b.map.Enemies().empty()) << sameFrame;
     }
 }
 
@@ -356,6 +399,34 @@ TEST(MenuTest, PaidSpotsMustBeBoughtFirst) {
     EXPECT_EQ(b.map.score.gems, 0);
     EXPECT_EQ(b.map.level.spots[0].picture, u"spots/s");
     EXPECT_FALSE(b.map.BuySpot(0));
+}
+
+TEST(SpellTest, RechargeCountsBattleTime) {
+    // The upgraded cooldown of 10 s runs down with the game speed: not at all while paused, twice as fast
+    // at speed 2. The spell can be cast again only once it has run out.
+    const struct {
+        int speed;
+        float seconds;
+        float left;
+    } cases[] = {{0, 30, 10}, {1, 4, 6}, {2, 4, 2}, {2, 5.5f, 0}, {1, 11, 0}};
+    for (const auto& c : cases) {
+        TestBattle b(R"(<wave timeout="100" spawn="1"><u id="2" upgrade="1" x="0" y="-65"/></wave>)");
+        VardUnitDef bolt = Ammo(3001, 100, false);
+        bolt.type = 4;
+        bolt.strength = 5;
+        bolt.speed = 1;
+        bolt.cooldown = 20;
+        b.map.store.Add(bolt);
+        b.map.rules.spellDefinitions[1] = 3001;
+        b.map.rules.upgradeDefinition = [](VardUnitDef& d) { d.cooldown /= 2; };
+        ASSERT_TRUE(b.map.CastSpell(1, 300, 200));
+        EXPECT_FLOAT_EQ(b.map.SpellRecharge(1), 10.0f);
+        b.map.SetGameSpeed(c.speed);
+        b.Run(c.seconds);
+        EXPECT_NEAR(b.map.SpellRecharge(1), c.left, 0.05f)
+            << "speed " << c.speed << ", " << c.seconds << " s";
+        EXPECT_EQ(b.map.CastSpell(1, 300, 200), c.left == 0.0f) << "speed " << c.speed << ", " << c.seconds;
+    }
 }
 
 }  // namespace

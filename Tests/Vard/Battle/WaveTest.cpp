@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "BattleSupport.h"
 
 namespace {
@@ -107,7 +110,8 @@ TEST(EnemyTest, WalksItsLaneToTheGoalAndTakesLives) {
     b.Run(5.0f);
     ASSERT_EQ(b.map.Enemies().size(), 1u);
     const VardEnemy& e = *b.map.Enemies()[0];
-    EXPECT_NEAR(e.x, 500.0f, 5.0f);          // 100 px/s along a straight link
+    // 100 px/s along a straight link of 20 samples; t crosses 19 spacings while the place crosses 20.
+    EXPECT_NEAR(e.x, 500.0f * 20.0f / 19.0f, 5.0f);
     EXPECT_NEAR(e.y, 300.0f + 20.0f, 0.1f);  // lane 20: the walker's right is +y
     EXPECT_FALSE(e.facingLeft);
     b.Run(5.5f);
@@ -115,6 +119,59 @@ TEST(EnemyTest, WalksItsLaneToTheGoalAndTakesLives) {
     EXPECT_FLOAT_EQ(b.map.lives, 24.0f);
     EXPECT_EQ(b.map.level.waves[0]->units[0]->state, WaveUnit::kEscaped);
     EXPECT_TRUE(b.map.Won());  // the only wave is over
+}
+
+TEST(EnemyTest, WalksEveryLinkOfItsRouteToTheGoalWithoutStopsOrJumps) {
+    // Spawn 1 -> 2 is a straight diagonal whose sampling once put a sample on its end, 2 -> 3 a bend that
+    // leaves and meets its neighbours without a corner, 3 -> goal 4 a straight road. Every frame moves the
+    // walker about speed x frame time, also where one link ends and the next begins, and its last place is
+    // the end of its lane at the goal.
+    const std::string level = R"(<map><budget>0</budget><li>./vard/data/levels/test</li>
+        <points><p x="10" y="100" id="1"><v name="spawn" value="1"/></p><p x="130" y="260" id="2"/>
+                <p x="500" y="300" id="3"/><p x="900" y="300" id="4"><v name="goal" value="1"/></p></points>
+        <links><l sid="1" eid="2" anchor_x="70" anchor_y="180"/><l sid="2" eid="3" anchor_x="160" anchor_y="300"/>
+               <l sid="3" eid="4" anchor_x="700" anchor_y="300"/></links><spots></spots>
+        <waves><wave timeout="0" spawn="1"><u id="1" upgrade="1" x="0" y="LANE"/></wave></waves></map>)";
+    const struct {
+        const char* y;
+        float lane;
+    } cases[] = {{"-65", 0.0f}, {"0", -20.0f}, {"-130", 20.0f}};
+    const float dt = 1.0f / 60.0f;
+    for (const auto& c : cases) {
+        std::string xml = level;
+        xml.replace(xml.find("LANE"), 4, c.y);
+        TestBattle b("");
+        b.map.rules.readFile = [xml](const WString& path, std::string& out) {
+            out = xml;
+            return path.find(u".xml") != WString::npos;
+        };
+        b.map.StartLevel();
+        std::vector<std::pair<float, float>> places;
+        for (int frame = 0; frame < 60 * 30; ++frame) {
+            b.map.FrameStep(dt);
+            if (b.map.Enemies().empty()) {
+                if (!places.empty())
+                    break;
+                continue;
+            }
+            places.emplace_back(b.map.Enemies()[0]->x, b.map.Enemies()[0]->y);
+        }
+        ASSERT_EQ(b.map.score.escaped, 1) << c.y;
+        const float speed = b.map.FindDef(1)->speed;
+        // The first place is the spawn point itself; the walk starts on the lane from the next frame on.
+        float longest = 0.0f;
+        size_t at = 0;
+        for (size_t i = 2; i < places.size(); ++i) {
+            const float d =
+                std::hypot(places[i].first - places[i - 1].first, places[i].second - places[i - 1].second);
+            if (d > longest)
+                longest = d, at = i;
+        }
+        EXPECT_LE(longest, 1.5f * speed * dt)
+            << "lane " << c.lane << " frame " << at << " at " << places[at].first << "," << places[at].second;
+        EXPECT_NEAR(places.back().first, 900.0f, 1.5f * speed * dt) << c.y;
+        EXPECT_NEAR(places.back().second, 300.0f + c.lane, 0.5f) << c.y;
+    }
 }
 
 TEST(EnemyTest, LosingAndEscapesAtZeroLives) {
@@ -205,6 +262,59 @@ TEST(ScoreTest, ShownCoinsWalkTowardThePurse) {
         s.Update(0.01f);
         EXPECT_EQ(s.shownCoins, v);
     }
+}
+
+TEST(ScoreTest, ThePurseSaturatesInsteadOfOverflowing) {
+    // An absurd budget, its bonus, kills, combos, income, a refund and payments: the purse and its
+    // counters stop at the ends of the 32-bit range.
+    const int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const struct {
+        int budget;
+        float bonus;
+        int coins;
+    } cases[] = {{kMax, 0.0f, kMax},
+                 {kMax, 0.5f, kMax},
+                 {2000000000, 0.1f, kMax},
+                 {kMin, 0.5f, kMin},
+                 {1000, 0.5f, 1500}};
+    for (const auto& c : cases) {
+        TestBattle b(R"(<wave timeout="100" spawn="1"><u id="1" upgrade="1" x="0" y="-65"/></wave>)",
+                     c.budget);
+        b.map.rules.reloadTables = [&c](VardMap& map) { map.budgetBonus = c.bonus; };
+        b.map.StartLevel();
+        EXPECT_EQ(b.map.score.coins, c.coins) << c.budget << " + " << c.bonus;
+        EXPECT_EQ(b.map.score.startBudget, c.coins) << c.budget << " + " << c.bonus;
+        b.map.score.coins = kMax - 3;
+        for (int i = 0; i < 3; ++i)
+            b.map.score.BookKill(kMax, 0, 0);  // a chain of three: its combo is paid a second later
+        b.map.score.AddCoins(kMax);
+        for (int i = 0; i < 90; ++i)
+            b.map.score.Update(1.0f / 60.0f);
+        EXPECT_EQ(b.map.score.coins, kMax);
+        EXPECT_EQ(b.map.score.killScore, kMax);
+        EXPECT_EQ(b.map.score.comboTotal, 4);
+        EXPECT_EQ(b.map.score.shownCoins, 90 * 4);
+        b.map.score.PayCoins(kMin);
+        EXPECT_EQ(b.map.score.coins, kMax);
+        EXPECT_EQ(b.map.score.spent, kMin);
+        b.map.score.PayCoins(kMax);
+        b.map.score.PayCoins(kMax);
+        EXPECT_EQ(b.map.score.coins, -kMax);
+        b.map.score.AddCoins(kMin);
+        EXPECT_EQ(b.map.score.coins, kMin);
+        for (int i = 0; i < 10; ++i)
+            b.map.score.Update(1.0f / 60.0f);  // the shown coins walk down from far above
+        EXPECT_EQ(b.map.score.shownCoins, 80 * 4);
+    }
+    // A kill reward beyond the range.
+    TestBattle b(R"(<wave timeout="0" spawn="1"><u id="7" upgrade="1" x="0" y="-65"/></wave>)", 10);
+    b.map.store.Add(Enemy(7, 10, 50, 3e9f));
+    b.Run(0.1f);
+    ASSERT_EQ(b.map.Enemies().size(), 1u);
+    b.map.Enemies()[0]->health = 0.0f;
+    b.Run(0.1f);
+    EXPECT_EQ(b.map.score.killScore, kMax);
+    EXPECT_EQ(b.map.score.coins, kMax);
 }
 
 }  // namespace

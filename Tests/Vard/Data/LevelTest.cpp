@@ -95,6 +95,38 @@ TEST(LevelFileTest, WavesDropEmptyOnesAndReadTheirAttributes) {
     EXPECT_EQ(level.waves[2]->timeout, 2);
 }
 
+TEST(LevelFileTest, LinkedIsAWholeIntegerOrZero) {
+    const struct {
+        const char* attribute;  // null: absent
+        int linked;
+    } cases[] = {{nullptr, -1}, {"2", 2}, {"-1", -1}, {" 3 ", 3},         {"1x", 0},  {"0x1", 0},
+                 {"abc", 0},    {"", 0},  {"1.5", 0}, {"99999999999", 0}, {"2 2", 0}, {"+", 0}};
+    for (const auto& c : cases) {
+        const std::string linked = c.attribute ? std::string(" linked=\"") + c.attribute + "\"" : "";
+        LevelData level;
+        ASSERT_TRUE(
+            ParseLevel("<map><waves><wave spawn='1'" + linked + "><u id='1'/></wave></waves></map>", level));
+        ASSERT_EQ(level.waves.size(), 1u);
+        EXPECT_EQ(level.waves[0]->linked, c.linked) << (c.attribute ? c.attribute : "(absent)");
+    }
+}
+
+TEST(LevelFileTest, BudgetsBeyondThe32BitRangeAreClamped) {
+    const struct {
+        const char* text;
+        int budget;
+    } cases[] = {{"250", 250},
+                 {"2147483647", 2147483647},
+                 {"99999999999", 2147483647},
+                 {"-99999999999", -2147483647 - 1},
+                 {"abc", 0}};
+    for (const auto& c : cases) {
+        LevelData level;
+        ASSERT_TRUE(ParseLevel(std::string("<map><budget>") + c.text + "</budget></map>", level));
+        EXPECT_EQ(level.budget, c.budget) << c.text;
+    }
+}
+
 TEST(LevelFileTest, UnparsableOrForeignDocumentsGiveAnEmptyLevel) {
     for (const char* text : {"", "<map><points>", "<other/>", "\xff\xfe"}) {
         LevelData level;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(SheetTokenizer, SplitsTrimsAndCounts) {
     struct Case {
         const char* text;
@@ -75,4 +77,20 @@ TEST(SheetValues, NumbersReadLikeScanfAndMalformedOnesAreRefused) {
     EXPECT_TRUE(sheet::ParseBool("true", b));
     EXPECT_TRUE(b);
     EXPECT_FALSE(sheet::ParseBool("yes", b));
+}
+
+TEST(SheetValues, NumbersBecomeIntegersClampedToThe32BitRange) {
+    const struct {
+        double value;
+        int expected;
+    } cases[] = {{2.9, 2},
+                 {-3.7, -3},
+                 {2147483647.0, 2147483647},
+                 {1e12, 2147483647},
+                 {-1e12, -2147483647 - 1},
+                 {std::numeric_limits<double>::infinity(), 2147483647},
+                 {-std::numeric_limits<double>::infinity(), -2147483647 - 1},
+                 {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(sheet::ClampToInt(c.value), c.expected) << c.value;
 }

@@ -85,6 +85,33 @@ TEST(UnlockTable, CumulativeAndNewLists) {
     EXPECT_FALSE(unlocks.IsUnlockedInProgress(2, 0, 0));
 }
 
+// The same file with Windows line endings means the same: a carriage return after a trailing comma is no
+// id (id 0 is an enemy that would be announced as new), and an empty line is no line for episode 0,
+// level 0 (it would clear that level's announcement and open every id read so far there). A line without
+// a level index names no level and changes nothing.
+TEST(UnlockTable, LineEndingsAndIncompleteLinesChangeNothing) {
+    const std::string lf =
+        "0;0;10000,\n"
+        "0;1;20000,1\n"
+        "\n"
+        "0;2;3,\n"
+        "0\n"
+        "0;3;4\n";
+    std::string crlf;
+    for (char ch : lf)
+        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    for (const std::string& text : {lf, crlf}) {
+        SCOPED_TRACE(text.size() == lf.size() ? "LF" : "CRLF");
+        UnlockTable unlocks;
+        unlocks.Load(text);
+        EXPECT_EQ(unlocks.New(0, 0), (std::vector<int>{10000}));
+        EXPECT_EQ(unlocks.Cumulative(0, 0), (std::vector<int>{10000}));
+        EXPECT_EQ(unlocks.NewUnlocks(0, 2, 1), (std::vector<int>{3}));
+        EXPECT_EQ(unlocks.Cumulative(0, 3), (std::vector<int>{10000, 20000, 1, 3, 4}));
+        EXPECT_FALSE(unlocks.IsUnlocked(0, 0, 3, 1));
+    }
+}
+
 TEST(EpisodeSetup, ProgressionOpensEpisodesAndHardcoreByStars) {
     EpisodeSetup setup;
     setup.Load(

@@ -119,3 +119,19 @@ TEST(UnitSheet, MissingSheetsGiveNoRows) {
     store = Build("id;cost\n");  // header only
     EXPECT_TRUE(store.Rows().empty());
 }
+
+TEST(UnitSheet, ASheetNamesAnIdColumnInItsFirstLine) {
+    const struct {
+        const char* text;
+        bool sheet;
+    } cases[] = {{"id;health\n1;2\n", true},
+                 {"\n\n  health ; id \r\n1;2", true},
+                 {"id", true},
+                 {"", false},
+                 {"health;cost\n1;2\n", false},
+                 {"ID;health\n", false},
+                 {"x\nid;health\n", false},
+                 {"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(UnitSheetDocument::HasIdColumn(c.text), c.sheet) << c.text;
+}

@@ -355,3 +355,21 @@ TEST(LevelPathTest, PathsOfLevels) {
     EXPECT_EQ(ScreenFlow::LevelPath(0, 4, false), u"vard/levels_normal/level_01_05.xml");
     EXPECT_EQ(ScreenFlow::LevelPath(9, 11, true), u"vard/levels_hardcore/level_10_12.xml");
 }
+
+TEST_F(ScreensTest, ARefusedNameKeepsTheEntryOpenWithTheReason) {
+    WriteProfiles(kTwoPlayers);
+    MakeWindow();
+    ScreenFlow& flow = Flow();
+    flow.Hud().ClearStack();
+    flow.OpenProfiles();
+    Step();
+    flow.HandleCommand(u"rename", 0, 0);
+    Step();
+    ASSERT_NE(Top<HUDModalInput>(), nullptr);
+    flow.pendingProfileName = u"bo";  // another player's name
+    EXPECT_EQ(flow.ConfirmNameEntry(), LocalStrings::Instance().GetString("profile_name_taken"));
+    Step();
+    EXPECT_EQ(flow.screenState, kStateRenameProfile);
+    EXPECT_NE(Top<HUDModalInput>(), nullptr);
+    EXPECT_EQ(flow.ProfileNames(), (std::vector<WString>{u"anna", u"bo"}));
+}

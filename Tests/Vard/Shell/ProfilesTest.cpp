@@ -31,7 +31,9 @@ public:
     std::map<int, int> levelCounts{{0, 4}, {1, 3}};
     std::set<int> available{0};
     std::vector<int> upgradeIds{1, 2, 3};
-    int selected = 0;
+    std::vector<std::pair<int, int>> wallets;  // (gems, mode) handed to the controller
+    int tutorialReloads = 0;
+    int screenSwitches = 0;
     int reset = 0;
 
     int StartingGems() const override { return startingGems; }
@@ -45,7 +47,15 @@ public:
     }
     bool IsEpisodeAvailable(int episode) const override { return available.count(episode) != 0; }
     std::vector<int> KnownUpgradeIds() const override { return upgradeIds; }
-    void OnProfileSelected(ProfileData&) override { ++selected; }
+    void TakeWalletAndMode(int gems, int m) override {
+        wallets.emplace_back(gems, m);
+        mode = m;
+    }
+    void ReloadTutorial(ProfileData&) override { ++tutorialReloads; }
+    void SwitchScreenMode() override {
+        windowed = !windowed;
+        ++screenSwitches;
+    }
     void OnProfileReset(ProfileData&) override { ++reset; }
 };
 
@@ -129,7 +139,7 @@ TEST_F(ProfilesTest, DeletingProfiles) {
         EXPECT_EQ(profiles.ListProfileNames().size(), 2u);
         EXPECT_EQ(data.OtherNames().size(), 1u);
     }
-    EXPECT_GT(host.selected, 0);
+    EXPECT_FALSE(host.wallets.empty());
 }
 
 TEST_F(ProfilesTest, RenameRefusesAnotherProfilesNameAndResetKeepsTheName) {
@@ -137,9 +147,9 @@ TEST_F(ProfilesTest, RenameRefusesAnotherProfilesNameAndResetKeepsTheName) {
     ProfileData data(profiles, &host);
     data.CreateProfile(u"anna");
     data.CreateProfile(u"bob");
-    EXPECT_EQ(data.RenameCurrentProfile(u"anna"), TW_FAIL);
+    EXPECT_EQ(data.RenameCurrentProfile(u"anna"), file::RenameResult::kNameTaken);
     EXPECT_EQ(profiles.CurrentProfileName(), u"bob");
-    EXPECT_EQ(data.RenameCurrentProfile(u"bert"), TW_OK);
+    EXPECT_EQ(data.RenameCurrentProfile(u"bert"), file::RenameResult::kOk);
     EXPECT_EQ(profiles.CurrentProfileName(), u"bert");
 
     data.SelectForPlay(u"anna");
@@ -228,7 +238,7 @@ TEST_F(ProfilesTest, UpgradeLevels) {
         ++entries;
     }
     EXPECT_EQ(entries, 3);
-    EXPECT_EQ(data.UpgradeLevel(9), -2);  // not in the list
+    EXPECT_EQ(data.UpgradeLevel(9), -1);  // not in the list: not bought
     data.SetUpgradeLevel(3, 1);
     data.SetUpgradeLevel(9, 0);
     EXPECT_EQ(data.UpgradeLevel(3), 1);
@@ -424,4 +434,244 @@ TEST_F(ProfilesTest, AFileTheGameWritesAlwaysLoadsAgain) {
     data.Bind();
     EXPECT_EQ(again.CurrentProfileName(), u"big");
     EXPECT_EQ(data.Gems(), 7);
+}
+
+TEST_F(ProfilesTest, AStoredNameWithControlCharactersKeepsItsProgress) {
+    // Names typed in lose their control characters, but a file may hold such a name (an older game, a
+    // hand-edited file): the profile must stay the current one, with its progress, and be selectable and
+    // deletable by the name the list shows.
+    struct Case {
+        const char* stored;  // as written in the file
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {"a&#x9;b", u"a\tb"},
+        {"a&#xA;b", u"a\nb"},
+        {"a&#x1;b",
+         u"a\x01"
+         u"b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        dir.Write("profiles.xml", std::string("<Profiles currentProfile=\"") + c.stored +
+                                      "\"><Profile name=\"other\" version=\"4\"/><Profile name=\"" +
+                                      c.stored +
+                                      "\" version=\"4\"><gems amount=\"50\"/></Profile></Profiles>");
+        profiles.LoadProfiles();
+        ASSERT_FALSE(profiles.IsDamaged());
+        EXPECT_EQ(profiles.CurrentProfileName(), c.name);
+        EXPECT_EQ(profiles.ListProfileNames(), (std::vector<base::WString>{u"other", c.name}));
+
+        ProfileData data(profiles, &host);
+        data.Bind();
+        EXPECT_EQ(data.Gems(), 50);
+
+        // Chosen again from the list after another one.
+        data.SelectForPlay(u"other");
+        data.SelectForPlay(profiles.ListProfileNames()[1]);
+        EXPECT_EQ(data.Name(), c.name);
+        EXPECT_EQ(data.Gems(), 50);
+        EXPECT_EQ(profiles.ListProfileNames().size(), 2u);
+
+        // Saved and read again, it is still the same profile.
+        Profiles again;
+        again.SetFolder(base::FromUtf8(dir.Path()));
+        again.SetSaveAtExit(false);
+        again.LoadProfiles();
+        EXPECT_EQ(again.CurrentProfileName(), c.name);
+        EXPECT_EQ(again.ListProfileNames().size(), 2u);
+
+        data.DeleteCurrentProfile();
+        EXPECT_EQ(profiles.ListProfileNames(), std::vector<base::WString>{u"other"});
+        EXPECT_EQ(data.Name(), u"other");
+    }
+}
+
+TEST_F(ProfilesTest, ResettingProgressKeepsTheSettings) {
+    profiles.LoadProfiles();
+    ProfileData data(profiles, &host);
+    data.CreateProfile(u"anna");
+    data.SetMusicVolume(0.25f);
+    data.SetSoundVolume(0.5f);
+    data.SetFullScreen(false);
+    data.SetMode(2);
+    // Progress of every kind.
+    data.SetGems(40);
+    data.StoreLevelResult(0, 1, 2, LevelResult{10, 2, 30, 3, 4, 0, 2});
+    data.SetUpgradeLevel(1, 2);
+    data.SetEpisodeMarker(0, 2, 3);
+    data.SetEvent(1);
+    data.SetTutorialAvailable(false);
+    data.SetTutorialStepState(4, 2);
+    data.OpenSpot(u"spot_1", 0, 1);
+
+    host.windowed = false;  // a missing full-screen choice would now read as full screen
+    data.ResetCurrentProfile();
+
+    auto check = [&](ProfileData& d) {
+        EXPECT_EQ(d.Name(), u"anna");
+        EXPECT_FLOAT_EQ(d.MusicVolume(), 0.25f);
+        EXPECT_FLOAT_EQ(d.SoundVolume(), 0.5f);
+        EXPECT_FALSE(d.FullScreen());
+        EXPECT_EQ(d.Mode(), 2);
+        EXPECT_EQ(d.Gems(), host.startingGems);
+        EXPECT_EQ(d.TotalStars(-1), 0);
+        EXPECT_EQ(d.LastEpisode(), 0);
+        EXPECT_EQ(d.UpgradeLevel(1), -1);
+        EXPECT_EQ(d.EpisodeMarker(0, 2), 0);
+        EXPECT_FALSE(d.Event(1));
+        EXPECT_TRUE(d.TutorialAvailable());
+        EXPECT_FALSE(d.IsSpotOpened(u"spot_1", 0, 1));
+    };
+    {
+        SCOPED_TRACE("in memory");
+        check(data);
+    }
+    Profiles again;  // and in the file
+    again.SetFolder(base::FromUtf8(dir.Path()));
+    again.SetSaveAtExit(false);
+    again.LoadProfiles();
+    ProfileData reread(again, &host);
+    reread.Bind();
+    SCOPED_TRACE("read again");
+    check(reread);
+}
+
+TEST_F(ProfilesTest, BindingFillsTheListOfOtherProfiles) {
+    dir.Write("profiles.xml",
+              "<Profiles currentProfile=\"bert\"><Profile name=\"anna\"/><Profile name=\"bert\"/>"
+              "<Profile name=\"cleo\"/></Profiles>");
+    profiles.LoadProfiles();
+    ProfileData data(profiles, &host);
+    data.Bind();  // what the controller does at start, before any profile operation
+    EXPECT_EQ(data.Name(), u"bert");
+    EXPECT_EQ(data.OtherNames(), (std::vector<base::WString>{u"bert", u"cleo"}));
+}
+
+TEST_F(ProfilesTest, ARefusedRenameSaysWhyAndChangesNothing) {
+    struct Case {
+        const char16_t* name;
+        file::RenameResult result;
+        const char* reasonKey;
+        const char16_t* nameAfter;
+    };
+    const Case cases[] = {
+        {u"anna", file::RenameResult::kNameTaken, "profile_name_taken", u"bob"},
+        {u"", file::RenameResult::kEmptyName, "profile_name_empty", u"bob"},
+        {u"\x01\t", file::RenameResult::kEmptyName, "profile_name_empty", u"bob"},  // nothing left
+        {u"an\tna", file::RenameResult::kNameTaken, "profile_name_taken", u"bob"},  // "anna" once cleaned
+        {u"bob", file::RenameResult::kOk, "", u"bob"},                              // its own name
+        {u"bo\nris", file::RenameResult::kOk, "", u"boris"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(base::ToUtf8(c.name));
+        std::filesystem::remove(dir.Path() + "profiles.xml");
+        profiles.LoadProfiles();
+        ProfileData data(profiles, &host);
+        data.CreateProfile(u"anna");
+        data.CreateProfile(u"bob");
+        const std::string before = dir.Read("profiles.xml");
+
+        EXPECT_EQ(data.RenameCurrentProfile(c.name), c.result);
+        EXPECT_STREQ(file::RenameFailureKey(c.result), c.reasonKey);
+        EXPECT_EQ(profiles.CurrentProfileName(), c.nameAfter);
+        EXPECT_EQ(data.Name(), c.nameAfter);
+        EXPECT_EQ(profiles.ListProfileNames(),
+                  (std::vector<base::WString>{u"Player01234567890123456789", u"anna", c.nameAfter}));
+        if (c.result != file::RenameResult::kOk)
+            EXPECT_EQ(dir.Read("profiles.xml"), before);
+        else
+            EXPECT_NE(dir.Read("profiles.xml").find("currentProfile=\"" + base::ToUtf8(c.nameAfter) + "\""),
+                      std::string::npos);
+    }
+
+    Profiles empty;  // nothing loaded: there is no profile to rename
+    empty.SetFolder(base::FromUtf8(dir.Path()));
+    empty.SetSaveAtExit(false);
+    EXPECT_EQ(empty.RenameCurrentProfile(u"zed"), file::RenameResult::kNoProfile);
+    EXPECT_STRNE(file::RenameFailureKey(file::RenameResult::kNoProfile), "");
+}
+
+TEST_F(ProfilesTest, ChoosingAProfileHandsItsStateToTheController) {
+    const std::string file =
+        "<Profiles currentProfile=\"plain\">"
+        "<Profile name=\"plain\"/>"
+        "<Profile name=\"full\"><gems amount=\"40\"/><mode v=\"2\"/><fs v=\"true\"/>"
+        "<upgrades><upgrade id=\"1\" level=\"2\"/></upgrades></Profile>"
+        "<Profile name=\"windowed\"><gems amount=\"7\"/><mode v=\"3\"/><fs v=\"false\"/></Profile>"
+        "</Profiles>";
+    struct Case {
+        const char16_t* name;
+        bool windowedBefore;
+        std::pair<int, int> wallet;  // gems, mode
+        bool switched;
+        int upgrade1;  // the bought level of upgrade 1 as the new profile answers it
+    };
+    const Case cases[] = {
+        {u"full", true, {40, 2}, true, 2},       // full screen wanted while windowed
+        {u"full", false, {40, 2}, false, 2},     // already full screen
+        {u"windowed", false, {7, 3}, true, -1},  // windowed wanted while full screen; hardcore
+        {u"windowed", true, {7, 3}, false, -1},  //
+        {u"plain", false, {5, 0}, false, -1},    // no choice stored: the window's mode stands
+        {u"newcomer", true, {5, 0}, false, -1},  // created by the choice
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(base::ToUtf8(c.name) + (c.windowedBefore ? " from a window" : " from full screen"));
+        dir.Write("profiles.xml", file);
+        profiles.LoadProfiles();
+        ProfileData data(profiles, &host);
+        data.Bind();
+        host = FakeHost();
+        EXPECT_EQ(data.UpgradeLevel(1), -1);  // "plain" has bought nothing; the answer is cached
+        host.windowed = c.windowedBefore;
+
+        data.SelectForPlay(c.name);
+        EXPECT_EQ(profiles.CurrentProfileName(), c.name);
+        EXPECT_EQ(host.wallets, (std::vector<std::pair<int, int>>{c.wallet}));
+        EXPECT_EQ(host.tutorialReloads, 1);
+        EXPECT_EQ(host.screenSwitches, c.switched ? 1 : 0);
+        EXPECT_EQ(host.windowed, !data.FullScreen());
+        EXPECT_EQ(data.UpgradeLevel(1), c.upgrade1);  // not the cached answer of the profile before
+        EXPECT_NE(dir.Read("profiles.xml").find("currentProfile=\"" + base::ToUtf8(c.name) + "\""),
+                  std::string::npos);  // saved at once
+    }
+}
+
+TEST_F(ProfilesTest, GemsAndVolumesAreStoredAtOnce) {
+    profiles.LoadProfiles();
+    ProfileData data(profiles, &host);
+    data.Bind();
+    data.AddGems(7);  // no gems yet: the amount starts from what is added, not from the starting gems
+    EXPECT_EQ(data.Gems(), 7);
+    data.AddGems(-3);
+    EXPECT_EQ(data.Gems(), 4);
+    EXPECT_FLOAT_EQ(data.MusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(data.SoundVolume(), 1.0f);
+    data.SetMusicVolume(0.3f);
+    data.SetSoundVolume(0.0f);
+
+    Profiles again;
+    again.SetFolder(base::FromUtf8(dir.Path()));
+    again.SetSaveAtExit(false);
+    again.LoadProfiles();
+    ProfileData reread(again, &host);
+    reread.Bind();
+    EXPECT_EQ(reread.Gems(), 4);
+    EXPECT_FLOAT_EQ(reread.MusicVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(reread.SoundVolume(), 0.0f);
+}
+
+TEST_F(ProfilesTest, AnUnknownUpgradeIsNeverBought) {
+    profiles.LoadProfiles();
+    ProfileData data(profiles, &host);
+    data.Bind();
+    host.mode = 1;
+    // Asked before the profile has its upgrade list, again from the cache, then from the list itself.
+    const int unknown = 99;
+    EXPECT_EQ(data.UpgradeLevel(unknown), -1);
+    EXPECT_EQ(data.UpgradeLevel(unknown), -1);
+    data.ClearUpgradeCache();
+    EXPECT_EQ(data.UpgradeLevel(unknown), -1);
+    EXPECT_EQ(data.UpgradeLevel(unknown), -1);
+    EXPECT_EQ(data.UpgradeLevel(2), -1);  // a known upgrade not bought answers the same
 }

@@ -13,6 +13,7 @@
 #include "Vard/Data/UnlockTable.h"
 #include "Vard/Data/Upgrade.h"
 #include "Vard/Shell/LocalStrings.h"
+#include "Vard/Shell/Profiles.h"
 
 namespace {
 
@@ -151,6 +152,15 @@ std::set<std::string> TutorialKeys() {
     return keys;
 }
 
+// Keys of the reasons the profile store gives for refusing a name.
+std::set<std::string> ProfileKeys() {
+    std::set<std::string> keys;
+    for (auto r :
+         {file::RenameResult::kEmptyName, file::RenameResult::kNameTaken, file::RenameResult::kNoProfile})
+        keys.insert(file::RenameFailureKey(r));
+    return keys;
+}
+
 }  // namespace
 
 TEST(StringsContent, EveryKeyTheGameAsksForHasAText) {
@@ -160,7 +170,7 @@ TEST(StringsContent, EveryKeyTheGameAsksForHasAText) {
     ASSERT_GT(strings.Size(), 100u);
 
     std::set<std::string> wanted(std::begin(kFixedKeys), std::end(kFixedKeys));
-    for (const auto& set : {DataKeys(), SourceKeys(), TutorialKeys()})
+    for (const auto& set : {DataKeys(), SourceKeys(), TutorialKeys(), ProfileKeys()})
         wanted.insert(set.begin(), set.end());
 
     std::string missing;

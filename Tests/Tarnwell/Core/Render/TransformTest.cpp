@@ -37,8 +37,8 @@ void Reference(const std::vector<Op2>& ops, float& x, float& y) {
     }
 }
 
-TEST(Transform2DTest, ChainsMatchApplyingEachStepInOrder) {
-    const std::vector<std::vector<Op2>> chains = {
+const std::vector<std::vector<Op2>>& Chains() {
+    static const std::vector<std::vector<Op2>> chains = {
         {},
         {{'t', 3, 4}},
         {{'s', 2, 3}},
@@ -54,23 +54,51 @@ TEST(Transform2DTest, ChainsMatchApplyingEachStepInOrder) {
         {{'s', 2, 2}, {'t', 10, 0}, {'s', 3, 3}},    // scale after a translation scales the translation
         {{'r', 90, 0}, {'t', 10, 0}, {'r', 90, 0}},  // rotation after a translation turns it
     };
-    const float points[][2] = {{0, 0}, {1, 0}, {3, -2}};
-    for (size_t c = 0; c < chains.size(); ++c) {
-        for (auto& p : points) {
-            Transform2D t;
-            for (const Op2& o : chains[c]) {
-                if (o.kind == 't')
-                    t.Translate(o.a, o.b);
-                else if (o.kind == 's')
-                    t.Scale(o.a, o.b);
-                else
-                    t.Rotate(o.a);
-            }
+    return chains;
+}
+
+Transform2D Build(std::vector<Op2>::const_iterator begin, std::vector<Op2>::const_iterator end) {
+    Transform2D t;
+    for (auto o = begin; o != end; ++o) {
+        if (o->kind == 't')
+            t.Translate(o->a, o->b);
+        else if (o->kind == 's')
+            t.Scale(o->a, o->b);
+        else
+            t.Rotate(o->a);
+    }
+    return t;
+}
+
+const float kPoints[][2] = {{0, 0}, {1, 0}, {3, -2}};
+
+TEST(Transform2DTest, ChainsMatchApplyingEachStepInOrder) {
+    for (size_t c = 0; c < Chains().size(); ++c) {
+        for (auto& p : kPoints) {
+            Transform2D t = Build(Chains()[c].begin(), Chains()[c].end());
             float x = p[0], y = p[1], rx = p[0], ry = p[1];
             t.Apply(x, y);
-            Reference(chains[c], rx, ry);
+            Reference(Chains()[c], rx, ry);
             EXPECT_NEAR(x, rx, 1e-4) << "chain " << c;
             EXPECT_NEAR(y, ry, 1e-4) << "chain " << c;
+        }
+    }
+}
+
+// A chain cut anywhere and joined again with Append is the whole chain.
+TEST(Transform2DTest, AppendJoinsTwoChains) {
+    for (size_t c = 0; c < Chains().size(); ++c) {
+        const std::vector<Op2>& ops = Chains()[c];
+        for (size_t cut = 0; cut <= ops.size(); ++cut) {
+            for (auto& p : kPoints) {
+                Transform2D t = Build(ops.begin(), ops.begin() + static_cast<long>(cut));
+                t.Append(Build(ops.begin() + static_cast<long>(cut), ops.end()));
+                float x = p[0], y = p[1], rx = p[0], ry = p[1];
+                t.Apply(x, y);
+                Reference(ops, rx, ry);
+                EXPECT_NEAR(x, rx, 1e-4) << "chain " << c << " cut at " << cut;
+                EXPECT_NEAR(y, ry, 1e-4) << "chain " << c << " cut at " << cut;
+            }
         }
     }
 }
