@@ -1,9 +1,8 @@
 #include "Vard/Battle/BattleSetup.h"
 
 BattleSetup::BattleSetup(VardGameTables::TextReader read) : mRead(std::move(read)) {
-    // Everything is read once at creation (the screens ask the episode table before any level starts)
-    // and the sheets again at every level start.
     mTables.LoadOnce(mRead);
+    // The episode table (level counts, stars needed) is wanted before any level starts.
     mTables.LoadUnitSheets(mRead);
     mContext.boughtStep = [](int) { return -1; };
     mContext.isUnlocked = [this](int id) {

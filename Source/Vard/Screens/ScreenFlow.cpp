@@ -49,7 +49,8 @@ ScreenFlow::ScreenFlow(GameHost& host, GameWindow* window)
     : mHost(host),
       mWindow(window),
       mProfile(file::Profiles::Instance(), this),
-      mHud(std::make_unique<HUD>(*this)) {
+      mHud(std::make_unique<HUD>(*this)),
+      mBattle(std::make_unique<BattleSetup>(VardGameTables::DataFileReader())) {
     mProfile.Bind();
     mProfile.RefreshNames();
     tab = StoredMode();
@@ -61,13 +62,10 @@ ScreenFlow::~ScreenFlow() {
 }
 
 VardMap& ScreenFlow::Battle() {
-    Tables();
     return mBattle->Map();
 }
 
 const VardGameTables& ScreenFlow::Tables() const {
-    if (!mBattle)
-        mBattle = std::make_unique<BattleSetup>(VardGameTables::DataFileReader());
     return mBattle->Tables();
 }
 

@@ -147,6 +147,5 @@ private:
     GameWindow* mWindow;
     ProfileData mProfile;
     std::unique_ptr<HUD> mHud;
-    // Made when first asked for: the tables are read then.
-    mutable std::unique_ptr<BattleSetup> mBattle;
+    std::unique_ptr<BattleSetup> mBattle;
 };
