@@ -95,23 +95,23 @@ bool WriteUnlockMessage(const Output& out, const std::string& unlocks, const She
             cairo_stroke(cr);
         },
         false);
-    msg.AddDrawn("caption_ribbon", 212, 100, 600, 116,
-                 [](cairo_t* cr) { Ribbon(cr, 44, 16, 512, 78, Hex(0x2a6a3a)); });
+    msg.AddDrawn("caption_ribbon", 192, 100, 640, 116,
+                 [](cairo_t* cr) { Ribbon(cr, 46, 16, 548, 78, Hex(0x2a6a3a)); });
     msg.AddBox("text/caption", 202, 112, 620, 90);
     msg.AddBox("text/message", 242, 388, 540, 156);
     msg.AddFull(
-        "button/ok", 412, 566, 200, 88,
+        "button/ok", 402, 560, 220, 100,
         [](cairo_t* cr) {
-            GroundShadow(cr, 102, 48, 94, 38, 0.35);
-            RoundRect(cr, 4, 4, 192, 78, 28);
+            GroundShadow(cr, 112, 54, 104, 44, 0.35);
+            RoundRect(cr, 4, 4, 212, 90, 32);
             Paint(cr, screen::kBrass, 2.5);
-            RoundRect(cr, 10, 10, 180, 66, 22);
+            RoundRect(cr, 10, 10, 200, 78, 26);
             Paint(cr, screen::kGreen, 2.0);
-            RoundRect(cr, 18, 14, 164, 22, 11);
+            RoundRect(cr, 18, 14, 184, 26, 13);
             PaintFlat(cr, {1, 1, 1}, 0, 0.22);
         },
         false);
-    msg.AddBox("text/button", 412, 566, 200, 88);
+    msg.AddBox("text/button", 402, 560, 220, 100);
     for (int id : ids)
         msg.AddFull(
             "icons/id" + std::to_string(id), 432, 224, kIcon, kIcon,

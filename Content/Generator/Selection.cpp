@@ -263,8 +263,8 @@ void LockVeil(cairo_t* cr) {
 
 // The "new" badge: a red ribbon with a sparkle.
 void NewBadge(cairo_t* cr, double w, double h) {
-    Ribbon(cr, 14, 10, w - 28, h - 26, Hex(0xc83228));
-    StarPath(cr, w - 18, 12, 10, 3, 0.3);
+    Ribbon(cr, w * 0.12, h * 0.14, w * 0.76, h * 0.6, Hex(0xc83228));
+    StarPath(cr, w - h * 0.22, h * 0.2, h * 0.16, h * 0.05, 0.3);
     PaintFlat(cr, Hex(0xfff4b0), 1.0);
 }
 
@@ -421,7 +421,7 @@ bool WriteSelectionScreens(const Output& out, const std::vector<Row>& setup) {
         lv.AddFull(
             plates[k], 80 + k * 125, 220, 110, 110, [k](cairo_t* cr) { LevelPlate(cr, k, 110); }, false);
     lv.AddFull(
-        "plate/new", 0, 0, 80, 36, [](cairo_t* cr) { NewBadge(cr, 80, 36); }, false);
+        "plate/new", 0, 0, 100, 44, [](cairo_t* cr) { NewBadge(cr, 100, 44); }, false);
     lv.AddFull(
         "stars_plate/plate", 0, 0, 90, 34,
         [](cairo_t* cr) {

@@ -261,8 +261,8 @@ bool WriteShop(const Output& out, const std::string& upgradesXml, const SheetSet
     part("item_plate/buy_in", 566, 44, 136, 44, [](cairo_t* cr) { BuyButton(cr, false); });
     part("item_plate/buy_ac", 566, 44, 136, 44, [](cairo_t* cr) { BuyButton(cr, true); });
     part("item_plate/grem", 580, 51, 30, 30, [](cairo_t* cr) { GemShape(cr, 15, 14, 12); });
-    shop.AddBox("item_plate/text/title", kPlateX + 100, kPlateY + 6, 450, 40);
-    shop.AddBox("item_plate/text/desc", kPlateX + 100, kPlateY + 44, 456, 48);
+    shop.AddBox("item_plate/text/title", kPlateX + 100, kPlateY + 6, 450, 36);
+    shop.AddBox("item_plate/text/desc", kPlateX + 100, kPlateY + 40, 456, 52);
     shop.AddBox("item_plate/text/price", kPlateX + 612, kPlateY + 44, 86, 44);
     shop.AddFull(
         "button/up_in", 866, 168, 42, 30, [](cairo_t* cr) { SmallArrow(cr, 42, 30, true); }, false);

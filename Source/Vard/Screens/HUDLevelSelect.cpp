@@ -18,6 +18,8 @@ namespace {
 constexpr float kPlateStep = 125.0f;
 constexpr float kPlateLeft = 80.0f, kPlateTop = 220.0f;
 constexpr float kDefaultPlateSize = 110.0f;
+// The "new" marker's text: a block 80 wide on screen, in the window font made smaller.
+constexpr float kNewWidth = 80.0f, kNewScale = 0.5f;
 
 // A point of a plate's drawing, moved as the plate grows about its centre.
 float Scaled(float centre, float offset, float scale) {
@@ -159,7 +161,7 @@ void HUDLevelSelect::DrawPlate(render::Graphics& graphics, const Plate& plate) {
                     my = top - 20.0f + mNewMarker->height * 0.5f;
         mNewMarker->DrawCentred(graphics, Scaled(cx, mx, s), Scaled(cy, my, s), s);
         DrawTextCentred(graphics, font.Get(), LocalStrings::Instance().GetString("episodeSelectNew"),
-                        Scaled(cx, mx, s), Scaled(cy, my, s), 80.0f, 0.6f * s);
+                        Scaled(cx, mx, s), Scaled(cy, my, s), kNewWidth / kNewScale, kNewScale * s);
     }
 }
 
@@ -170,7 +172,7 @@ void HUDLevelSelect::Draw(render::Graphics& graphics) {
         const float mx = mHardcoreNew->CentreX(), my = mHardcoreNew->CentreY();
         mHardcoreNew->DrawCentred(graphics, mx, my, 1.0f);
         DrawTextCentred(graphics, font.Get(), LocalStrings::Instance().GetString("episodeSelectNew"), mx, my,
-                        80.0f, 0.6f);
+                        kNewWidth / kNewScale, kNewScale);
     }
     if (mShowTabs)
         mTabs.Draw(graphics);

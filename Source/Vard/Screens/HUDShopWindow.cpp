@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kMaxStars = 5;
 constexpr float kGrabLeft = 865, kGrabRight = 909, kGrabTop = 201, kGrabBottom = 619;
-constexpr float kPlateTextScale = 0.75f;
+constexpr float kTitleScale = 0.45f, kDescriptionScale = 0.68f;
 
 WString UpgradeKey(int id, const std::string& suffix) {
     return base::FromUtf8("upgrade_" + std::to_string(id) + suffix);
@@ -264,12 +264,12 @@ void HUDShopWindow::DrawPlate(render::Graphics& graphics, const ItemPlate& plate
     }
     if (mTitleBox)
         DrawTextLeft(graphics, font.Get(), plate.title, mTitleBox->x, mTitleBox->CentreY() + dy,
-                     mTitleBox->width / 0.5f, 0.5f);
+                     mTitleBox->width / kTitleScale, kTitleScale);
     if (mDescriptionBox) {
         graphics.SetColor(0.96f, 0.92f, 0.82f, 1.0f);
         DrawTextLeft(graphics, mSmall.Get(), plate.description, mDescriptionBox->x,
-                     mDescriptionBox->CentreY() + dy, mDescriptionBox->width / kPlateTextScale,
-                     kPlateTextScale);
+                     mDescriptionBox->CentreY() + dy, mDescriptionBox->width / kDescriptionScale,
+                     kDescriptionScale);
         graphics.SetColor(1, 1, 1, 1);
     }
     if (plate.maxed)

@@ -1,9 +1,11 @@
 // Every key the game asks for must have a text in the shipped strings file.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -184,4 +186,12 @@ TEST(StringsContent, EveryKeyTheGameAsksForHasAText) {
         if (strings.HasKey(base::FromUtf8(key))) {
             EXPECT_NE(strings.GetString(base::FromUtf8(key)), u"???") << key;
         }
+}
+
+// A value cannot hold ";": the reader keeps only the text before it, so such a line loses its end.
+TEST(StringsContent, NoShippedTextIsCutAtASemicolon) {
+    std::istringstream lines(ReadFile(kRoot + "strings_en.csv"));
+    std::string line;
+    while (std::getline(lines, line))
+        EXPECT_LE(std::count(line.begin(), line.end(), ';'), 1) << line;
 }
