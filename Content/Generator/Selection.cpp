@@ -247,7 +247,7 @@ void LockVeil(cairo_t* cr) {
         const double x0 = side ? w - 30 : 30, y0 = 30;
         for (int i = 0; i < 7; ++i) {
             const double t = i / 6.0;
-            const double x = x0 + (w / 2 - x0) * t, y = y0 + (110 - y0) * t + std::sin(t * kPi) * 12;
+            const double x = x0 + (w / 2 - x0) * t, y = y0 + (78 - y0) * t + std::sin(t * kPi) * 10;
             Ellipse(cr, x, y, 8, 5);
             SetColor(cr, pal::kOutline);
             cairo_set_line_width(cr, 4.5);
@@ -258,7 +258,7 @@ void LockVeil(cairo_t* cr) {
         }
     }
     cairo_restore(cr);
-    Padlock(cr, w / 2, 118, 92);
+    Padlock(cr, w / 2, 84, 80);
 }
 
 // The "new" badge: a red ribbon with a sparkle.

@@ -203,8 +203,9 @@ void HUDEpisodeSelectIOS::DrawPage(render::Graphics& graphics, size_t index) {
     if (page.lock)
         page.lock->DrawCentred(graphics, x, kPageY, s);
     if (!page.text.empty())
-        DrawTextCentred(graphics, mLarge.Get(), page.text, x, kPageY + 40.0f * s, EpisodeCarousel::kPageWidth,
-                        0.8f * s);
+        // A block a page wide on screen, below the lock.
+        DrawTextCentred(graphics, mLarge.Get(), page.text, x, kPageY + 50.0f * s,
+                        EpisodeCarousel::kPageWidth / 0.8f, 0.8f * s);
     if (page.marker) {
         const float mx = x + 0.4f * EpisodeCarousel::kPageWidth * s, my = kPageY - 180.0f * s;
         page.marker->DrawCentred(graphics, mx, my, s);
