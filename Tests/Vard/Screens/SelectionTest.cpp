@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ScreensSupport.h"
+#include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Vard/Data/GameTables.h"
 #include "Vard/Screens/HUDEpisodeSelect.h"
 #include "Vard/Screens/HUDLevelSelect.h"
@@ -634,4 +635,28 @@ TEST_F(ScreensTest, DamagedProgressIsShownAsValidAndKeptInTheFile) {
     const std::string file = ProfilesFile();
     for (const char* kept : {"episode=\"9\"", "n=\"40\"", "mode=\"7\"", "stars=\"-5\"", "level=\"9\""})
         EXPECT_NE(file.find(kept), std::string::npos) << kept << "\n" << file;
+}
+
+TEST_F(ScreensTest, TheLayoutsHaveAPlateForEveryEpisodeAndAnIconForEveryUpgrade) {
+    MakeWindow();
+    const VardGameTables& tables = Flow().Tables();
+    std::unique_ptr<layer::ImageContainer> episodes = OpenScreenLayout(HUDEpisodeSelectIOS::kLayout);
+    ASSERT_NE(episodes, nullptr);
+    for (const auto& [episode, entry] : tables.episodes.Entries())
+        EXPECT_NE(episodes->FindEntry(u"plates/chapter_0" + base::FromUtf8(std::to_string(episode + 1))),
+                  nullptr)
+            << episode;
+    std::unique_ptr<layer::ImageContainer> shop = OpenScreenLayout(HUDShopWindow::kLayout);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_FALSE(tables.upgrades.Upgrades().empty());
+    for (const VardUpgrade& u : tables.upgrades.Upgrades()) {
+        const render::ImageInfo* icon = shop->FindEntry(u"icons/" + u.icon);
+        ASSERT_NE(icon, nullptr) << u.id;
+        EXPECT_TRUE(icon->hasImage) << u.id;
+        // Three steps shown as stars need as many star places.
+        EXPECT_NE(
+            shop->FindEntry(u"item_plate/stars/star_0" + base::FromUtf8(std::to_string(u.steps.size()))),
+            nullptr)
+            << u.id;
+    }
 }
