@@ -178,7 +178,10 @@ HUDEpisodeSelectIOS::HUDEpisodeSelectIOS(ScreenFlow& flow) : mFlow(flow) {
         TW_LOG_ERROR(u"The profile's last episode %d does not exist; the carousel starts on %d\n",
                      profile.LastEpisode(), carousel.current);
     const bool hardcore = flow.tab == 3;
-    carousel.pageChanged = [this, hardcore](int page) { SetText(u"levelName", Title(page, hardcore)); };
+    carousel.pageChanged = [this, hardcore](int page) {
+        SetText(u"levelName", Title(page, hardcore));
+        LogPage(page);
+    };
     carousel.dragStarted = [this] { fade = 1; };
     carousel.motionStopped = [this] { fade = 3; };
 
@@ -214,7 +217,20 @@ void HUDEpisodeSelectIOS::DrawPage(render::Graphics& graphics, size_t index) {
     }
 }
 
+void HUDEpisodeSelectIOS::LogPage(int page) const {
+    if (page < 0 || page >= static_cast<int>(mPages.size()))
+        return;
+    const Page& p = mPages[static_cast<size_t>(page)];
+    TW_LOG(u"Episode select: page %d of %d, %s\n", page + 1, static_cast<int>(mPages.size()),
+           p.open ? u"open" : u"locked");
+}
+
 void HUDEpisodeSelectIOS::Draw(render::Graphics& graphics) {
+    if (!mShown) {
+        mShown = true;
+        TW_LOG(u"The episode select is on screen\n");
+        LogPage(carousel.current);
+    }
     DrawImages(graphics);
     graphics.SetScissor(kPageClip);
     // The side pages first, so that the middle one lies on top.

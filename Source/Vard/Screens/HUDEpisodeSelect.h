@@ -85,7 +85,11 @@ private:
     };
     void DrawPage(render::Graphics& graphics, size_t index);
 
+    // One log line for what a page shows (the player's view, for whoever reads the log).
+    void LogPage(int page) const;
+
     ScreenFlow& mFlow;
+    bool mShown = false;
     std::vector<Page> mPages;
     std::unique_ptr<VardFrameEntry> mLock;
     std::unique_ptr<VardFrameEntry> mNew;

@@ -166,6 +166,17 @@ void HUDLevelSelect::DrawPlate(render::Graphics& graphics, const Plate& plate) {
 }
 
 void HUDLevelSelect::Draw(render::Graphics& graphics) {
+    if (!mShown) {
+        mShown = true;
+        std::string stars;
+        int playable = 0;
+        for (const Plate& plate : mPlates) {
+            stars += (stars.empty() ? "" : " ") + std::to_string(plate.stars);
+            playable += plate.playable ? 1 : 0;
+        }
+        TW_LOG(u"The level select is on screen: episode %d, mode %d, stars %s, %d of %d playable\n",
+               mEpisode + 1, mMode, stars, playable, static_cast<int>(mPlates.size()));
+    }
     HUDWindow::Draw(graphics);
     DrawTextCentred(graphics, mTitleFont.Get(), mTitle, mTitleX, mTitleY, 1024.0f);
     if (mHardcoreNew) {

@@ -77,4 +77,5 @@ private:
     std::unique_ptr<VardFrameEntry> mStar;
     std::unique_ptr<VardFrameEntry> mPlatePictures[4];  // locked, incomplete, complete, super
     bool mHardcoreNoticeChecked = false;
+    bool mShown = false;
 };

@@ -148,6 +148,8 @@ bool HUDShopWindow::Buy(size_t index) {
     const int next = std::min(plate.bought + 1, plate.steps - 1);
     mFlow.Profile().SetUpgradeLevel(plate.upgradeId, next);
     mFlow.SpendGems(plate.price);
+    TW_LOG(u"Shop: upgrade %d bought to level %d for %d gems, %d left\n", plate.upgradeId, next, plate.price,
+           mFlow.walletGems);
     RefreshPlate(plate);
     mFlow.Hud().RefreshTop();
     return true;
@@ -297,6 +299,11 @@ void HUDShopWindow::DrawPlate(render::Graphics& graphics, const ItemPlate& plate
 }
 
 void HUDShopWindow::Draw(render::Graphics& graphics) {
+    if (!mShown) {
+        mShown = true;
+        TW_LOG(u"The shop is on screen: %d upgrades listed, %d gems\n", static_cast<int>(mPlates.size()),
+               mFlow.walletGems);
+    }
     HUDWindow::Draw(graphics);
     if (ScrollShown() && mBar) {
         mBar->DrawCentred(graphics, mBar->CentreX(), mBar->CentreY(), 1.0f);

@@ -75,6 +75,7 @@ private:
     void DrawPlate(render::Graphics& graphics, const ItemPlate& plate, float y);
 
     ScreenFlow& mFlow;
+    bool mShown = false;
     std::vector<ItemPlate> mPlates;
     HUDTabBar mTabs;
     // The plate's parts; their places are taken relative to the plate picture.

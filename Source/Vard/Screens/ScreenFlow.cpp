@@ -272,6 +272,8 @@ void ScreenFlow::RestartLevel() {
     map.StartLevel();
     if (map.level.points.empty())
         TW_LOG_ERROR(u"The level '%s' could not be started\n", levelPath);
+    else
+        TW_LOG(u"The level '%s' started\n", levelPath);
 }
 
 void ScreenFlow::NextLevel() {
