@@ -51,21 +51,31 @@ XML
 
 # ---- places -------------------------------------------------------------------------------------------------
 
+# A layout's entries as the game reads them, listed once.
+listing() {  # layout
+    local file="$scratch/${1//\//_}.layout"
+    [ -s "$file" ] || "$tool" layout list "$1" --data "$bin" >"$file"
+    cat "$file"
+}
 # The centre of a layout entry, in layout pixels.
 entry_centre() {  # layout entry
-    "$tool" layout list "$1" --data "$bin" |
+    listing "$1" |
         awk -F'\t' -v n="$2" '$1 == n { split($2, r, " "); printf "%d %d\n", r[1] + r[3] / 2, r[2] + r[4] / 2; f = 1 }
                               END { exit f ? 0 : 1 }'
 }
 entry_rect() {  # layout entry -> x y w h
-    "$tool" layout list "$1" --data "$bin" |
-        awk -F'\t' -v n="$2" '$1 == n { print $2; f = 1 } END { exit f ? 0 : 1 }'
+    listing "$1" | awk -F'\t' -v n="$2" '$1 == n { print $2; f = 1 } END { exit f ? 0 : 1 }'
 }
 # The game's 1024 x 768 layouts sit centred in the window at the largest scale that fits.
-to_screen() {  # x y in layout pixels -> screen pixels
-    awk -v x="$1" -v y="$2" -v X="$WX" -v Y="$WY" -v W="$WW" -v H="$WH" 'BEGIN {
+to_window() {  # x y in layout pixels -> pixels of the window
+    awk -v x="$1" -v y="$2" -v W="$WW" -v H="$WH" 'BEGIN {
         s = W / 1024; if (H / 768 < s) s = H / 768
-        printf "%d %d\n", X + (W - 1024 * s) / 2 + x * s, Y + (H - 768 * s) / 2 + y * s }'
+        printf "%d %d\n", (W - 1024 * s) / 2 + x * s, (H - 768 * s) / 2 + y * s }'
+}
+to_screen() {  # x y in layout pixels -> screen pixels
+    local wx wy
+    read -r wx wy < <(to_window "$1" "$2")
+    echo "$((WX + wx)) $((WY + wy))"
 }
 click_at() {  # x y in layout pixels
     local sx sy
@@ -80,29 +90,29 @@ click_entry() {  # layout entry
     c=$(entry_centre "$1" "$2") || { fail "no '$2' in $1"; return 1; }
     click_at $c
 }
-shot() {  # name
-    import -window root "$scratch/$1.png" 2>/dev/null
+shot() {  # name: the game window as it is on screen
+    import -window "$wid" "$scratch/$1.png" 2>/dev/null
 }
 # The mean brightness (0..1) of a rectangle of a screenshot given in layout pixels.
 brightness() {  # shot x y w h
     local sx sy ex ey
-    read -r sx sy < <(to_screen "$2" "$3")
-    read -r ex ey < <(to_screen $(($2 + $4)) $(($3 + $5)))
+    read -r sx sy < <(to_window "$2" "$3")
+    read -r ex ey < <(to_window $(($2 + $4)) $(($3 + $5)))
     convert "$scratch/$1.png" -crop "$((ex - sx))x$((ey - sy))+$sx+$sy" +repage -colorspace Gray \
         -format '%[fx:mean]' info:
 }
 # The share of gold pixels (a star) in a rectangle of a screenshot given in layout pixels.
 gold_share() {  # shot x y w h
     local sx sy ex ey
-    read -r sx sy < <(to_screen "$2" "$3")
-    read -r ex ey < <(to_screen $(($2 + $4)) $(($3 + $5)))
+    read -r sx sy < <(to_window "$2" "$3")
+    read -r ex ey < <(to_window $(($2 + $4)) $(($3 + $5)))
     convert "$scratch/$1.png" -crop "$((ex - sx))x$((ey - sy))+$sx+$sy" +repage \
         -fx '(r > 0.8 && g > 0.6 && b < 0.45) ? 1 : 0' -format '%[fx:mean]' info:
 }
 crop() {  # shot x y w h out
     local sx sy ex ey
-    read -r sx sy < <(to_screen "$2" "$3")
-    read -r ex ey < <(to_screen $(($2 + $4)) $(($3 + $5)))
+    read -r sx sy < <(to_window "$2" "$3")
+    read -r ex ey < <(to_window $(($2 + $4)) $(($3 + $5)))
     convert "$scratch/$1.png" -crop "$((ex - sx))x$((ey - sy))+$sx+$sy" +repage "$scratch/$6.png"
 }
 # Waits until the log holds a line `count` times (default once).
