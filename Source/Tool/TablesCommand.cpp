@@ -141,7 +141,7 @@ int PrintProgress(const Options& o, const VardGameTables& tables) {
         if (!progress.EpisodeOpen(episode))
             continue;
         for (int mode = 0; mode < 4; ++mode) {
-            const int count = tables.episodes.LevelCountForMode(episode, mode);
+            const int count = progress.LevelCount(episode, mode);
             if (count <= 0 || (mode == 3 && !progress.HardcoreOpen(episode)))
                 continue;
             int playable = 0;

@@ -1,6 +1,7 @@
 #include "Vard/Data/Progression.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <tinyxml2.h>
 
@@ -32,8 +33,13 @@ std::string Describe(const LevelStars& r) {
 
 Progression::Progression(const EpisodeSetup& episodes, const std::vector<LevelStars>& records)
     : mEpisodes(episodes) {
+    for (const auto& [episode, entry] : episodes.Entries())
+        if (std::max(entry.normalLevels, entry.hardcoreLevels) > kMaxLevels)
+            mIgnored.push_back("episode " + std::to_string(episode) + " of the setup sheet has more than " +
+                               std::to_string(kMaxLevels) + " levels: only the first " +
+                               std::to_string(kMaxLevels) + " are used");
     for (const LevelStars& r : records) {
-        const int count = r.mode >= 0 && r.mode <= 3 ? episodes.LevelCountForMode(r.episode, r.mode) : -1;
+        const int count = r.mode >= 0 && r.mode <= 3 ? LevelCount(r.episode, r.mode) : -1;
         std::string why;
         if (episodes.LevelCount(r.episode) < 0)
             why = "names no episode of the setup sheet";
@@ -62,6 +68,10 @@ Progression::Progression(const EpisodeSetup& episodes, const std::vector<LevelSt
     }
 }
 
+int Progression::LevelCount(int episode, int mode) const {
+    return std::min(mEpisodes.LevelCountForMode(episode, mode), kMaxLevels);
+}
+
 int Progression::EpisodeStars(int episode) const {
     auto it = mEpisodeStars.find(episode);
     return it == mEpisodeStars.end() ? 0 : it->second;
@@ -73,11 +83,11 @@ int Progression::Stars(int episode, int level, int mode) const {
 }
 
 int Progression::StarsPossible() const {
-    int levels = 0;
+    long long levels = 0;
     for (const auto& [episode, entry] : mEpisodes.Entries())
         if (entry.normalLevels > 0)
-            levels += entry.normalLevels + std::max(0, entry.hardcoreLevels);
-    return 9 * levels;
+            levels += LevelCount(episode, 1) + std::max(0, LevelCount(episode, 3));
+    return static_cast<int>(std::min<long long>(9 * levels, std::numeric_limits<int>::max()));
 }
 
 bool Progression::EpisodeOpen(int episode) const {
@@ -89,16 +99,16 @@ bool Progression::HardcoreOpen(int episode) const {
 }
 
 int Progression::NextLevel(int episode, int mode) const {
-    const int count = mEpisodes.LevelCountForMode(episode, mode);
+    const int count = LevelCount(episode, mode);
     if (count <= 0)
         return -1;
-    for (int level = 0; level < count; ++level)
-        if (Stars(episode, level, mode) == 0)
-            return level;
-    return count - 1;
+    // Counted records only name levels below the count, so this walk ends within them.
+    int level = 0;
+    while (level < count && Stars(episode, level, mode) > 0)
+        ++level;
+    return std::min(level, count - 1);
 }
 
 bool Progression::LevelPlayable(int episode, int level, int mode) const {
-    return level >= 0 && level < mEpisodes.LevelCountForMode(episode, mode) &&
-           level <= NextLevel(episode, mode);
+    return level >= 0 && level < LevelCount(episode, mode) && level <= NextLevel(episode, mode);
 }

@@ -26,12 +26,20 @@ std::vector<LevelStars> ReadLevelStars(const tinyxml2::XMLElement& profile);
 // What a player may open: episodes, levels per mode and hardcore levels, from the episode table and the
 // stars of the player's level records. The screens and the tool ask the same rules here.
 //
-// Records that name no level of the table (unknown episode, mode outside 0-3, level index beyond the
+// An episode table that claims more than kMaxLevels levels is read as having kMaxLevels. Records that name
+// no level of the table (unknown episode, mode outside 0-3, level index beyond the
 // mode's count), records with negative stars and later copies of a record are left out; stars above 3
 // count as 3. Each is described in Ignored(); the records themselves are never changed.
 class Progression {
 public:
+    // Level files are numbered with two digits: an episode uses at most this many levels per kind.
+    static constexpr int kMaxLevels = 99;
+
     Progression(const EpisodeSetup& episodes, const std::vector<LevelStars>& records);
+
+    // The levels of an episode in a mode (hardcore count for 3, normal otherwise), at most kMaxLevels;
+    // -1 for an episode without a row.
+    int LevelCount(int episode, int mode) const;
 
     // Stars over every counted record.
     int TotalStars() const { return mTotal; }

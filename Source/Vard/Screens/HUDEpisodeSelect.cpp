@@ -147,7 +147,7 @@ HUDEpisodeSelectIOS::HUDEpisodeSelectIOS(ScreenFlow& flow) : mFlow(flow) {
     }
     const Progression progress = flow.Progress();
     for (const std::string& line : progress.Ignored())
-        TW_LOG_ERROR(u"Profile: %s\n", line);
+        TW_LOG_ERROR(u"Progress: %s\n", line);
     const EpisodeSetup& episodes = progress.Episodes();
     ProfileData& profile = flow.Profile();
     const int count = static_cast<int>(episodes.Entries().size());
@@ -156,14 +156,14 @@ HUDEpisodeSelectIOS::HUDEpisodeSelectIOS(ScreenFlow& flow) : mFlow(flow) {
         if (layout)
             page.plate =
                 LoadScreenFrame(*layout, u"plates/chapter_0" + base::FromUtf8(std::to_string(e + 1)));
-        const int normal = episodes.LevelCount(e);
+        const int normal = progress.LevelCount(e, 1);
         if (normal <= 0) {
             page.lock = mLock.get();
             page.text = strings.GetString("comingSoon");
         } else if (progress.EpisodeOpen(e)) {
             page.open = true;
             if (profile.EpisodeMarker(e, 1) < normal ||
-                profile.EpisodeMarker(e, 3) < episodes.HardcoreLevelCount(e))
+                profile.EpisodeMarker(e, 3) < progress.LevelCount(e, 3))
                 page.marker = mNew.get();
         } else {
             page.lock = mLock.get();

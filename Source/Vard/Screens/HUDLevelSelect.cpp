@@ -53,8 +53,8 @@ HUDLevelSelect::HUDLevelSelect(ScreenFlow& flow) : mFlow(flow), mEpisode(flow.ep
 
     const Progression progress = flow.Progress();
     for (const std::string& line : progress.Ignored())
-        TW_LOG_ERROR(u"Profile: %s\n", line);
-    const int hardcoreLevels = progress.Episodes().HardcoreLevelCount(mEpisode);
+        TW_LOG_ERROR(u"Progress: %s\n", line);
+    const int hardcoreLevels = progress.LevelCount(mEpisode, 3);
     VardButtonFrame* locked = FindButton(u"locked_d");
     VardButtonFrame* unlocked = FindButton(u"unlocked_d");
     if (hardcore) {
@@ -91,7 +91,7 @@ HUDLevelSelect::HUDLevelSelect(ScreenFlow& flow) : mFlow(flow), mEpisode(flow.ep
     }
     BuildPlates();
     // The player has now seen every level of this episode in this kind of mode.
-    const int count = progress.Episodes().LevelCountForMode(mEpisode, mMode);
+    const int count = progress.LevelCount(mEpisode, mMode);
     if (count > 0 && flow.Profile().EpisodeMarker(mEpisode, mMode) != count)
         flow.Profile().SetEpisodeMarker(mEpisode, mMode, count);
 }
@@ -102,7 +102,7 @@ void HUDLevelSelect::BuildPlates() {
     mPlates.clear();
     focus = -1;
     const Progression progress = mFlow.Progress();
-    const int count = progress.Episodes().LevelCountForMode(mEpisode, mMode);
+    const int count = progress.LevelCount(mEpisode, mMode);
     const int next = progress.NextLevel(mEpisode, mMode);
     const int seen = mFlow.Profile().EpisodeMarker(mEpisode, mMode);
     for (int a = 0; a < count; ++a) {

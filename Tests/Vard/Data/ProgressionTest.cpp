@@ -176,3 +176,24 @@ TEST(Progression, ReadsTheLevelRecordsOfAProfile) {
     ASSERT_EQ(empty.Parse("<Profile/>"), tinyxml2::XML_SUCCESS);
     EXPECT_TRUE(ReadLevelStars(*empty.RootElement()).empty());
 }
+
+TEST(Progression, AnEpisodeTableOfAbsurdSizesIsReadAsAtMostNinetyNineLevels) {
+    EpisodeSetup setup;
+    setup.Load("0;2000000000;2000000000;0;0\n1;-7;3;0;0\n");
+    std::vector<LevelStars> records;
+    for (int level = 0; level < 150; ++level)
+        records.push_back({0, level, 1, 1});
+    const Progression p(setup, records);
+    EXPECT_EQ(p.LevelCount(0, 1), Progression::kMaxLevels);
+    EXPECT_EQ(p.LevelCount(0, 3), Progression::kMaxLevels);
+    EXPECT_EQ(p.LevelCount(1, 1), -7);
+    EXPECT_EQ(p.TotalStars(), Progression::kMaxLevels);  // records beyond the 99th level name no level
+    EXPECT_EQ(p.NextLevel(0, 1), Progression::kMaxLevels - 1);
+    EXPECT_TRUE(p.LevelPlayable(0, 98, 1));
+    EXPECT_FALSE(p.LevelPlayable(0, 99, 1));
+    EXPECT_EQ(p.StarsPossible(), 9 * 2 * Progression::kMaxLevels);
+    EXPECT_EQ(p.NextLevel(1, 1), -1);
+    EXPECT_FALSE(p.EpisodeOpen(1));
+    ASSERT_FALSE(p.Ignored().empty());
+    EXPECT_NE(p.Ignored().front().find("more than 99 levels"), std::string::npos) << p.Ignored().front();
+}
