@@ -39,6 +39,19 @@ void WriteLogos(const Output& out);
 // The main menu, the profiles screen and the modal prompt.
 void WriteMenus(const Output& out);
 
+// The three unit sheets, to find the row of a definition id.
+struct SheetSet {
+    const std::vector<Row>* units = nullptr;
+    const std::vector<Row>* towers = nullptr;
+    const std::vector<Row>* ammo = nullptr;
+};
+
+// The screens between the main menu and a battle: episode and level select (from the setup sheet's rows),
+// the shop (an icon per upgrade of the upgrade file) and the unlock message (a picture per announced id).
+bool WriteSelectionScreens(const Output& out, const std::vector<Row>& setup);
+bool WriteShop(const Output& out, const std::string& upgradesXml, const SheetSet& sheets);
+bool WriteUnlockMessage(const Output& out, const std::string& unlocks, const SheetSet& sheets);
+
 // The picture of a level, from its level file (XML text).
 bool WriteLevelPicture(const Output& out, const std::string& levelXml, const std::string& sourceName);
 

@@ -175,6 +175,23 @@ int main(int argc, char** argv) {
                         return true;
                     }});
 
+    // The selection screens, the shop and the unlock message, from the tables they show.
+    const std::vector<Row> setup = ReadSheet(vard + "setup_sheet.csv");
+    const std::string upgradesXml = ReadFile(vard + "upgrades.xml");
+    const std::string unlocksText = ReadFile(vard + "unlocks.csv");
+    std::string setupInput, unitInput;
+    for (const Row& r : setup)
+        setupInput += r.line + "\n";
+    for (const std::vector<Row>* rows : {&units, &towers, &ammo})
+        for (const Row& r : *rows)
+            unitInput += r.line + "\n";
+    const SheetSet sheetSet{&units, &towers, &ammo};
+    jobs.push_back({"selection", setupInput, [&]() { return WriteSelectionScreens(out, setup); }});
+    jobs.push_back(
+        {"shop", upgradesXml + unitInput, [&]() { return WriteShop(out, upgradesXml, sheetSet); }});
+    jobs.push_back({"unlock_message", unlocksText + unitInput,
+                    [&]() { return WriteUnlockMessage(out, unlocksText, sheetSet); }});
+
     // Level pictures, from every level file of both modes and the generator's own test levels.
     std::vector<fs::path> levelFiles;
     for (const char* folder : {"levels_normal", "levels_hardcore"}) {

@@ -1,5 +1,6 @@
 // ostvarren-tool tables: prints the game tables as the battle reads them, after the shop upgrades of a
-// player profile, so that a content author can check a sheet edit. The profiles file is only read.
+// player profile, so that a content author can check a sheet edit; or, with --progress, what a profile may
+// open by the progression rules the screens use. The profiles file is only read.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,12 +17,14 @@
 #include "Tarnwell/Core/File/FileManager.h"
 #include "Tarnwell/Core/File/Path.h"
 #include "Vard/Data/GameTables.h"
+#include "Vard/Data/Progression.h"
 
 namespace {
 
 struct Options {
     std::string dataRoot;
     std::string profilesPath;
+    std::string progressPath;
     std::string profileName;
     bool hasProfileName = false;
     int episode = 0;
@@ -49,6 +52,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.dataRoot = v;
         else if (a == "--profiles")
             o.profilesPath = v;
+        else if (a == "--progress")
+            o.progressPath = v;
         else if (a == "--profile")
             o.profileName = v, o.hasProfileName = true;
         else if ((a == "--episode" || a == "--level" || a == "--mode" || a == "--id") &&
@@ -69,37 +74,87 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     return true;
 }
 
-// Bought upgrade steps of one profile, read without touching the file.
+// One profile of a profiles file (a file or the folder holding "profiles.xml"), read without touching it:
+// the named one, else the file's current one.
+const tinyxml2::XMLElement* FindProfile(tinyxml2::XMLDocument& doc, std::string path, const Options& o,
+                                        std::string& name, std::string& error) {
+    if (std::filesystem::is_directory(path))
+        path = (std::filesystem::path(path) / "profiles.xml").string();
+    if (doc.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS || !doc.FirstChildElement("Profiles")) {
+        error = "cannot read the profiles file '" + path + "'";
+        return nullptr;
+    }
+    const tinyxml2::XMLElement* root = doc.FirstChildElement("Profiles");
+    name = o.hasProfileName ? o.profileName
+                            : (root->Attribute("currentProfile") ? root->Attribute("currentProfile") : "");
+    for (const auto* p = root->FirstChildElement("Profile"); p; p = p->NextSiblingElement("Profile")) {
+        const char* n = p->Attribute("name");
+        if (base::FromUtf8(n ? n : "") == base::FromUtf8(name))
+            return p;
+    }
+    error = "no profile named '" + name + "' in '" + path + "'";
+    return nullptr;
+}
+
+// Bought upgrade steps of one profile.
 struct BoughtSteps {
     std::map<int, int> levels;
     std::string profile;
 };
 
 bool ReadBoughtSteps(const Options& o, BoughtSteps& out, std::string& error) {
-    std::string path = o.profilesPath;
-    if (std::filesystem::is_directory(path))
-        path = (std::filesystem::path(path) / "profiles.xml").string();
     tinyxml2::XMLDocument doc;
-    if (doc.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS || !doc.FirstChildElement("Profiles")) {
-        error = "cannot read the profiles file '" + path + "'";
+    const tinyxml2::XMLElement* p = FindProfile(doc, o.profilesPath, o, out.profile, error);
+    if (!p)
         return false;
+    if (const auto* ups = p->FirstChildElement("upgrades"))
+        for (const auto* u = ups->FirstChildElement("upgrade"); u; u = u->NextSiblingElement("upgrade"))
+            out.levels[u->IntAttribute("id")] = u->IntAttribute("level");
+    return true;
+}
+
+// What the profile may open: its stars, then per episode whether it is open and, per mode, which levels
+// may be played and the stars of each level.
+int PrintProgress(const Options& o, const VardGameTables& tables) {
+    tinyxml2::XMLDocument doc;
+    std::string name, error;
+    const tinyxml2::XMLElement* profile = FindProfile(doc, o.progressPath, o, name, error);
+    if (!profile)
+        return Fail(error);
+    const Progression progress(tables.episodes, ReadLevelStars(*profile));
+    for (const std::string& line : progress.Ignored())
+        std::fprintf(stderr, "warning: %s\n", line.c_str());
+    std::printf("# progress of profile '%s'\n", name.c_str());
+    std::printf("stars\t%d\tof %d\n", progress.TotalStars(), progress.StarsPossible());
+    std::printf("# episode\tnumber\topen\tstars needed\tepisode stars\thardcore\n");
+    for (const auto& [episode, entry] : tables.episodes.Entries()) {
+        std::printf("episode\t%d\t%s\t%d\t%d\t%s\n", episode + 1,
+                    progress.EpisodeOpen(episode) ? "open" : "locked", entry.starsNeeded,
+                    progress.EpisodeStars(episode),
+                    entry.hardcoreLevels <= 0        ? "none"
+                    : progress.HardcoreOpen(episode) ? "open"
+                                                     : "locked");
     }
-    const tinyxml2::XMLElement* root = doc.FirstChildElement("Profiles");
-    std::string wanted = o.hasProfileName
-                             ? o.profileName
-                             : (root->Attribute("currentProfile") ? root->Attribute("currentProfile") : "");
-    for (const auto* p = root->FirstChildElement("Profile"); p; p = p->NextSiblingElement("Profile")) {
-        const char* name = p->Attribute("name");
-        if (base::FromUtf8(name ? name : "") != base::FromUtf8(wanted))
+    static const char* const kModes[] = {"easy", "normal", "hard", "hardcore"};
+    std::printf("# mode\tepisode\tmode\tplayable\tlevels\tstars per level\n");
+    for (const auto& [episode, entry] : tables.episodes.Entries()) {
+        if (!progress.EpisodeOpen(episode))
             continue;
-        out.profile = wanted;
-        if (const auto* ups = p->FirstChildElement("upgrades"))
-            for (const auto* u = ups->FirstChildElement("upgrade"); u; u = u->NextSiblingElement("upgrade"))
-                out.levels[u->IntAttribute("id")] = u->IntAttribute("level");
-        return true;
+        for (int mode = 0; mode < 4; ++mode) {
+            const int count = progress.LevelCount(episode, mode);
+            if (count <= 0 || (mode == 3 && !progress.HardcoreOpen(episode)))
+                continue;
+            int playable = 0;
+            std::string stars;
+            for (int level = 0; level < count; ++level) {
+                playable += progress.LevelPlayable(episode, level, mode) ? 1 : 0;
+                stars += (level ? " " : "") + std::to_string(progress.Stars(episode, level, mode));
+            }
+            std::printf("mode\t%d\t%s\t%d\t%d\t%s\n", episode + 1, kModes[mode], playable, count,
+                        stars.c_str());
+        }
     }
-    error = "no profile named '" + wanted + "' in '" + path + "'";
-    return false;
+    return 0;
 }
 
 std::string Flags(const VardUnitDef& d) {
@@ -165,8 +220,9 @@ int Run(const std::vector<std::string>& args) {
         return Fail(error), 2;
 
     // Entering the data root changes the current folder: make the profiles path absolute first.
-    if (!o.profilesPath.empty())
-        o.profilesPath = std::filesystem::absolute(o.profilesPath).string();
+    for (std::string* path : {&o.profilesPath, &o.progressPath})
+        if (!path->empty())
+            *path = std::filesystem::absolute(*path).string();
     if (o.dataRoot.empty()) {
         std::error_code ec;
         o.dataRoot = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
@@ -180,6 +236,10 @@ int Run(const std::vector<std::string>& args) {
 
     VardGameTables tables;
     const VardGameTables::TextReader read = VardGameTables::DataFileReader();
+    if (!o.progressPath.empty()) {
+        tables.LoadUnitSheets(read);
+        return PrintProgress(o, tables);
+    }
     tables.LoadOnce(read);
     UpgradeContext context;
     context.boughtStep = [&](int upgradeId) {
@@ -270,5 +330,6 @@ int Run(const std::vector<std::string>& args) {
 
 TW_TOOL_COMMAND("tables",
                 "tables [--data <root>] [--profiles <profiles.xml or folder>] [--profile <name>]\n"
-                "       [--episode <e>] [--level <l>] [--mode <0-3>] [--id <definition id>]",
+                "       [--episode <e>] [--level <l>] [--mode <0-3>] [--id <definition id>]\n"
+                "tables [--data <root>] --progress <profiles.xml or folder> [--profile <name>]",
                 Run);

@@ -56,6 +56,35 @@ grep -qP '^towers\t100\t-1\t0\t10\t' bob.txt || fail "bob bought nothing: $(cat 
 "$tool" tables --data root --profiles user --mode 3 >hard.txt 2>&1 || fail "hardcore failed"
 grep -qP '^towers\t100\t-1\t0\t10\t' hard.txt || fail "hardcore ignores upgrades: $(grep 100 hard.txt)"
 
+# --progress: what the profile may open, by the screens' rules, with what it ignored.
+printf 'episode;levels;hardcore;stars;x\n0;2;1;0;0\n1;2;0;4;0\n2;3;0;9;0\n' >$v/setup_sheet.csv
+cat >user/progress.xml <<'XML'
+<Profiles currentProfile="cy">
+    <Profile name="cy" version="4">
+        <levels>
+            <level n="0" episode="0" mode="1" stars="3"/>
+            <level n="1" episode="0" mode="1" stars="1"/>
+            <level n="0" episode="0" mode="2" stars="-2"/>
+            <level n="0" episode="5" mode="1" stars="3"/>
+        </levels>
+    </Profile>
+</Profiles>
+XML
+cp user/progress.xml progress.before
+"$tool" tables --data root --progress user/progress.xml >progress.txt 2>progress.err || fail "--progress failed: $(cat progress.err)"
+grep -qP '^stars\t4\tof 72$' progress.txt || fail "star totals: $(cat progress.txt)"
+grep -qP '^episode\t1\topen\t0\t4\tlocked$' progress.txt || fail "episode 1: $(cat progress.txt)"
+grep -qP '^episode\t2\topen\t4\t0\tnone$' progress.txt || fail "episode 2 opens with 4 stars: $(cat progress.txt)"
+grep -qP '^episode\t3\tlocked\t9\t0\tnone$' progress.txt || fail "episode 3 needs 9 stars: $(cat progress.txt)"
+grep -qP '^mode\t1\tnormal\t2\t2\t3 1$' progress.txt || fail "normal levels of episode 1: $(cat progress.txt)"
+grep -qP '^mode\t1\thard\t1\t2\t0 0$' progress.txt || fail "hard levels of episode 1: $(cat progress.txt)"
+grep -q '^mode.*hardcore' progress.txt && fail "hardcore is not open yet: $(cat progress.txt)"
+grep -q 'stars=-2 has negative stars' progress.err || fail "negative stars not reported: $(cat progress.err)"
+grep -q 'episode=5 .* names no episode' progress.err || fail "unknown episode not reported: $(cat progress.err)"
+cmp -s user/progress.xml progress.before || fail "--progress changed the profiles file"
+"$tool" tables --data root --progress user/progress.xml --profile nobody >/dev/null 2>&1 &&
+    fail "--progress with an unknown profile is an error"
+
 cmp -s user/profiles.xml profiles.before || fail "the profiles file was changed"
 
 "$tool" tables --data root --profiles user --profile nobody >/dev/null 2>err.txt && fail "an unknown profile is an error"
@@ -63,7 +92,7 @@ cmp -s user/profiles.xml profiles.before || fail "the profiles file was changed"
 "$tool" tables --data root --id 424242 >/dev/null 2>&1 && fail "an unknown id is an error"
 printf '<Profiles><Profile name="a"' >user/profiles.xml
 "$tool" tables --data root --profiles user >/dev/null 2>err.txt && fail "a damaged profiles file is an error"
-[ "$(ls user)" = "profiles.xml" ] || fail "the tool moved or wrote files in the user folder: $(ls user)"
+[ "$(ls user | tr '\n' ' ')" = "profiles.xml progress.xml " ] || fail "the tool moved or wrote files in the user folder: $(ls user)"
 
 # The shipped tables load without warnings.
 "$tool" tables >shipped.txt 2>shipped.err || fail "shipped tables failed"

@@ -36,6 +36,9 @@ public:
     int HitIndex(int x, int y) override;
     WString CommandAt(int x, int y) override;
 
+    // Set by the tutorial: while not 0 the shop takes no click.
+    int shopBlock = 0;
+
 private:
     ScreenFlow& mFlow;
     std::vector<std::unique_ptr<HUDWindow>> mStack;

@@ -57,11 +57,41 @@ void DrawTextCentred(render::Graphics& graphics, render::BMFont* font, const WSt
     graphics.SetFont(previous);
 }
 
+void DrawTextLeft(render::Graphics& graphics, render::BMFont* font, const WString& text, float x, float cy,
+                  float width, float scale) {
+    if (!font || text.empty())
+        return;
+    render::Font* previous = graphics.GetFont();
+    graphics.SetFont(font);
+    auto request = graphics.DrawText(text);
+    request->settings.wrapWidth = width;
+    request->settings.alignment = 0;
+    request->alignH = render::kAlignNear;
+    request->alignV = render::kAlignCenter;
+    if (scale != 1.0f)
+        request.Scale(scale, scale).Translate(x, cy);
+    else
+        request.Translate(x, cy);
+    request.Finish();
+    graphics.SetFont(previous);
+}
+
 std::unique_ptr<layer::ImageContainer> OpenScreenLayout(const WString& path) {
     std::unique_ptr<layer::ImageContainer> layout = layer::OpenLayout(path);
     if (!layout)
         TW_LOG_ERROR(u"The layout '%s' is missing; its screen is shown without it\n", path);
     return layout;
+}
+
+std::unique_ptr<VardFrameEntry> LoadScreenFrame(layer::ImageContainer& layout, const WString& entry) {
+    GameHost* host = GameHost::Current();
+    auto frame = std::make_unique<VardFrameEntry>();
+    if (!frame->Load(layout, entry, host ? host->Renderer() : nullptr, true)) {
+        TW_LOG_ERROR(u"The layout '%s' has no '%s'; it is not shown\n", layout.GetContainerPath(), entry);
+        return nullptr;
+    }
+    frame->name = entry;
+    return frame;
 }
 
 HUDWindow::HUDWindow() {
@@ -74,19 +104,23 @@ bool HUDWindow::LoadLayout(const WString& path) {
     std::unique_ptr<layer::ImageContainer> layout = OpenScreenLayout(path);
     if (!layout)
         return false;
-    BuildImagesAndTexts(*layout, false);
+    BuildFromLayout(*layout);
+    return true;
+}
+
+void HUDWindow::BuildFromLayout(layer::ImageContainer& layout) {
+    BuildImagesAndTexts(layout, false);
     GameHost* host = GameHost::Current();
     render::Render* renderer = host ? host->Renderer() : nullptr;
     std::vector<WString> names;
-    layout->ListEntries(u"button", true, names, false);
+    layout.ListEntries(u"button", true, names, false);
     for (const WString& name : names) {
         auto button = std::make_unique<VardButtonFrame>();
-        if (!button->Load(*layout, name, renderer, true))
+        if (!button->Load(layout, name, renderer, true))
             continue;
         button->name = BaseName(name);
         buttons.push_back(std::move(button));
     }
-    return true;
 }
 
 void HUDWindow::BuildImagesAndTexts(layer::ImageContainer& layout, bool textsByFullPath) {
@@ -198,7 +232,7 @@ void HUDWindow::DrawTexts(render::Graphics& graphics) {
         const VardFrameEntry* frame = FindTextFrame(name);
         if (!frame)
             continue;
-        const bool large = name == u"caption" || name == u"levelResult";
+        const bool large = std::find(largeTexts.begin(), largeTexts.end(), name) != largeTexts.end();
         if (large && !largeFont)
             largeFont = LoadScreenFont(screen_fonts::kLarge);
         graphics.SetColor(frame->colour[0], frame->colour[1], frame->colour[2], frame->colour[3]);
@@ -247,11 +281,16 @@ bool HUDWindow::FindCommandPoint(const std::vector<WString>& commands, float& x,
     return false;
 }
 
-WString HUDWindow::CommandAt(int x, int y) {
+WString HUDWindow::ButtonNameAt(int x, int y) const {
     for (const auto& button : buttons)
-        if (button->visible && button->Contains(static_cast<float>(x), static_cast<float>(y))) {
-            SoundTags::Instance().PlayTag(u"simple");
+        if (button->visible && button->Contains(static_cast<float>(x), static_cast<float>(y)))
             return button->name;
-        }
     return WString();
+}
+
+WString HUDWindow::CommandAt(int x, int y) {
+    WString name = ButtonNameAt(x, y);
+    if (!name.empty())
+        SoundTags::Instance().PlayTag(u"simple");
+    return name;
 }

@@ -30,8 +30,14 @@ FontHandle LoadScreenFont(const char16_t* name);
 // that centre. Nothing without a font.
 void DrawTextCentred(render::Graphics& graphics, render::BMFont* font, const WString& text, float cx,
                      float cy, float width, float scale = 1.0f);
+// The same with the block's left edge at x, centred vertically on cy, its lines left-aligned.
+void DrawTextLeft(render::Graphics& graphics, render::BMFont* font, const WString& text, float x, float cy,
+                  float width, float scale = 1.0f);
 // Opens a layout of the data root; null with a log line when it is missing.
 std::unique_ptr<layer::ImageContainer> OpenScreenLayout(const WString& path);
+// One entry of a layout with its picture (when the host draws); null with a log line when the layout
+// lacks it.
+std::unique_ptr<VardFrameEntry> LoadScreenFrame(layer::ImageContainer& layout, const WString& entry);
 
 // A screen window: images, buttons and text fields cut from one layout, drawn in screen coordinates and fed
 // with input by its host. It answers which command lies under a point; the screen flow acts on it.
@@ -67,6 +73,8 @@ public:
     // Builds images, buttons and text fields from a layout by the generic naming rules. False (logged) when
     // the layout is missing: the window is then empty.
     bool LoadLayout(const WString& path);
+    // The same from a layout that is already open (windows that take more entries from it).
+    void BuildFromLayout(layer::ImageContainer& layout);
     void SetText(const WString& name, const WString& value);
     const WString* GetText(const WString& name) const;
     void SetImageVisible(const WString& name, bool visible);
@@ -90,11 +98,14 @@ protected:
     void DrawTexts(render::Graphics& graphics);
     // The centre of the host's view rectangle: what `scale` scales about.
     void ViewCentre(float& cx, float& cy) const;
+    // The name of the first visible button under the point, without a sound; empty if none.
+    WString ButtonNameAt(int x, int y) const;
 
     std::vector<std::unique_ptr<VardButtonFrame>> buttons;
     std::map<WString, std::unique_ptr<VardFrameEntry>> texts;
     std::vector<std::unique_ptr<VardFrameEntry>> images;
     std::vector<std::pair<WString, WString>> textValues;
     FontHandle font;
-    FontHandle largeFont;  // for "caption" and "levelResult"
+    FontHandle largeFont;  // for the texts named in largeTexts
+    std::vector<WString> largeTexts{u"caption", u"levelResult"};
 };

@@ -74,7 +74,6 @@ void ProfileListCommand(ScreenFlow& flow, const WString& command) {
 }  // namespace
 
 void ScreenFlow::HandleCommand(const WString& command, int x, int y) {
-    (void)x, (void)y;
     HUD& hud = *mHud;
     switch (screenState) {
         case kStateBattle:
@@ -112,13 +111,21 @@ void ScreenFlow::HandleCommand(const WString& command, int x, int y) {
                 hud.PopWindow();
                 OpenShop(false);
                 shopReturnTarget = u"episodes";
+            } else {
+                // The plate or the play button chooses the episode; the arrows turn the carousel.
+                const int episode = hud.HitIndex(x, y);
+                if (episode >= 0 && Progress().EpisodeOpen(episode)) {
+                    episodeIndex = episode;
+                    hud.PopWindow();
+                    OpenLevelSelect();
+                }
             }
             break;
         case kStateLevelSelect:
             if (command == u"back") {
                 hud.PopWindow();
                 if (tab == 3) {
-                    tab = mProfile.Mode();
+                    tab = StoredMode();
                     OpenLevelSelect();
                 } else {
                     OpenEpisodeSelect();
@@ -131,6 +138,18 @@ void ScreenFlow::HandleCommand(const WString& command, int x, int y) {
                 hud.PopWindow();
                 tab = 3;
                 OpenLevelSelect();
+            } else if (command == u"locked_d") {
+                OpenModalMessage(Localised("HardcoreTitle"), Localised("HardcoreUnlockMessage"),
+                                 kStateLevelSelect);
+                if (LevelCount(episodeIndex, 3) > 0)
+                    mProfile.SetEpisodeMarker(episodeIndex, 3, LevelCount(episodeIndex, 3));
+            } else if (command.empty()) {
+                const int level = hud.HitIndex(x, y);
+                if (level >= 0 && Progress().LevelPlayable(episodeIndex, level, tab)) {
+                    levelIndex = level;
+                    hud.PopWindow();
+                    LoadLevel();
+                }
             }
             break;
         case kStateMainMenu:

@@ -9,10 +9,14 @@
 #include "Vard/Screens/GameDialogs.h"
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/GameWindow.h"
+#include "Vard/Screens/HUDEpisodeSelect.h"
+#include "Vard/Screens/HUDLevelSelect.h"
 #include "Vard/Screens/HUDMainMenu.h"
 #include "Vard/Screens/HUDModal.h"
 #include "Vard/Screens/HUDProfiles.h"
 #include "Vard/Screens/HUDScreens.h"
+#include "Vard/Screens/HUDShopWindow.h"
+#include "Vard/Screens/HUDUnlockMessage.h"
 #include "Vard/Screens/OptionsDialog.h"
 #include "Vard/Screens/TMessageBox.h"
 #include "Vard/Screens/VardSplashScreens.h"
@@ -26,6 +30,22 @@ WString Localised(const char* key) {
     return LocalStrings::Instance().GetString(key);
 }
 
+// The gems of a profile as the wallet takes them: a negative amount is damage, not a debt.
+int ValidGems(int gems) {
+    if (gems >= 0)
+        return gems;
+    TW_LOG_ERROR(u"The profile holds %d gems; the wallet starts from 0\n", gems);
+    return 0;
+}
+
+// A stored difficulty as the flow takes it: 0-2; anything else is damage.
+int ValidMode(int mode) {
+    if (mode >= 0 && mode <= 2)
+        return mode;
+    TW_LOG_ERROR(u"The profile's stored difficulty %d is not one of 0-2; easy is taken\n", mode);
+    return 0;
+}
+
 }  // namespace
 
 ScreenFlow::ScreenFlow(GameHost& host, GameWindow* window)
@@ -36,7 +56,7 @@ ScreenFlow::ScreenFlow(GameHost& host, GameWindow* window)
       mBattle(std::make_unique<BattleSetup>(VardGameTables::DataFileReader())) {
     mProfile.Bind();
     mProfile.RefreshNames();
-    tab = mProfile.Mode();
+    tab = StoredMode();
 }
 
 ScreenFlow::~ScreenFlow() {
@@ -48,8 +68,12 @@ VardMap& ScreenFlow::Battle() {
     return mBattle->Map();
 }
 
+const VardGameTables& ScreenFlow::Tables() const {
+    return mBattle->Tables();
+}
+
 void ScreenFlow::Start() {
-    walletGems += mProfile.Gems();
+    walletGems += ValidGems(mProfile.Gems());
     OpenSplash();
 }
 
@@ -94,7 +118,7 @@ void ScreenFlow::KeyDown(int key) {
             OnMouseDown(0, 0);
             return;
         }
-        PressButton({u"ok", u"confirm", u"done"});
+        PressButton({u"ok", u"confirm", u"done", u"play"});
     }
 }
 
@@ -154,25 +178,23 @@ void ScreenFlow::OpenNameInput() {
 
 void ScreenFlow::OpenEpisodeSelect() {
     screenState = kStateEpisodeSelect;
-    mHud->PushWindow(std::make_unique<HUDPendingScreen>(*this, u"episode select", u"back"));
+    mHud->PushWindow(std::make_unique<HUDEpisodeSelectIOS>(*this));
 }
 
 void ScreenFlow::OpenLevelSelect() {
     screenState = kStateLevelSelect;
-    mHud->PushWindow(std::make_unique<HUDPendingScreen>(*this, u"level select", u"back"));
+    mHud->PushWindow(std::make_unique<HUDLevelSelect>(*this));
 }
 
 void ScreenFlow::OpenShop(bool afterResult) {
-    (void)afterResult;
     screenState = kStateShop;
-    mHud->PushWindow(std::make_unique<HUDPendingScreen>(*this, u"shop", u"back_ac"));
+    mHud->PushWindow(std::make_unique<HUDShopWindow>(*this, afterResult));
 }
 
 void ScreenFlow::OpenUnlockMessage(const std::vector<int>& unlocks) {
-    (void)unlocks;
     screenState = kStateUnlockMessage;
     speed = 0.0f;
-    mHud->PushWindow(std::make_unique<HUDPendingScreen>(*this, u"unlock message", u"ok"));
+    mHud->PushWindow(std::make_unique<HUDUnlockMessage>(unlocks));
 }
 
 void ScreenFlow::OpenModalMessage(const WString& caption, const WString& message, int returnState_) {
@@ -240,10 +262,11 @@ void ScreenFlow::RestartLevel() {
     mHost.DrawLoadingScreen();
     VardMap& map = Battle();
     map.events = this;
-    map.mode = tab == 3 ? 3 : mProfile.Mode();
+    map.mode = tab == 3 ? 3 : StoredMode();
     map.episode = episodeIndex;
     map.levelIndex = levelIndex;
-    mBattle->SetBoughtStep([this](int id) { return mProfile.UpgradeLevel(id) - 1; });
+    // The bought level of an upgrade is the index of its step (-1: none bought).
+    mBattle->SetBoughtStep([this](int id) { return mProfile.UpgradeLevel(id); });
     speed = 1.0f;
     screenState = kStateBattle;
     // The level start plays the episode's music, tells the tutorial and then shows the level's name or
@@ -251,6 +274,8 @@ void ScreenFlow::RestartLevel() {
     map.StartLevel();
     if (map.level.points.empty())
         TW_LOG_ERROR(u"The level '%s' could not be started\n", levelPath);
+    else
+        TW_LOG(u"The level '%s' started\n", levelPath);
 }
 
 void ScreenFlow::NextLevel() {
@@ -259,7 +284,7 @@ void ScreenFlow::NextLevel() {
         if (levelIndex < LevelCount(episodeIndex, 3)) {
             LoadLevel();
         } else {
-            tab = mProfile.Mode();
+            tab = StoredMode();
             OpenEpisodeSelect();
         }
         return;
@@ -384,12 +409,37 @@ bool ScreenFlow::IsWindowed() const {
 }
 
 int ScreenFlow::LevelCount(int episode, int mode) const {
-    return mBattle->Tables().episodes.LevelCountForMode(episode, mode);
+    return Tables().episodes.LevelCountForMode(episode, mode);
+}
+
+bool ScreenFlow::IsEpisodeAvailable(int episode) const {
+    return Progress().EpisodeOpen(episode);
+}
+
+std::vector<int> ScreenFlow::KnownUpgradeIds() const {
+    return Tables().upgrades.Ids();
+}
+
+Progression ScreenFlow::Progress() const {
+    const tinyxml2::XMLElement* profile = mProfile.Element();
+    return Progression(Tables().episodes, profile ? ReadLevelStars(*profile) : std::vector<LevelStars>());
+}
+
+int ScreenFlow::StoredMode() {
+    return ValidMode(mProfile.Mode());
+}
+
+bool ScreenFlow::SpendGems(int price) {
+    if (price < 0 || walletGems < price)
+        return false;
+    walletGems -= price;
+    mProfile.SetGems(walletGems);
+    return true;
 }
 
 void ScreenFlow::TakeWalletAndMode(int gems, int mode) {
-    walletGems = gems;
-    tab = mode;
+    walletGems = ValidGems(gems);
+    tab = ValidMode(mode);
 }
 
 void ScreenFlow::ReloadTutorial(ProfileData& profile) {

@@ -5,6 +5,7 @@
 
 #include "Tarnwell/Core/Base/WString.h"
 #include "Vard/Battle/VardEvents.h"
+#include "Vard/Data/Progression.h"
 #include "Vard/Screens/HUD.h"
 #include "Vard/Screens/ScreenState.h"
 #include "Vard/Shell/ProfileData.h"
@@ -12,6 +13,7 @@
 class BattleSetup;
 class GameHost;
 class GameWindow;
+class VardGameTables;
 class VardMap;
 
 using base::WString;
@@ -74,13 +76,23 @@ public:
     std::vector<WString> ProfileNames() const;
     int NamedProfileCount() const { return static_cast<int>(ProfileNames().size()); }
     void SelectProfile(int index);
-    // Creates or renames with the entered name and leaves the entry; when the store refuses the name the entry
-    // stays open and the answer is the localised reason (empty on success).
+    // Creates or renames with the entered name and leaves the entry; when the store refuses the name the
+    // entry stays open and the answer is the localised reason (empty on success).
     WString ConfirmNameEntry();
     void CancelRename();
     void DeleteCurrentProfile();
     void ResetCurrentProfile();
     ProfileData& Profile() { return mProfile; }
+
+    // --- progress and the wallet, as the selection screens and the shop see them ---
+    const VardGameTables& Tables() const;
+    // The progression rules over the current profile's level records.
+    Progression Progress() const;
+    // The difficulty stored in the profile, 0-2; any other stored value is logged and read as 0.
+    int StoredMode();
+    // Takes a price in gems from the wallet and saves the gems; false (nothing taken) when they do not
+    // suffice.
+    bool SpendGems(int price);
 
     // --- tutorial seams (the tutorial engine fills them) ---
     void SkipTutorial();
@@ -109,6 +121,8 @@ public:
     int CurrentMode() const override { return tab == 3 ? 3 : -1; }
     bool IsWindowed() const override;
     int LevelCount(int episode, int mode) const override;
+    bool IsEpisodeAvailable(int episode) const override;
+    std::vector<int> KnownUpgradeIds() const override;
     void TakeWalletAndMode(int gems, int mode) override;
     void ReloadTutorial(ProfileData& profile) override;
     void SwitchScreenMode() override;

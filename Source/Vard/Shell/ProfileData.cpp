@@ -415,6 +415,10 @@ void ProfileData::SetTutorialParameter(const base::WString& name, int value) {
 int ProfileData::UpgradeLevel(int id) {
     if (ControllerMode() == 3)
         return -1;  // bought upgrades do not apply in hardcore
+    return BoughtUpgradeLevel(id);
+}
+
+int ProfileData::BoughtUpgradeLevel(int id) {
     auto cached = mUpgradeCache.find(id);
     if (cached != mUpgradeCache.end())
         return cached->second;

@@ -109,6 +109,8 @@ public:
     // The bought level of a shop upgrade; -1 when none is bought (also for an id the profile does not list,
     // and always in hardcore, where bought upgrades do not apply).
     int UpgradeLevel(int id);
+    // The level the player bought, whatever the mode (the shop shows and sells it in hardcore too).
+    int BoughtUpgradeLevel(int id);
     void SetUpgradeLevel(int id, int level);
     void ClearUpgradeCache() { mUpgradeCache.clear(); }
 

@@ -1,9 +1,11 @@
 // Every key the game asks for must have a text in the shipped strings file.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -211,4 +213,12 @@ TEST(StringsContent, DefaultPlayerNameIsTypeable) {
     for (char16_t c : name)
         EXPECT_TRUE((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
             << "default_player holds a character that cannot be typed: " << static_cast<int>(c);
+}
+
+// A value cannot hold ";": the reader keeps only the text before it, so such a line loses its end.
+TEST(StringsContent, NoShippedTextIsCutAtASemicolon) {
+    std::istringstream lines(ReadFile(kRoot + "strings_en.csv"));
+    std::string line;
+    while (std::getline(lines, line))
+        EXPECT_LE(std::count(line.begin(), line.end(), ';'), 1) << line;
 }
