@@ -6,6 +6,7 @@ namespace render {
 class Graphics;
 class Render;
 }  // namespace render
+class TMobShader;
 
 // What the screens need of the application that runs them. The game implements it; tests stand in with a
 // host of their own (a null renderer, or none at all: then nothing is loaded or drawn).
@@ -32,4 +33,6 @@ public:
     virtual bool IsWindowed() const { return true; }
     // Switches between the window and full screen.
     virtual void ToggleScreenMode() {}
+    // The enemy shader; null: enemies are drawn in their own colours.
+    virtual TMobShader* MobShader() const { return nullptr; }
 };
