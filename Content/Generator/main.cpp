@@ -160,6 +160,10 @@ int main(int argc, char** argv) {
                         WriteInterface(out, spells);
                         return true;
                     }});
+    jobs.push_back({"levelresult", "", [&]() {
+                        WriteLevelResult(out);
+                        return true;
+                    }});
     jobs.push_back({"logos", "", [&]() {
                         WriteLogos(out);
                         return true;

@@ -10,10 +10,7 @@
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Shell/SoundSystem.h"
 
-namespace {
-
-// The part of a layer path after the last "/" or "\", up to its last ".".
-WString BaseName(const WString& path) {
+WString LayerBaseName(const WString& path) {
     const size_t slash = path.find_last_of(u"/\\");
     WString name = slash == WString::npos ? path : path.substr(slash + 1);
     const size_t dot = name.rfind(u'.');
@@ -21,8 +18,6 @@ WString BaseName(const WString& path) {
         name.resize(dot);
     return name;
 }
-
-}  // namespace
 
 FontHandle LoadScreenFont(const char16_t* name) {
     GameHost* host = GameHost::Current();
@@ -75,18 +70,22 @@ bool HUDWindow::LoadLayout(const WString& path) {
     if (!layout)
         return false;
     BuildImagesAndTexts(*layout, false);
+    BuildButtons(*layout);
+    return true;
+}
+
+void HUDWindow::BuildButtons(layer::ImageContainer& layout) {
     GameHost* host = GameHost::Current();
     render::Render* renderer = host ? host->Renderer() : nullptr;
     std::vector<WString> names;
-    layout->ListEntries(u"button", true, names, false);
+    layout.ListEntries(u"button", true, names, false);
     for (const WString& name : names) {
         auto button = std::make_unique<VardButtonFrame>();
-        if (!button->Load(*layout, name, renderer, true))
+        if (!button->Load(layout, name, renderer, true))
             continue;
-        button->name = BaseName(name);
+        button->name = LayerBaseName(name);
         buttons.push_back(std::move(button));
     }
-    return true;
 }
 
 void HUDWindow::BuildImagesAndTexts(layer::ImageContainer& layout, bool textsByFullPath) {
@@ -109,7 +108,7 @@ void HUDWindow::BuildImagesAndTexts(layer::ImageContainer& layout, bool textsByF
         auto text = std::make_unique<VardFrameEntry>();
         if (!text->Load(layout, name, renderer, false))
             continue;
-        text->name = textsByFullPath ? name : BaseName(name);
+        text->name = textsByFullPath ? name : LayerBaseName(name);
         const WString key = text->name;
         texts[key] = std::move(text);
     }

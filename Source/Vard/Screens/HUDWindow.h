@@ -30,6 +30,8 @@ FontHandle LoadScreenFont(const char16_t* name);
 // that centre. Nothing without a font.
 void DrawTextCentred(render::Graphics& graphics, render::BMFont* font, const WString& text, float cx,
                      float cy, float width, float scale = 1.0f);
+// The part of a layer path after the last "/" or "\", up to its last ".".
+WString LayerBaseName(const WString& path);
 // Opens a layout of the data root; null with a log line when it is missing.
 std::unique_ptr<layer::ImageContainer> OpenScreenLayout(const WString& path);
 
@@ -68,6 +70,8 @@ public:
     // the layout is missing: the window is then empty.
     bool LoadLayout(const WString& path);
     void SetText(const WString& name, const WString& value);
+    // The window's default font.
+    void SetFont(const char16_t* name) { font = LoadScreenFont(name); }
     const WString* GetText(const WString& name) const;
     void SetImageVisible(const WString& name, bool visible);
     VardButtonFrame* FindButton(const WString& name);
@@ -85,6 +89,8 @@ protected:
     // Root-level entries become images (sorted by layer order); entries directly inside "text" become text
     // fields, keyed by their base name or, with `textsByFullPath`, by the whole path.
     void BuildImagesAndTexts(layer::ImageContainer& layout, bool textsByFullPath);
+    // Every layer under "button", at any depth, named by its base name.
+    void BuildButtons(layer::ImageContainer& layout);
     void DrawImages(render::Graphics& graphics);
     void DrawButtons(render::Graphics& graphics);
     void DrawTexts(render::Graphics& graphics);
