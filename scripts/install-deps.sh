@@ -7,9 +7,9 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl-dev libegl-dev
-  libtinyxml2-dev libdevil-dev libpng-dev libjpeg-dev zlib1g-dev libutfcpp-dev
+  libtinyxml2-dev libstb-dev libpng-dev libjpeg-dev zlib1g-dev libutfcpp-dev
   libcairo2-dev libfreetype-dev libvorbis-dev libogg-dev
-  fonts-dejavu-core fonts-dejavu-extra
+  fonts-dejavu-core fonts-dejavu-extra fonts-linuxlibertine
   xvfb xauth x11-utils libgl1-mesa-dri mesa-utils imagemagick
 )
 

@@ -38,6 +38,8 @@ void WriteInterface(const Output& out, const std::vector<Row>& spells);
 void WriteLogos(const Output& out);
 // The level result window "vard/ui_levelresult".
 void WriteLevelResult(const Output& out);
+// The main menu, the profiles screen and the modal prompt.
+void WriteMenus(const Output& out);
 
 // The picture of a level, from its level file (XML text).
 bool WriteLevelPicture(const Output& out, const std::string& levelXml, const std::string& sourceName);

@@ -1,5 +1,5 @@
 // The interface pictures: the battle HUD layout "vard/ui", spell icons, build spots, shadows, side
-// decorations, the loading picture, the in-game menu (a PSD with nested groups) and the splash logos.
+// decorations, the loading picture and the in-game menu (a PSD with nested groups).
 #include <cmath>
 
 #include "Content.h"
@@ -472,31 +472,6 @@ void WriteInterface(const Output& out, const std::vector<Row>& spells) {
             false);
     }
     out.Psd(ingame, 1024, 768);
-}
-
-void WriteLogos(const Output& out) {
-    WriteTextFile(out.root + "/logo/logo.ini", "1;harlix,tarnwell\n");
-    out.Image("logo/harlix", 1024, 768, [](cairo_t* cr) {
-        cairo_set_source_rgb(cr, 0.05, 0.05, 0.08);
-        cairo_paint(cr);
-        Glow(cr, 512, 384, 260, Hex(0x3a5aa8), 0.6);
-        for (int i = 0; i < 3; ++i) {
-            RoundRect(cr, 392 + i * 84, 300, 70, 168, 14);
-            Paint(cr, Mix(Hex(0x4a7ad8), Hex(0xd8a040), i / 2.0), 4.0);
-        }
-    });
-    out.Image("logo/tarnwell", 1024, 768, [](cairo_t* cr) {
-        cairo_set_source_rgb(cr, 0.08, 0.06, 0.05);
-        cairo_paint(cr);
-        Glow(cr, 512, 384, 240, Hex(0xd8702a), 0.5);
-        cairo_move_to(cr, 512, 220);
-        cairo_line_to(cr, 640, 520);
-        cairo_line_to(cr, 384, 520);
-        cairo_close_path(cr);
-        Paint(cr, Hex(0x8a8a94), 5.0);
-        RoundRect(cr, 472, 380, 80, 140, 30);
-        Paint(cr, Hex(0x3a2a20), 3.0);
-    });
 }
 
 }  // namespace art

@@ -281,8 +281,9 @@ bool LayoutWriter::WriteFolder(const std::string& outRoot) const {
 }
 
 bool LayoutWriter::WritePsd(const std::string& outRoot, int canvasW, int canvasH) const {
-    // Entries are listed top first; the file stores the bottom layer first. Each entry's folders are
-    // opened and closed around it as its name changes folder.
+    // Entries are listed bottom first, as they are painted (and as layers.xml numbers them); the PSD reader
+    // walks the records from the topmost down. Each entry's folders are opened and closed around it as its
+    // name changes folder.
     layer::PsdDocument doc;
     doc.width = canvasW;
     doc.height = canvasH;
@@ -296,7 +297,8 @@ bool LayoutWriter::WritePsd(const std::string& outRoot, int canvasW, int canvasH
             open.pop_back();
         }
     };
-    for (const Entry& e : mEntries) {
+    for (auto entry = mEntries.rbegin(); entry != mEntries.rend(); ++entry) {
+        const Entry& e = *entry;
         std::vector<std::string> parts;
         size_t start = 0, slash;
         while ((slash = e.name.find('/', start)) != std::string::npos) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Content.h"
+#include "Lettering.h"
 #include "Paint.h"
 
 namespace fs = std::filesystem;
@@ -164,7 +165,15 @@ int main(int argc, char** argv) {
                         WriteLevelResult(out);
                         return true;
                     }});
-    jobs.push_back({"logos", "", [&]() {
+    // Lettering depends on the font files too.
+    std::string fonts;
+    for (Typeface face : {Typeface::Display, Typeface::Label, Typeface::Heading})
+        fonts += TypefaceFile(face) + ":" + std::to_string(HashText(ReadFile(TypefaceFile(face)))) + "\n";
+    jobs.push_back({"menus", fonts, [&]() {
+                        WriteMenus(out);
+                        return true;
+                    }});
+    jobs.push_back({"logos", fonts, [&]() {
                         WriteLogos(out);
                         return true;
                     }});
@@ -195,8 +204,8 @@ int main(int argc, char** argv) {
     }
 
     const fs::path cacheFile = fs::path(out.root) / ".content-cache";
-    std::map<std::string, std::string> cache =
-        force ? std::map<std::string, std::string>{} : ReadCache(cacheFile);
+    // --force redraws the selected jobs but keeps what the cache knows of the others.
+    std::map<std::string, std::string> cache = ReadCache(cacheFile);
     const uint64_t program = ProgramHash();
     int ran = 0, skipped = 0, failed = 0;
     for (const Job& job : jobs) {
@@ -205,7 +214,7 @@ int main(int argc, char** argv) {
         char hash[32];
         std::snprintf(hash, sizeof hash, "%016llx",
                       static_cast<unsigned long long>(HashText(job.name + "\n" + job.input, program)));
-        if (cache[job.name] == hash) {
+        if (!force && cache[job.name] == hash) {
             ++skipped;
             continue;
         }

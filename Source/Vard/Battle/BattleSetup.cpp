@@ -2,6 +2,8 @@
 
 BattleSetup::BattleSetup(VardGameTables::TextReader read) : mRead(std::move(read)) {
     mTables.LoadOnce(mRead);
+    // The episode table (level counts, stars needed) is wanted before any level starts.
+    mTables.LoadUnitSheets(mRead);
     mContext.boughtStep = [](int) { return -1; };
     mContext.isUnlocked = [this](int id) {
         return mTables.unlocks.IsUnlocked(id, mMap.episode, mMap.levelIndex, mMap.mode);

@@ -8,7 +8,8 @@
 // the headless runs start their battles through it.
 class BattleSetup {
 public:
-    // Reads the tables once; the context starts with nothing bought and the unlock table's answers.
+    // Reads the tables (the unit sheets again at every level start); the context starts with nothing bought
+    // and the unlock table's answers.
     explicit BattleSetup(VardGameTables::TextReader read);
     BattleSetup(const BattleSetup&) = delete;
     BattleSetup& operator=(const BattleSetup&) = delete;

@@ -30,10 +30,12 @@ ScreenFlow::ScreenFlow(GameHost& host, GameWindow* window)
     : mHost(host),
       mWindow(window),
       mProfile(file::Profiles::Instance(), this),
-      mHud(std::make_unique<HUD>(*this)) {
+      mHud(std::make_unique<HUD>(*this)),
+      mBattle(std::make_unique<BattleSetup>(VardGameTables::DataFileReader())) {
     mProfile.Bind();
     mProfile.RefreshNames();
     tab = mProfile.Mode();
+    PrepareBattle();
 }
 
 ScreenFlow::~ScreenFlow() {
@@ -45,10 +47,6 @@ ScreenFlow::~ScreenFlow() {
 }
 
 VardMap& ScreenFlow::Battle() {
-    if (!mBattle) {
-        mBattle = std::make_unique<BattleSetup>(VardGameTables::DataFileReader());
-        PrepareBattle();
-    }
     return mBattle->Map();
 }
 
@@ -410,8 +408,6 @@ bool ScreenFlow::IsWindowed() const {
 }
 
 int ScreenFlow::LevelCount(int episode, int mode) const {
-    if (!mBattle)
-        const_cast<ScreenFlow*>(this)->Battle();
     return mBattle->Tables().episodes.LevelCountForMode(episode, mode);
 }
 

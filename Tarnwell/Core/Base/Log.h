@@ -102,7 +102,8 @@ private:
     // Formatters in the order of the log's outputs; outputs added during the statement get nothing.
     std::vector<TextFormat> mHtml;
     std::vector<TextFormat> mPlain;
-    SourceLocation mWhere;
+    // Where the statement is, for a debugger looking at the entry; it is not written.
+    [[maybe_unused]] SourceLocation mWhere;
 };
 
 template <class... A>

@@ -1,8 +1,10 @@
 #include "Tarnwell/Core/Render/ImageData.h"
 
-#include <IL/il.h>
+#include <stb_image.h>
 
+#include <climits>
 #include <cstring>
+#include <string_view>
 
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Render/Texture.h"
@@ -12,7 +14,10 @@ namespace render {
 namespace {
 
 constexpr uint64_t kMaxEncodedImage = 256ull << 20;  // bytes of one image file read into memory
-constexpr int kMaxSide = 16384;
+// No format read here packs more than about 33,000 bytes of RGBA into one byte of file (a 1-bit PNG at
+// deflate's best ratio of 1032:1); a header that claims more describes a file that is not there, and
+// believing it would allocate gigabytes for a few bytes of input.
+constexpr uint64_t kMaxExpansion = 1 << 16;
 
 uint32_t Le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -42,8 +47,8 @@ uint32_t Crc32(const uint8_t* data, size_t n) {
     return c ^ 0xFFFFFFFFu;
 }
 
-// The PNG decoder under DevIL can spin forever on a damaged stream: check the chunk structure and every
-// chunk's checksum first.
+// stb_image does not check PNG checksums and would show a damaged file as garbage: check the chunk
+// structure and every chunk's checksum first.
 bool PngLooksWhole(const std::vector<uint8_t>& b) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (b.size() < 8 || std::memcmp(b.data(), kSignature, 8) != 0)
@@ -65,6 +70,66 @@ bool PngLooksWhole(const std::vector<uint8_t>& b) {
         at += 12 + length;
     }
     return false;
+}
+
+// The format stb_image takes a file for: it looks for these signatures in this order and tries what has
+// none as a TGA. PSD, Softimage PIC, PNM and HDR files are read by the library too, but not by the engine.
+base::WString StbFormatOf(const std::vector<uint8_t>& b) {
+    auto startsWith = [&b](std::string_view s) {
+        return b.size() >= s.size() && std::memcmp(b.data(), s.data(), s.size()) == 0;
+    };
+    if (startsWith("\x89PNG\r\n\x1A\n"))
+        return u"png";
+    if (startsWith("BM"))
+        return u"bmp";
+    if (startsWith("GIF8"))
+        return u"gif";
+    if (startsWith("8BPS") || startsWith("\x53\x80\xF6\x34"))
+        return u"";
+    size_t fill = 0;
+    while (fill < b.size() && b[fill] == 0xFF)
+        ++fill;
+    if (fill > 0 && fill < b.size() && b[fill] == 0xD8)
+        return u"jpg";
+    if (startsWith("P5") || startsWith("P6") || startsWith("#?RADIANCE\n") || startsWith("#?RGBE\n"))
+        return u"";
+    return u"tga";
+}
+
+// stb_image 2.27 (the Debian package) writes past its Huffman tables when one table of a DHT segment
+// counts more than 256 codes. Walk the segments as it does (entropy-coded data up to the next marker, every
+// table of a DHT segment until its length is used up) and refuse such a file.
+bool JpegTablesFit(const std::vector<uint8_t>& b) {
+    auto at = [&b](size_t i) -> size_t { return i < b.size() ? b[i] : 0; };
+    size_t i = 0;
+    while (i + 1 < b.size()) {
+        if (b[i] != 0xFF || b[i + 1] == 0xFF) {
+            ++i;  // entropy-coded data or a fill byte
+            continue;
+        }
+        const uint8_t marker = b[i + 1];
+        if (marker == 0xD9)
+            return true;
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;  // a stuffed zero or a marker without a segment
+            continue;
+        }
+        const size_t length = at(i + 2) << 8 | at(i + 3);
+        if (marker == 0xC4) {
+            size_t table = i + 4;
+            for (int64_t left = static_cast<int64_t>(length) - 2; left > 0;) {
+                size_t codes = 0;
+                for (int k = 1; k <= 16; ++k)
+                    codes += at(table + k);
+                if (codes > 256)
+                    return false;
+                table += 17 + codes;
+                left -= static_cast<int64_t>(17 + codes);
+            }
+        }
+        i += 2 + length;
+    }
+    return true;
 }
 
 }  // namespace
@@ -93,7 +158,7 @@ TWResultEnum ImageDataDDS::Open(base::Stream& stream, const base::WString&) {
         else
             return TW_FAIL;
     }
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
+    if (!SideFits(width, height))
         return TW_FAIL;
     uint64_t size = stream.GetSize();
     mPayloadSize = size > 128 ? size - 128 : 0;
@@ -180,80 +245,81 @@ TWResultEnum ImageDataDDS::Read(int pitch, uint8_t* dst, HitMask* mask) {
     return TW_OK;
 }
 
-// ---- DevIL -------------------------------------------------------------------------------------------
+// ---- stb_image ---------------------------------------------------------------------------------------
 
-TWResultEnum ImageDataDevil::Open(base::Stream& stream, const base::WString& extension) {
+void ImageDataStb::Release::operator()(uint8_t* pixels) const {
+    stbi_image_free(pixels);
+}
+
+TWResultEnum ImageDataStb::Open(base::Stream& stream, const base::WString& extension) {
     mStream = &stream;
-    static bool initialised = false;
-    if (!initialised) {
-        ilInit();
-        initialised = true;
-    }
-    ILenum type = IL_TYPE_UNKNOWN;
-    base::WString e = extension.size() >= 4 ? extension.substr(1, 3) : u"";
-    if (e == u"bmp")
-        type = IL_BMP;
-    else if (e == u"gif")
-        type = IL_GIF;
-    else if (e == u"jpg")
-        type = IL_JPG;
-    else if (e == u"png")
-        type = IL_PNG;
-    else if (e == u"tga")
-        type = IL_TGA;
-    if (type == IL_TYPE_UNKNOWN)
-        return TW_FAIL;
+    mRgba.reset();
     std::vector<uint8_t> bytes = base::ReadAll(stream, kMaxEncodedImage + 1);
     if (bytes.empty() || bytes.size() > kMaxEncodedImage)
         return TW_FAIL;
-    if (type == IL_PNG && !PngLooksWhole(bytes)) {
+    // The extension names the format, as the decoder would otherwise go by the content alone.
+    const base::WString format = extension.substr(1, 3);
+    if (StbFormatOf(bytes) != format) {
+        TW_LOG_ERROR(u"The file is not a %s image\n", format);
+        return TW_FAIL;
+    }
+    if (format == u"png" && !PngLooksWhole(bytes)) {
         TW_LOG_ERROR(u"The PNG image is damaged or truncated\n");
         return TW_FAIL;
     }
-    while (ilGetError() != IL_NO_ERROR) {
+    if (format == u"jpg" && !JpegTablesFit(bytes)) {
+        TW_LOG_ERROR(u"The JPEG image has a damaged Huffman table\n");
+        return TW_FAIL;
     }
-    ILuint id = 0;
-    ilGenImages(1, &id);
-    ilBindImage(id);
-    TWResultEnum result = TW_FAIL;
-    if (ilLoadL(type, bytes.data(), static_cast<ILuint>(bytes.size()))) {
-        mSourceBpp = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
-        int w = ilGetInteger(IL_IMAGE_WIDTH), h = ilGetInteger(IL_IMAGE_HEIGHT);
-        if (w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE)) {
-            mWidth = w;
-            mHeight = h;
-            mBytesPerPixel = 4;
-            mLowerLeft = ilGetInteger(IL_IMAGE_ORIGIN) == IL_ORIGIN_LOWER_LEFT;
-            const ILubyte* data = ilGetData();
-            if (data) {
-                mRgba.assign(data, data + static_cast<size_t>(w) * h * 4);
-                result = TW_OK;
-            }
-        }
+    // The size comes from the header alone; nothing is decoded or allocated for a size that cannot be.
+    const int length = static_cast<int>(bytes.size());
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
+        TW_LOG_ERROR(u"The image cannot be decoded (%s)\n", stbi_failure_reason());
+        return TW_FAIL;
     }
-    ILenum error = ilGetError();
-    ilDeleteImages(1, &id);
-    if (result != TW_OK)
-        TW_LOG_ERROR(u"The image cannot be decoded (DevIL error 0x%x)\n", static_cast<uint32_t>(error));
-    return result;
+    // The header query gives a top-down BMP's height as the file stores it: negative.
+    if (height < 0 && height != INT_MIN)
+        height = -height;
+    if (!SideFits(width, height)) {
+        TW_LOG_ERROR(u"The image is %dx%d, not a texture size (1 to %d a side)\n", width, height, mMaxSide);
+        return TW_FAIL;
+    }
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 > bytes.size() * kMaxExpansion) {
+        TW_LOG_ERROR(u"The image claims %dx%d pixels but holds only %d bytes\n", width, height, length);
+        return TW_FAIL;
+    }
+    int decodedWidth = 0, decodedHeight = 0;
+    mRgba.reset(stbi_load_from_memory(bytes.data(), length, &decodedWidth, &decodedHeight, &channels, 4));
+    if (!mRgba) {
+        TW_LOG_ERROR(u"The image cannot be decoded (%s)\n", stbi_failure_reason());
+        return TW_FAIL;
+    }
+    if (decodedWidth != width || decodedHeight != height) {
+        mRgba.reset();
+        TW_LOG_ERROR(u"The image decodes to another size than its header gives\n");
+        return TW_FAIL;
+    }
+    mWidth = width;
+    mHeight = height;
+    mBytesPerPixel = 4;
+    return TW_OK;
 }
 
-TWResultEnum ImageDataDevil::Read(int pitch, uint8_t* dst, HitMask* mask) {
-    if (mRgba.empty() || pitch < mWidth * 4)
+TWResultEnum ImageDataStb::Read(int pitch, uint8_t* dst, HitMask* mask) {
+    if (!mRgba || pitch < mWidth * 4)
         return TW_FAIL;
+    const uint8_t* s = mRgba.get();
     for (int y = 0; y < mHeight; ++y) {
-        int src = mLowerLeft ? mHeight - 1 - y : y;
-        const uint8_t* s = mRgba.data() + static_cast<size_t>(src) * mWidth * 4;
         auto* d = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * pitch);
         for (int x = 0; x < mWidth; ++x, s += 4) {
-            uint32_t a = mSourceBpp == 3 ? 255u : s[3];
-            d[x] = a << 24 | static_cast<uint32_t>(s[0]) << 16 | static_cast<uint32_t>(s[1]) << 8 | s[2];
-            if (mask && a >= kDevilOpaqueFrom)
+            d[x] = static_cast<uint32_t>(s[3]) << 24 | static_cast<uint32_t>(s[0]) << 16 |
+                   static_cast<uint32_t>(s[1]) << 8 | s[2];
+            if (mask && s[3] >= kStbOpaqueFrom)
                 mask->Set(static_cast<size_t>(y) * mWidth + x);
         }
     }
-    mRgba.clear();
-    mRgba.shrink_to_fit();
+    mRgba.reset();
     return TW_OK;
 }
 
@@ -266,7 +332,7 @@ ImageDataRaw::ImageDataRaw(int width, int height) {
 
 TWResultEnum ImageDataRaw::Open(base::Stream& stream, const base::WString&) {
     mStream = &stream;
-    if (mWidth <= 0 || mHeight <= 0 || mWidth > kMaxSide || mHeight > kMaxSide)
+    if (!SideFits(mWidth, mHeight))
         return TW_FAIL;
     return TW_OK;
 }

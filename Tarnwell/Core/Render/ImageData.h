@@ -8,6 +8,7 @@
 #include "Tarnwell/Core/Base/Stream.h"
 #include "Tarnwell/Core/Base/WString.h"
 #include "Tarnwell/Core/Render/HitMask.h"
+#include "Tarnwell/Core/Render/Texture.h"
 
 namespace render {
 
@@ -26,6 +27,8 @@ public:
     int BytesPerPixel() const { return mBytesPerPixel; }
     int LevelCount() const { return mLevels; }
     int CompressedFormat() const { return mFormat; }
+    // The largest width and height Open accepts; set before Open (the device's texture limit).
+    void LimitSide(int maxSide) { mMaxSide = maxSide; }
 
 protected:
     int mWidth = 0;
@@ -36,6 +39,11 @@ protected:
     int mFormat = 0;
     base::Stream* mStream = nullptr;
     uint64_t mPayloadSize = 0;
+    int mMaxSide = kMaxTextureSide;
+
+    bool SideFits(int64_t width, int64_t height) const {
+        return width > 0 && height > 0 && width <= mMaxSide && height <= mMaxSide;
+    }
 };
 
 // DDS files: plain 32-bit or DXT1/DXT3/DXT5; only the top level is used.
@@ -45,17 +53,18 @@ public:
     TWResultEnum Read(int pitch, uint8_t* destination, HitMask* mask) override;
 };
 
-// BMP, GIF, JPEG, PNG and TGA through DevIL, decoded to RGBA in Open.
-class ImageDataDevil : public ImageData {
+// BMP, GIF (first frame), JPEG, PNG and TGA through stb_image, decoded in Open to RGBA bytes with the top
+// row first whatever the file's own row order; images without alpha come out opaque.
+class ImageDataStb : public ImageData {
 public:
     TWResultEnum Open(base::Stream& stream, const base::WString& extension) override;
     TWResultEnum Read(int pitch, uint8_t* destination, HitMask* mask) override;
-    bool OriginLowerLeft() const { return mLowerLeft; }
 
 private:
-    std::vector<uint8_t> mRgba;  // top-to-bottom as DevIL delivered it
-    int mSourceBpp = 4;
-    bool mLowerLeft = false;
+    struct Release {
+        void operator()(uint8_t* pixels) const;
+    };
+    std::unique_ptr<uint8_t, Release> mRgba;
 };
 
 // Raw little-endian ARGB words, row by row from the top, size given by the container.
@@ -70,8 +79,8 @@ public:
 void DecodeBlockAlpha(int format, const uint8_t* block, uint8_t alpha[16]);
 
 // Opacity thresholds of the decoders.
-constexpr int kDdsOpaqueAbove = 10;   // DDS: alpha > 10
-constexpr int kDevilOpaqueFrom = 50;  // DevIL: alpha >= 50
-constexpr int kRawOpaqueFrom = 10;    // raw: alpha >= 10
+constexpr int kDdsOpaqueAbove = 10;  // DDS: alpha > 10
+constexpr int kStbOpaqueFrom = 50;   // BMP, GIF, JPEG, PNG, TGA: alpha >= 50
+constexpr int kRawOpaqueFrom = 10;   // raw: alpha >= 10
 
 }  // namespace render

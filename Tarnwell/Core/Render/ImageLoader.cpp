@@ -11,7 +11,8 @@ std::unique_ptr<ImageData> ImageLoader::CreateImageData(base::Stream& stream, co
 }
 
 std::unique_ptr<ImageData> ImageLoader::CreateImageData(base::Stream& stream, const base::WString& extension,
-                                                        const ImageInfo* info, TWResultEnum& openResult) {
+                                                        const ImageInfo* info, TWResultEnum& openResult,
+                                                        int maxSide) {
     std::unique_ptr<ImageData> data;
     if (info && info->isRaw) {
         // The container holds the layer's own pixels; the rectangle was multiplied by the content scale.
@@ -23,12 +24,13 @@ std::unique_ptr<ImageData> ImageLoader::CreateImageData(base::Stream& stream, co
             return nullptr;
         base::WString e = extension.substr(1, 3);
         if (e == u"bmp" || e == u"gif" || e == u"jpg" || e == u"png" || e == u"tga")
-            data = std::make_unique<ImageDataDevil>();
+            data = std::make_unique<ImageDataStb>();
         else if (e == u"dds")
             data = std::make_unique<ImageDataDDS>();
         else
             return nullptr;
     }
+    data->LimitSide(maxSide);
     openResult = data->Open(stream, extension);
     return data;
 }

@@ -9,7 +9,7 @@
 namespace render {
 
 // Chooses the decoder for an image: raw container pixels by the image description, otherwise by the
-// extension (".bmp", ".gif", ".jpg", ".png", ".tga" through DevIL, ".dds" our own; compared on the three
+// extension (".bmp", ".gif", ".jpg", ".png", ".tga" through stb_image, ".dds" our own; compared on the three
 // characters after the dot, lower case only).
 class ImageLoader : public base::Singletone<ImageLoader> {
 public:
@@ -17,9 +17,10 @@ public:
     // examined here: a failed open ends in a failed texture. The stream must outlive the decoder.
     std::unique_ptr<ImageData> CreateImageData(base::Stream& stream, const base::WString& extension,
                                                const ImageInfo* info);
-    // The same, also telling whether Open succeeded.
+    // The same, also telling whether Open succeeded; images wider or higher than maxSide fail to open.
     std::unique_ptr<ImageData> CreateImageData(base::Stream& stream, const base::WString& extension,
-                                               const ImageInfo* info, TWResultEnum& openResult);
+                                               const ImageInfo* info, TWResultEnum& openResult,
+                                               int maxSide = kMaxTextureSide);
 };
 
 }  // namespace render

@@ -1,5 +1,7 @@
 #include "Tarnwell/Core/Render/ResourceTexture.h"
 
+#include <algorithm>
+
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/File/FileManager.h"
 #include "Tarnwell/Core/File/Path.h"
@@ -89,8 +91,13 @@ TWResultEnum ResourceTexture::LoadFile() {
 }
 
 TWResultEnum ResourceTexture::Decode(base::Stream& stream, const base::WString& extension) {
+    // Nothing larger than the device takes is decoded.
+    int maxSide = kMaxTextureSide;
+    const DeviceCaps& caps = mRender->Caps();
+    if (caps.maxTextureWidth > 0 && caps.maxTextureHeight > 0)
+        maxSide = std::min({maxSide, caps.maxTextureWidth, caps.maxTextureHeight});
     TWResultEnum opened = TW_OK;
-    auto data = ImageLoader::Instance().CreateImageData(stream, extension, &mInfo, opened);
+    auto data = ImageLoader::Instance().CreateImageData(stream, extension, &mInfo, opened, maxSide);
     if (!data)
         return TW_FAIL;
     if (opened != TW_OK) {

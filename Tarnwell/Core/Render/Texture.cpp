@@ -5,10 +5,6 @@
 
 namespace render {
 
-namespace {
-constexpr int kMaxTextureSide = 16384;
-}
-
 int TextureLevelPitch(int format, int width) {
     if (format == kFormatArgb)
         return width * 4;

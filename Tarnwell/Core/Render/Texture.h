@@ -19,6 +19,9 @@ enum TextureFormat : int {
     kFormatDxt5 = 3,
 };
 
+// The largest width and height of a texture the engine makes.
+constexpr int kMaxTextureSide = 16384;
+
 // Bytes of the top level of a texture in that format; 0 when the size is not usable.
 size_t TextureLevelBytes(int format, int width, int height);
 // Bytes per row (ARGB) or per row of 4×4 blocks (DXT).

@@ -1,6 +1,7 @@
 #include "SceneSupport.h"
 
-#include <IL/il.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,53 +49,36 @@ int ChannelDistance(uint32_t a, uint32_t b) {
     return d;
 }
 
-namespace {
-
-void InitImageLibrary() {
-    static bool done = false;
-    if (done)
-        return;
-    ilInit();
-    ilEnable(IL_ORIGIN_SET);
-    ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
-    ilEnable(IL_FILE_OVERWRITE);
-    done = true;
-}
-
-}  // namespace
-
 bool SavePng(const Picture& picture, const std::filesystem::path& path) {
-    InitImageLibrary();
     std::filesystem::create_directories(path.parent_path());
-    // ARGB words are B, G, R, A bytes in memory; the file keeps opaque pixels.
-    std::vector<uint32_t> opaque(picture.argb);
-    for (uint32_t& p : opaque)
-        p |= 0xFF000000u;
-    ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    bool ok = ilTexImage(static_cast<ILuint>(picture.width), static_cast<ILuint>(picture.height), 1, 4,
-                         IL_BGRA, IL_UNSIGNED_BYTE, opaque.data()) == IL_TRUE;
-    ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);  // the words run top row first
-    ok = ok && ilSave(IL_PNG, path.string().c_str()) == IL_TRUE;
-    ilDeleteImages(1, &image);
-    return ok;
+    // The file keeps opaque RGBA pixels, top row first like the words.
+    std::vector<uint8_t> rgba(picture.argb.size() * 4);
+    for (size_t i = 0; i < picture.argb.size(); ++i) {
+        const uint32_t p = picture.argb[i];
+        rgba[i * 4] = static_cast<uint8_t>(p >> 16);
+        rgba[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
+        rgba[i * 4 + 2] = static_cast<uint8_t>(p);
+        rgba[i * 4 + 3] = 0xFF;
+    }
+    return stbi_write_png(path.string().c_str(), picture.width, picture.height, 4, rgba.data(),
+                          picture.width * 4) != 0;
 }
 
 bool LoadPng(const std::filesystem::path& path, Picture& out) {
-    InitImageLibrary();
     if (!std::filesystem::exists(path))
         return false;
-    ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    bool ok = ilLoad(IL_PNG, path.string().c_str()) == IL_TRUE && ilConvertImage(IL_BGRA, IL_UNSIGNED_BYTE);
-    if (ok) {
-        out = Picture(ilGetInteger(IL_IMAGE_WIDTH), ilGetInteger(IL_IMAGE_HEIGHT), 0);
-        std::memcpy(out.argb.data(), ilGetData(), out.argb.size() * 4);
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* rgba = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
+    if (!rgba)
+        return false;
+    out = Picture(width, height, 0);
+    for (size_t i = 0; i < out.argb.size(); ++i) {
+        const stbi_uc* p = rgba + i * 4;
+        out.argb[i] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
+                      static_cast<uint32_t>(p[1]) << 8 | p[2];
     }
-    ilDeleteImages(1, &image);
-    return ok;
+    stbi_image_free(rgba);
+    return true;
 }
 
 std::filesystem::path OutputFolder() {

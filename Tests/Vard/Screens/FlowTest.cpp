@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ScreensSupport.h"
+#include "Vard/Battle/VardMap.h"
 #include "Vard/Screens/HUDMainMenu.h"
 #include "Vard/Screens/HUDModal.h"
 #include "Vard/Screens/HUDProfiles.h"
@@ -372,4 +373,47 @@ TEST_F(ScreensTest, ARefusedNameKeepsTheEntryOpenWithTheReason) {
     EXPECT_EQ(flow.screenState, kStateRenameProfile);
     EXPECT_NE(Top<HUDModalInput>(), nullptr);
     EXPECT_EQ(flow.ProfileNames(), (std::vector<WString>{u"anna", u"bo"}));
+}
+
+TEST_F(ScreensTest, NextLevelLoadsTheFollowingLevelOrGoesBackToTheEpisodes) {
+    WriteProfiles(kTwoPlayers);
+    MakeWindow();
+    ScreenFlow& flow = Flow();
+    const int normal = flow.LevelCount(0, 1), hardcore = flow.LevelCount(0, 3);
+    ASSERT_GT(normal, 1);
+    ASSERT_GT(hardcore, 0);
+    struct Case {
+        const char* name;
+        int tab, level;
+        int state, levelAfter, tabAfter;
+        const char16_t* path;
+    };
+    const Case cases[] = {
+        {"normal, next level", 1, 0, kStateBattle, 1, 1, u"vard/levels_normal/level_01_02.xml"},
+        {"normal, after the last", 1, normal - 1, kStateEpisodeSelect, normal, 1, nullptr},
+        {"hardcore, after the last", 3, hardcore - 1, kStateEpisodeSelect, hardcore, flow.Profile().Mode(),
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flow.Hud().ClearStack();
+        flow.tab = c.tab;
+        flow.episodeIndex = 0;
+        flow.levelIndex = c.level;
+        flow.levelPath.clear();
+        const int before = mHost.loadingScreens;
+        flow.NextLevel();
+        Step();
+        EXPECT_EQ(flow.levelIndex, c.levelAfter);
+        EXPECT_EQ(flow.tab, c.tabAfter);
+        if (c.path) {
+            // A level start: the loading picture, then the battle (or the unlock message it announces).
+            EXPECT_EQ(mHost.loadingScreens, before + 1);
+            EXPECT_EQ(flow.levelPath, c.path);
+            EXPECT_TRUE(flow.screenState == kStateBattle || flow.screenState == kStateUnlockMessage);
+            EXPECT_FALSE(flow.Battle().level.points.empty());
+        } else {
+            EXPECT_EQ(flow.screenState, c.state);
+        }
+    }
 }

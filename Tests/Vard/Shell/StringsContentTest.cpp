@@ -86,6 +86,18 @@ const char* const kFixedKeys[] = {
     "shop",
     "unlock_caption",
     "unlock_button",
+    // Button labels of the main menu, the profiles screen and the modal prompts (the key is the button's
+    // sub-folder name in its layout).
+    "b2_play",
+    "b1_shop",
+    "b1_options",
+    "b1_cloze",
+    "b1_create",
+    "b1_rename",
+    "b1_delete",
+    "b1_confirm",
+    "b1_ok",
+    "b1_cancel",
 };
 
 // Keys built from the game data: shop texts, unlock messages and episode titles.
@@ -184,4 +196,19 @@ TEST(StringsContent, EveryKeyTheGameAsksForHasAText) {
         if (strings.HasKey(base::FromUtf8(key))) {
             EXPECT_NE(strings.GetString(base::FromUtf8(key)), u"???") << key;
         }
+}
+
+// The name offered for a new profile is "default_player" followed by a number; typing can only produce
+// lower-case letters and digits, so the offered name must be made of them too, or the player could not
+// type it back after erasing a letter.
+TEST(StringsContent, DefaultPlayerNameIsTypeable) {
+    LocalStrings strings;
+    strings.SetAppendPath(u"");
+    strings.Load(ReadFile(kRoot + "strings_en.csv"));
+    const std::u16string name = strings.GetString(u"default_player");
+    ASSERT_FALSE(name.empty());
+    EXPECT_LE(name.size() + 1, 16u) << "no room left for the profile number";
+    for (char16_t c : name)
+        EXPECT_TRUE((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
+            << "default_player holds a character that cannot be typed: " << static_cast<int>(c);
 }

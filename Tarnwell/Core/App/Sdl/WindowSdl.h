@@ -65,7 +65,6 @@ private:
     bool mCreated = false;
     bool mAppActive = true;
     bool mMinimized = false;
-    bool mDisabled = false;
     bool mWindowed = true;
     bool mActive = false;
     int mX = 0, mY = 0;

@@ -13,9 +13,11 @@ namespace {
 
 bool gNoContext = false;
 
+// Vertex and index buffers alike: data goes in through the copy-write binding, which leaves the bindings of
+// the vertex array alone.
 class BufferGL : public Buffer {
 public:
-    BufferGL(RenderGL* render, GLenum target) : Buffer(render), mGL(render), mTarget(target) {}
+    explicit BufferGL(RenderGL* render) : Buffer(render) {}
     ~BufferGL() override {
         if (mHasDevice)
             DeviceRelease();
@@ -50,8 +52,6 @@ protected:
     }
 
 private:
-    RenderGL* mGL;
-    GLenum mTarget;
     GLuint mId = 0;
 };
 
@@ -311,7 +311,7 @@ TWResultEnum RenderGL::CreateTintShaderImpl(std::unique_ptr<ShaderImpl>& out) {
 
 TWResultEnum RenderGL::CreateVertexBuffer(const VertexType& type, int count, bool dynamic,
                                           std::unique_ptr<Buffer>& out) {
-    auto b = std::make_unique<BufferGL>(this, GL_ARRAY_BUFFER);
+    auto b = std::make_unique<BufferGL>(this);
     TWResultEnum r = b->CreateVertex(type, count, dynamic);
     if (r == TW_OK)
         out = std::move(b);
@@ -320,7 +320,7 @@ TWResultEnum RenderGL::CreateVertexBuffer(const VertexType& type, int count, boo
 
 TWResultEnum RenderGL::CreateIndexBuffer(int indexSize, int count, bool dynamic,
                                          std::unique_ptr<Buffer>& out) {
-    auto b = std::make_unique<BufferGL>(this, GL_ELEMENT_ARRAY_BUFFER);
+    auto b = std::make_unique<BufferGL>(this);
     TWResultEnum r = b->CreateIndex(indexSize, count, dynamic);
     if (r == TW_OK)
         out = std::move(b);

@@ -1,7 +1,8 @@
-#include <IL/il.h>
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,22 +41,19 @@ Bytes Dds(uint32_t w, uint32_t h, const char* code, const Bytes& payload) {
     return b;
 }
 
-// Encodes RGBA pixels (top row first) through DevIL into a file of the type (IL_PNG, IL_JPG).
-Bytes Encode(ILenum type, int w, int h, const Bytes& rgba) {
-    ilInit();
-    ILuint id = 0;
-    ilGenImages(1, &id);
-    ilBindImage(id);
-    // DevIL keeps images bottom row first.
-    Bytes flipped(rgba.size());
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&flipped[static_cast<size_t>(y) * w * 4], &rgba[static_cast<size_t>(h - 1 - y) * w * 4],
-                    static_cast<size_t>(w) * 4);
-    ilTexImage(w, h, 1, 4, IL_RGBA, IL_UNSIGNED_BYTE, flipped.data());
-    Bytes out(1 << 16);
-    ILuint n = ilSaveL(type, out.data(), static_cast<ILuint>(out.size()));
-    ilDeleteImages(1, &id);
-    out.resize(n);
+enum class Encoding { Png, Jpg };
+
+// Encodes RGBA pixels (top row first) into a PNG or JPEG file.
+Bytes Encode(Encoding type, int w, int h, const Bytes& rgba) {
+    Bytes out;
+    auto append = [](void* context, void* data, int size) {
+        auto* bytes = static_cast<const uint8_t*>(data);
+        static_cast<Bytes*>(context)->insert(static_cast<Bytes*>(context)->end(), bytes, bytes + size);
+    };
+    if (type == Encoding::Png)
+        stbi_write_png_to_func(append, &out, w, h, 4, rgba.data(), w * 4);
+    else
+        stbi_write_jpg_to_func(append, &out, w, h, 4, rgba.data(), 90);
     return out;
 }
 
@@ -63,24 +61,36 @@ Bytes Encode(ILenum type, int w, int h, const Bytes& rgba) {
 
 namespace {
 
-// An uncompressed 32-bit TGA stored bottom row first (the format's usual lower-left origin).
-Bytes Tga(int w, int h, const Bytes& rgbaTopFirst) {
+// The 18-byte header of an uncompressed 32-bit TGA; bit 5 of the descriptor marks a top-left origin.
+Bytes TgaHeader(int w, int h, bool topFirst) {
     Bytes b(18, 0);
     b[2] = 2;
     b[12] = static_cast<uint8_t>(w);
+    b[13] = static_cast<uint8_t>(w >> 8);
     b[14] = static_cast<uint8_t>(h);
+    b[15] = static_cast<uint8_t>(h >> 8);
     b[16] = 32;
-    b[17] = 0x08;
-    for (int y = h - 1; y >= 0; --y)
+    b[17] = topFirst ? 0x28 : 0x08;
+    return b;
+}
+
+// An uncompressed 32-bit TGA, stored bottom row first (the format's usual lower-left origin) unless
+// topFirst.
+Bytes Tga(int w, int h, const Bytes& rgbaTopFirst, bool topFirst = false) {
+    Bytes b = TgaHeader(w, h, topFirst);
+    for (int row = 0; row < h; ++row) {
+        const int y = topFirst ? row : h - 1 - row;
         for (int x = 0; x < w; ++x) {
             const uint8_t* p = &rgbaTopFirst[(y * w + x) * 4];
             b.insert(b.end(), {p[2], p[1], p[0], p[3]});
         }
+    }
     return b;
 }
 
-// A 24-bit BMP (bottom-up), 2×2.
-Bytes Bmp24() {
+// A 24-bit BMP, 2×2: top row red, green; bottom row blue, blue. Stored bottom-up unless topDown (a
+// negative height).
+Bytes Bmp24(bool topDown = false) {
     Bytes b(54, 0);
     b[0] = 'B';
     b[1] = 'M';
@@ -88,19 +98,24 @@ Bytes Bmp24() {
     Put32(b, 10, 54);
     Put32(b, 14, 40);
     Put32(b, 18, 2);
-    Put32(b, 22, 2);
+    Put32(b, 22, topDown ? static_cast<uint32_t>(-2) : 2);
     b[26] = 1;
     b[28] = 24;
     Put32(b, 34, 16);
-    // Rows padded to 4 bytes: bottom row blue, blue; top row red, green (BGR).
-    b.insert(b.end(), {255, 0, 0, 255, 0, 0, 0, 0});
-    b.insert(b.end(), {0, 0, 255, 0, 255, 0, 0, 0});
+    // Rows padded to 4 bytes, BGR.
+    const Bytes top = {0, 0, 255, 0, 255, 0, 0, 0}, bottom = {255, 0, 0, 255, 0, 0, 0, 0};
+    for (const Bytes* row : topDown ? std::vector{&top, &bottom} : std::vector{&bottom, &top})
+        b.insert(b.end(), row->begin(), row->end());
     return b;
 }
 
 // A 1×1 GIF87a, colour index 0 = white.
 const Bytes kGif = {'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255,  255, 255, 0,  0,
                     0,   ',', 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x44, 1,   0,   ';'};
+
+// 23 bytes found by fuzzing, once read as a TGA of 8275×124 pixels.
+const Bytes kTinyTga = {0x01, 0x1a, 0x0a, 0x05, 0xff, 0x00, 0x01, 0x1a, 0x0a, 0x05, 0x44, 0x44,
+                        0x53, 0x20, 0x7c, 0x00, 0x10, 0x23, 0x00, 0x07, 0x10, 0x00, 0x84};
 
 struct Decoded {
     TWResultEnum open = TW_FAIL;
@@ -111,10 +126,11 @@ struct Decoded {
     bool made = false;
 };
 
-Decoded Decode(const Bytes& file, const std::u16string& ext, const ImageInfo* info = nullptr) {
+Decoded Decode(const Bytes& file, const std::u16string& ext, const ImageInfo* info = nullptr,
+               int maxSide = kMaxTextureSide) {
     Decoded d;
     base::MemoryStream stream(file);
-    auto data = ImageLoader::Instance().CreateImageData(stream, ext, info, d.open);
+    auto data = ImageLoader::Instance().CreateImageData(stream, ext, info, d.open, maxSide);
     if (!data)
         return d;
     d.made = true;
@@ -129,7 +145,7 @@ Decoded Decode(const Bytes& file, const std::u16string& ext, const ImageInfo* in
 }
 
 TEST(ImageLoaderTest, ChoosesTheDecoderByExtension) {
-    const Bytes png = Encode(IL_PNG, 1, 1, {1, 2, 3, 255});
+    const Bytes png = Encode(Encoding::Png, 1, 1, {1, 2, 3, 255});
     struct Case {
         const char16_t* ext;
         bool made;
@@ -149,9 +165,35 @@ TEST(ImageLoaderTest, ChoosesTheDecoderByExtension) {
     EXPECT_TRUE(Decode(Bytes(8, 0), u"", &raw).made);
 }
 
-TEST(DevilImageTest, PngKeepsColoursAndMasksFromAlpha50) {
+// The loader's size limit (the device's largest texture) holds for every decoder.
+TEST(ImageLoaderTest, ImagesLargerThanTheLimitFailToOpen) {
+    ImageInfo raw;
+    raw.isRaw = true;
+    raw.rect.width = 4;
+    raw.rect.height = 2;
+    struct Case {
+        const char* name;
+        const char16_t* ext;
+        Bytes file;
+        const ImageInfo* info;
+    };
+    const Case cases[] = {
+        {"png", u".png", Encode(Encoding::Png, 4, 2, Bytes(32, 255)), nullptr},
+        {"tga", u".tga", Tga(2, 4, Bytes(32, 255)), nullptr},
+        {"dds", u".dds", Dds(4, 2, nullptr, Bytes(32, 255)), nullptr},
+        {"raw", u"", Bytes(32, 255), &raw},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Decode(c.file, c.ext, c.info, 4).read, TW_OK) << c.name;
+        Decoded small = Decode(c.file, c.ext, c.info, 3);
+        EXPECT_TRUE(small.made) << c.name;
+        EXPECT_NE(small.open, TW_OK) << c.name;
+    }
+}
+
+TEST(StbImageTest, PngKeepsColoursAndMasksFromAlpha50) {
     Bytes rgba = {255, 0, 0, 49, 0, 255, 0, 50, 0, 0, 255, 255, 10, 20, 30, 0};
-    Decoded d = Decode(Encode(IL_PNG, 2, 2, rgba), u".png");
+    Decoded d = Decode(Encode(Encoding::Png, 2, 2, rgba), u".png");
     ASSERT_EQ(d.open, TW_OK);
     ASSERT_EQ(d.read, TW_OK);
     EXPECT_EQ(d.pixels, (std::vector<uint32_t>{0x31FF0000u, 0x3200FF00u, 0xFF0000FFu, 0x000A141Eu}));
@@ -161,7 +203,7 @@ TEST(DevilImageTest, PngKeepsColoursAndMasksFromAlpha50) {
     EXPECT_FALSE(d.mask.Get(3));
 }
 
-TEST(DevilImageTest, LowerLeftOriginIsStoredUpright) {
+TEST(StbImageTest, LowerLeftOriginIsStoredUpright) {
     Bytes rgba = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 0};  // top red, bottom clear blue
     Decoded d = Decode(Tga(2, 2, rgba), u".tga");
     ASSERT_EQ(d.read, TW_OK);
@@ -171,15 +213,149 @@ TEST(DevilImageTest, LowerLeftOriginIsStoredUpright) {
     EXPECT_FALSE(d.mask.Get(2));
 }
 
-TEST(DevilImageTest, ThreeByteImagesAreOpaque) {
+TEST(StbImageTest, ThreeByteImagesAreOpaque) {
     Decoded d = Decode(Bmp24(), u".bmp");
     ASSERT_EQ(d.read, TW_OK);
     EXPECT_EQ(d.pixels, (std::vector<uint32_t>{0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF0000FFu}));
 }
 
-TEST(DevilImageTest, DamagedFilesFailCleanly) {
+// Whatever order the file keeps its rows in, the first decoded row is the top one.
+TEST(StbImageTest, EveryFormatIsStoredTopRowFirst) {
+    Bytes redOverBlue(16 * 16 * 4);
+    for (size_t i = 0; i < redOverBlue.size(); i += 4) {
+        const bool top = i < redOverBlue.size() / 2;
+        redOverBlue[i] = top ? 255 : 0;
+        redOverBlue[i + 2] = top ? 0 : 255;
+        redOverBlue[i + 3] = 255;
+    }
+    struct Case {
+        const char* name;
+        const char16_t* ext;
+        Bytes file;
+        uint32_t top, bottom;  // first pixel of the top and of the bottom row
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"png", u".png", Encode(Encoding::Png, 16, 16, redOverBlue), 0xFFFF0000u, 0xFF0000FFu, 0},
+        {"jpeg", u".jpg", Encode(Encoding::Jpg, 16, 16, redOverBlue), 0xFFFF0000u, 0xFF0000FFu, 8},
+        {"tga bottom-up", u".tga", Tga(16, 16, redOverBlue), 0xFFFF0000u, 0xFF0000FFu, 0},
+        {"tga top-down", u".tga", Tga(16, 16, redOverBlue, true), 0xFFFF0000u, 0xFF0000FFu, 0},
+        {"bmp bottom-up", u".bmp", Bmp24(), 0xFFFF0000u, 0xFF0000FFu, 0},
+        {"bmp top-down", u".bmp", Bmp24(true), 0xFFFF0000u, 0xFF0000FFu, 0},
+        {"gif", u".gif", kGif, 0xFFFFFFFFu, 0xFFFFFFFFu, 0},
+    };
+    auto near = [](uint32_t a, uint32_t b, int tolerance) {
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
+                tolerance)
+                return false;
+        return true;
+    };
+    for (const Case& c : cases) {
+        Decoded d = Decode(c.file, c.ext);
+        ASSERT_EQ(d.read, TW_OK) << c.name;
+        const uint32_t top = d.pixels.front(), bottom = d.pixels[static_cast<size_t>(d.h - 1) * d.w];
+        EXPECT_TRUE(near(top, c.top, c.tolerance)) << c.name << " top " << std::hex << top;
+        EXPECT_TRUE(near(bottom, c.bottom, c.tolerance)) << c.name << " bottom " << std::hex << bottom;
+        EXPECT_TRUE(d.mask.Get(0)) << c.name;
+    }
+}
+
+// Headers that claim more pixels than a texture may have, or than the file could hold, are refused from the
+// header alone: before, tiny files like these made the decoder read past its buffer or ask for gigabytes.
+TEST(StbImageTest, ImpossibleSizesFailBeforeDecoding) {
+    auto withTail = [](Bytes b, size_t tail) {
+        b.resize(b.size() + tail, 0x11);
+        return b;
+    };
+    auto bmp = [](uint32_t w, uint32_t h) {
+        Bytes b = Bmp24();
+        Put32(b, 18, w);
+        Put32(b, 22, h);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        const char16_t* ext;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"23-byte tga", u".tga", kTinyTga},
+        {"10-byte gif of 65535x65535", u".gif", {'G', 'I', 'F', '8', '9', 'a', 0xff, 0xff, 0xff, 0xff}},
+        {"13-byte gif of 16000x16000",
+         u".gif",
+         {'G', 'I', 'F', '8', '9', 'a', 0x80, 0x3e, 0x80, 0x3e, 0, 0, 0}},
+        {"tga of 16000x16000 with 64 bytes", u".tga", withTail(TgaHeader(16000, 16000, false), 64)},
+        {"tga of 2000x2000 with 64 bytes", u".tga", withTail(TgaHeader(2000, 2000, true), 64)},
+        {"tga wider than a texture", u".tga", withTail(TgaHeader(20000, 1, false), 80000)},
+        {"bmp of 16000x16000 with 16 bytes", u".bmp", bmp(16000, 16000)},
+        {"bmp of 65535x65535", u".bmp", bmp(65535, 65535)},
+    };
+    for (const Case& c : cases) {
+        Decoded d = Decode(c.file, c.ext);
+        EXPECT_TRUE(d.made) << c.name;
+        EXPECT_NE(d.open, TW_OK) << c.name;
+    }
+    // The same files at a size they can hold decode.
+    EXPECT_EQ(Decode(withTail(TgaHeader(4, 4, true), 64), u".tga").read, TW_OK);
+    EXPECT_EQ(Decode(withTail(TgaHeader(20000, 1, false), 80000), u".tga", nullptr, 20000).read, TW_OK);
+}
+
+// The extension names the format: a file in another one, or in one the engine does not read (stb_image
+// would take a PNM for anything without a signature of its own), does not load.
+TEST(StbImageTest, ContentMustBeTheFormatTheExtensionNames) {
+    const Bytes png = Encode(Encoding::Png, 2, 2, Bytes(16, 255)),
+                jpg = Encode(Encoding::Jpg, 8, 8, Bytes(256, 255));
+    const std::string pnm = "P6 1 1 255\n\xff\x00\x00";
+    struct Case {
+        const char* name;
+        const char16_t* ext;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"png as jpg", u".jpg", png},
+        {"jpeg as png", u".png", jpg},
+        {"gif as bmp", u".bmp", kGif},
+        {"bmp as tga", u".tga", Bmp24()},
+        {"jpeg as tga", u".tga", jpg},
+        {"pnm as tga", u".tga", Bytes(pnm.begin(), pnm.end())},
+        {"tga as gif", u".gif", Tga(1, 1, Bytes(4, 255))},
+    };
+    for (const Case& c : cases) {
+        Decoded d = Decode(c.file, c.ext);
+        EXPECT_TRUE(d.made) << c.name;
+        EXPECT_NE(d.open, TW_OK) << c.name;
+    }
+    EXPECT_EQ(Decode(png, u".png").read, TW_OK);
+    EXPECT_EQ(Decode(jpg, u".jpg").read, TW_OK);
+}
+
+// A Huffman table of more than 256 codes made the decoder write past its tables (found by ImageDecodeFuzz).
+TEST(StbImageTest, JpegWithAnOversizedHuffmanTableFails) {
+    const Bytes jpg = Encode(Encoding::Jpg, 8, 8, Bytes(256, 255));
+    ASSERT_EQ(Decode(jpg, u".jpg").read, TW_OK);
+    // A DHT segment right after the start marker: DC table 0 with counts[k] codes of length k + 1.
+    auto withTable = [&jpg](const std::vector<uint8_t>& counts) {
+        size_t codes = 0;
+        for (uint8_t n : counts)
+            codes += n;
+        const size_t length = 2 + 17 + codes;
+        Bytes table = {0xFF, 0xC4, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), 0x00};
+        table.insert(table.end(), counts.begin(), counts.end());
+        table.insert(table.end(), codes, 0);
+        Bytes file = jpg;
+        file.insert(file.begin() + 2, table.begin(), table.end());
+        return file;
+    };
+    // 256 codes, the most a table may have: 255 of 8 bits and one of 9.
+    EXPECT_EQ(Decode(withTable({0, 0, 0, 0, 0, 0, 0, 255, 1, 0, 0, 0, 0, 0, 0, 0}), u".jpg").read, TW_OK);
+    EXPECT_NE(Decode(withTable({0, 0, 0, 0, 0, 0, 0, 255, 2, 0, 0, 0, 0, 0, 0, 0}), u".jpg").open, TW_OK);
+    EXPECT_NE(Decode(withTable(std::vector<uint8_t>(16, 255)), u".jpg").open, TW_OK);
+}
+
+TEST(StbImageTest, DamagedFilesFailCleanly) {
     Bytes rgba(16 * 16 * 4, 200);
-    const Bytes png = Encode(IL_PNG, 16, 16, rgba), jpg = Encode(IL_JPG, 16, 16, rgba),
+    const Bytes png = Encode(Encoding::Png, 16, 16, rgba), jpg = Encode(Encoding::Jpg, 16, 16, rgba),
                 tga = Tga(16, 16, rgba), bmp = Bmp24();
     struct Case {
         const char16_t* ext;
@@ -340,11 +516,12 @@ protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("tw-texture-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
-        Write("pic.png", Encode(IL_PNG, 2, 2, Bytes(16, 255)));
+        Write("pic.png", Encode(Encoding::Png, 2, 2, Bytes(16, 255)));
         Write("pic.dds", Dds(4, 4, nullptr, Bytes(64, 255)));
         Write("only.bmp", Bmp24());
-        Write("only.jpeg", Encode(IL_JPG, 2, 2, Bytes(16, 255)));
+        Write("only.jpeg", Encode(Encoding::Jpg, 2, 2, Bytes(16, 255)));
         Write("broken.png", Bytes{0x89, 'P', 'N', 'G', 0, 0});
+        Write("loading.tga", kTinyTga);
         ASSERT_EQ(file::FileManager::Instance().SetDataRoot(base::FromUtf8(dir.string())), TW_OK);
         RenderInitParam p;
         p.width = p.height = 16;
@@ -367,9 +544,9 @@ TEST_F(TextureFileTest, ExtensionSearchAndExplicitEndings) {
         bool loads;
         unsigned width;
     };
-    const Case cases[] = {{u"pic", true, 4},        {u"pic.png", true, 2},   {u"only.bmp", true, 2},
-                          {u"only.jpeg", false, 0}, {u"ONLY.BMP", false, 0}, {u"missing", false, 0},
-                          {u"broken.png", false, 0}};
+    const Case cases[] = {{u"pic", true, 4},         {u"pic.png", true, 2},   {u"only.bmp", true, 2},
+                          {u"only.jpeg", false, 0},  {u"ONLY.BMP", false, 0}, {u"missing", false, 0},
+                          {u"broken.png", false, 0}, {u"loading", false, 0}};
     for (const Case& c : cases) {
         std::unique_ptr<Image> img;
         ImageInfo info;
@@ -379,6 +556,29 @@ TEST_F(TextureFileTest, ExtensionSearchAndExplicitEndings) {
             EXPECT_EQ(img->Width(), c.width) << base::ToUtf8(c.name);
             EXPECT_EQ(info.rect.width, static_cast<float>(c.width));
         }
+    }
+}
+
+// A device with smaller textures than the engine's limit gets no image it cannot take.
+TEST_F(TextureFileTest, ImagesLargerThanTheDeviceTakesDoNotLoad) {
+    class SmallDevice : public RenderNull {
+    public:
+        void LimitTextures(int side) { mCaps.maxTextureWidth = mCaps.maxTextureHeight = side; }
+    };
+    SmallDevice small;
+    RenderInitParam p;
+    p.width = p.height = 16;
+    ASSERT_EQ(small.InitRender(nullptr, p), TW_OK);
+    small.LimitTextures(2);
+    struct Case {
+        const char16_t* name;
+        bool loads;
+    };
+    const Case cases[] = {{u"pic.png", true}, {u"only.bmp", true}, {u"pic.dds", false}};
+    for (const Case& c : cases) {
+        std::unique_ptr<Image> img;
+        ImageInfo info;
+        EXPECT_EQ(small.CreateImage(c.name, nullptr, img, &info) == TW_OK, c.loads) << base::ToUtf8(c.name);
     }
 }
 

@@ -155,7 +155,9 @@ TEST_F(GLTest, BlendModes) {
         {kBlendAlpha, 0xFF991A1Au},     // 255 × 0.5 + 51 × 0.5, 51 × 0.5
         {kBlendAdditive, 0xFFB33333u},  // 51 + 128, 51
     };
-    for (auto [mode, expect] : cases) {
+    for (const auto& c : cases) {
+        const int mode = c.first;
+        const uint32_t expect = c.second;
         auto p = Frame("blend-" + std::to_string(mode),
                        [&](Graphics& g) {
                            g.SetBlendMode(mode);

@@ -60,7 +60,7 @@ public:
     TWResultEnum OnFrameUpdate(float) override { return TW_OK; }
     // Fits for a monitor of the window's size (windowed: a larger monitor whose work area holds the window,
     // so the client area is the whole SDL window) and shows `root` on the GL renderer.
-    TWResultEnum Start(SDL_Window* window, int width, int height, bool windowedFit, widget::Frame* root) {
+    TWResultEnum StartOn(SDL_Window* window, int width, int height, bool windowedFit, widget::Frame* root) {
         framework::FitRequest request;
         if (windowedFit)
             request.monitors = {framework::MonitorInfo{0, 0, width + 200, height + 200, 0, 0, width + 200,
@@ -164,7 +164,7 @@ TEST(DrawBarsTest, BarsAreBlackAndThePictureFillsTheRestAtSeveralMonitorSizes) {
                 GTEST_SKIP() << "no display: " << gl.error;
             ASSERT_NE(gl.window, nullptr) << gl.error;
             FitGame game;
-            ASSERT_EQ(game.Start(gl.window, c.width, c.height, false, new WhiteBoard()), TW_OK);
+            ASSERT_EQ(game.StartOn(gl.window, c.width, c.height, false, new WhiteBoard()), TW_OK);
             EXPECT_EQ(game.GetFit().bars, c.bars);
             ASSERT_EQ(game.DoFrame(0.016f), TW_OK);
             pixels = game.Presented();
@@ -304,7 +304,7 @@ TEST(ScreenFitDrawTest, LayersAndDirectDrawsLandWherePointerConversionFindsThem)
         ASSERT_NE(gl.window, nullptr) << gl.error;
         FitGame game;
         auto* board = new MarkerBoard();
-        ASSERT_EQ(game.Start(gl.window, c.width, c.height, c.windowed, board), TW_OK);
+        ASSERT_EQ(game.StartOn(gl.window, c.width, c.height, c.windowed, board), TW_OK);
         const framework::ScreenFit& fit = game.GetFit();
         EXPECT_EQ(fit.useOffscreenTarget, c.offscreen);
         // One marker in the design area, one at the left edge of what this fitting shows.
