@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Vard/Battle/BattleSetup.h"
@@ -117,6 +118,8 @@ void HUD::CastSelected(float x, float y) {
 // ---- speed buttons and texts ---------------------------------------------------------------------------
 
 void HUD::UpdateSpeedButtons(float speed) {
+    if (speed != mShownSpeed)
+        TW_LOG(u"battle speed %d\n", static_cast<int>(speed));
     mShownSpeed = speed;
     auto show = [&](const char16_t* name, bool visible) {
         if (VardButtonFrame* button = FindButton(name))
@@ -235,6 +238,12 @@ void HUD::RouteMapClick(float x, float y) {
     auto openMenu = [&](VardTowerMenu menu) {
         map.menu = std::move(menu);
         map.menu->StartOpening();
+        // Where its entries are, for whoever reads the log (the program tests click them).
+        std::string entries;
+        for (const auto& e : map.menu->entries)
+            entries += " " + std::to_string(e.key) + "@" + std::to_string(static_cast<int>(std::lround(e.x))) +
+                       "," + std::to_string(static_cast<int>(std::lround(e.y)));
+        TW_LOG(u"tower menu of spot %d:%s\n", map.menu->spotIndex, base::FromUtf8(entries));
         SoundTags::Instance().PlayTag(u"context_in");
         mFlow.TutorialEvent(u"tower_select");
     };

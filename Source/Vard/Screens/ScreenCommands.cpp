@@ -110,6 +110,7 @@ void ScreenFlow::HandleCommand(const WString& command, int x, int y) {
                 TutorialEvent(u"game_resumed");
                 hud.PopWindow();
                 screenState = kStateBattle;
+                TW_LOG(u"the battle is back on screen, paused\n");
             } else if (command == u"restart" || command == u"mmenu" || command == u"levels") {
                 ShowMessageBox("progress_confirm_text", command);
             } else if (command == u"options") {

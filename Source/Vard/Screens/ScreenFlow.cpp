@@ -195,6 +195,7 @@ void ScreenFlow::OpenIngameMenu() {
     speed = 0.0f;
     mHud->UpdateSpeedButtons(speed);
     screenState = kStateIngameMenu;
+    TW_LOG(u"the in-game menu is on screen\n");
     TutorialEvent(u"game_paused");
     mHud->PushWindow(std::make_unique<HUDIngameMenu>(*this));
 }

@@ -1,5 +1,7 @@
 // The screen flow's battle part: the battle stepped and drawn while a level is on screen, its events turned
 // into pictures, HUD texts and the result window, and the battle's mouse and keys.
+#include <algorithm>
+
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Input/Keys.h"
 #include "Vard/Battle/BattleSetup.h"
@@ -236,7 +238,15 @@ void ScreenFlow::BattleMouseDown(int x, int y) {
         mUpgradeNotes = 0;
     }
     const int block = mHud->uiBlock;
+    std::vector<const VardTower*> before;
+    for (const auto& t : map.towers)
+        before.push_back(t.get());
+    const int coins = map.score.coins;
     mDownTaken = map.PointerDown(static_cast<float>(x), static_cast<float>(y), block == 0 || block == 3);
+    for (const auto& t : map.towers)
+        if (std::find(before.begin(), before.end(), t.get()) == before.end())
+            TW_LOG(u"tower %d built on spot %d for %d coins: %d left\n", t->base->id, t->spotIndex,
+                   coins - map.score.coins, map.score.coins);
 }
 
 void ScreenFlow::BattleMouseMove(int x, int y) {
