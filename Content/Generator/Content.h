@@ -36,6 +36,8 @@ void DrawAmmoSet(LayoutWriter& out, const Row& row);
 void WriteEffects(const Output& out);
 void WriteInterface(const Output& out, const std::vector<Row>& spells);
 void WriteLogos(const Output& out);
+// The level result window "vard/ui_levelresult".
+void WriteLevelResult(const Output& out);
 // The main menu, the profiles screen and the modal prompt.
 void WriteMenus(const Output& out);
 

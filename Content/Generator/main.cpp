@@ -162,6 +162,10 @@ int main(int argc, char** argv) {
                         WriteInterface(out, spells);
                         return true;
                     }});
+    jobs.push_back({"levelresult", "", [&]() {
+                        WriteLevelResult(out);
+                        return true;
+                    }});
     // Lettering depends on the font files too.
     std::string fonts;
     for (Typeface face : {Typeface::Display, Typeface::Label, Typeface::Heading})

@@ -102,7 +102,8 @@ TWResultEnum GameApplication::DrawFrames(render::Graphics& graphics) {
 }
 
 TWResultEnum GameApplication::Init() {
-    const std::vector<WString>& args = GetArguments();
+    std::vector<WString> args = GetArguments();
+    TakeGameArguments(args);
 
     // 1. The data root.
     if (!args.empty() && args[0] == u"--data_path") {

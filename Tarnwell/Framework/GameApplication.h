@@ -125,6 +125,9 @@ protected:
     virtual TWResultEnum CreateFrameManager();
     // "--pack <argument>": the pack builder screen as the root frame instead of the game.
     virtual TWResultEnum StartPackScreen(const WString& argument);
+    // The game's own command-line arguments: it takes out the ones it knows (with their values) before
+    // start-up reads the rest.
+    virtual void TakeGameArguments(std::vector<WString>& args) { (void)args; }
     // The "DialogEffects" element of data/game.xml, handed to the dialog effects manager.
     virtual TWResultEnum OnDialogEffects(const tinyxml2::XMLElement& element);
     // The frame manager's update and drawing within DoFrame.

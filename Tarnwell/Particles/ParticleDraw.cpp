@@ -47,6 +47,8 @@ TWResultEnum DrawParticlesParam::Execute(DrawParam& param) {
     for (size_t kind = 0; kind < emitter->Handle().KindCount() && result == TW_OK; ++kind) {
         if (!emitter->Handle().BuildRenderedList(kind, list))
             continue;
+        if ((blendFilter == 1 && list.intense) || (blendFilter == 2 && !list.intense))
+            continue;
         const Image* atlas = system ? system->GetAtlas(list.atlas) : nullptr;
         if (!atlas || !atlas->GetTexture())
             continue;  // no image for this atlas: the list is skipped

@@ -16,6 +16,9 @@ class Emitter;
 struct DrawParticlesParam {
     Graphics* graphics = nullptr;
     Emitter* emitter = nullptr;
+    // 0: every rendered list; 1: only the lists drawn with alpha blending; 2: only the additive (intense)
+    // ones. Drawing many effects in two such passes lets their draws merge.
+    int blendFilter = 0;
     int* outCount = nullptr;
     math::Box* boxBefore = nullptr;
     math::Box* boxAfter = nullptr;

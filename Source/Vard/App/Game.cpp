@@ -53,6 +53,7 @@ Game::Game() {
 }
 
 Game::~Game() {
+    mAutoPlay.reset();
     // Everything made with the renderer goes before it.
     mFonts.clear();
     mMobShader.Reset();
@@ -79,6 +80,11 @@ TWResultEnum Game::OnLoad() {
 
 TWResultEnum Game::OnStart() {
     TW_LOG(u"%s %s started\n", game_info::kExecutableName, game_info::Version());
+    if (!mBadArgument.empty())
+        TW_LOG_ERROR(
+            u"%s wants <episode>-<level>[-<mode>] (episode and level from 1, the mode 0 to 3): the game "
+            u"starts as usual\n",
+            mBadArgument);
     if (!GetRender()) {
         TW_LOG(u"No window: nothing to run\n");
         return TW_OK;
@@ -104,14 +110,45 @@ TWResultEnum Game::OnStart() {
             mGameWindow->Flow().Profile().SetFullScreen(!nowWindowed);
     });
     mGameWindow = new GameWindow(*this);
-    return SetRootFrame(mGameWindow, true);
+    const TWResultEnum r = SetRootFrame(mGameWindow, true);
+    if (TW_FAILED(r) || !mLevelGiven)
+        return r;
+    if (mAutoPlayGiven) {
+        mAutoPlay = std::make_unique<BattleAutoPlay>(*mGameWindow);
+        mAutoPlay->Start(mLevelChoice);
+    } else {
+        mGameWindow->Flow().StartLevelDirect(mLevelChoice.episode, mLevelChoice.level, mLevelChoice.mode);
+    }
+    return r;
+}
+
+void Game::TakeGameArguments(std::vector<base::WString>& args) {
+    for (size_t i = 0; i < args.size();) {
+        const bool autoplay = args[i] == u"--autoplay";
+        if (args[i] != u"--level" && !autoplay) {
+            ++i;
+            continue;
+        }
+        const base::WString name = args[i];
+        if (i + 1 < args.size() && ParseLevelChoice(args[i + 1], mLevelChoice)) {
+            mLevelGiven = true;
+            mAutoPlayGiven = mAutoPlayGiven || autoplay;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        } else {
+            // Said in the log once it is open; a value that is another option stays for start-up.
+            mBadArgument = name;
+            const bool valueGiven = i + 1 < args.size() && args[i + 1].rfind(u"--", 0) != 0;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i + (valueGiven ? 2 : 1)));
+        }
+    }
 }
 
 void Game::StartSound() {
     SoundSystem::Instance();
     SoundTags::Instance().LoadSoundTags(SoundTags::kSheetPath);
 }
-
 
 void Game::LoadSharedResources() {
     render::Render& renderer = *GetRender();
@@ -230,5 +267,7 @@ TWResultEnum Game::OnFrameUpdate(float dt) {
     // Track changes that the sound output asked for since the last frame.
     if (SoundSystem::Exists())
         SoundSystem::Instance().Update(dt);
+    if (mAutoPlay)
+        mAutoPlay->Update();
     return TW_OK;
 }

@@ -6,6 +6,7 @@
 #include "Tarnwell/Core/Render/BMFont.h"
 #include "Tarnwell/Core/Resource/ResourceHandle.h"
 #include "Tarnwell/Framework/GameApplication.h"
+#include "Vard/Screens/BattleAutoPlay.h"
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Shell/TMobShader.h"
 
@@ -51,6 +52,7 @@ public:
     void ToggleScreenMode() override { SwitchScreenMode(); }
     bool WindowedDoesNotFit() const override { return GameApplication::WindowedDoesNotFit(); }
     widget::FrameManager* Frames() const override { return GetFrameManager(); }
+    TMobShader* MobShader() const override { return GetMobShader(); }
 
     // The bars keep their black but on the selection screens, where a pillarbox shows the side images.
     TWResultEnum DrawBars(render::Graphics& graphics) override;
@@ -69,6 +71,11 @@ public:
     // The enemy shader (empty when it did not load: enemies are then drawn with the plain shader).
     TMobShader* GetMobShader() const { return mMobShader.Get(); }
 
+    // "--level <e>-<l>[-<m>]" starts that level without the menus; "--autoplay <e>-<l>[-<m>]" also lets the
+    // bot play it on screen.
+    void TakeGameArguments(std::vector<base::WString>& args) override;
+    BattleAutoPlay* GetAutoPlay() const { return mAutoPlay.get(); }
+
 protected:
     // Until the first screen is the root frame, the loading picture stays on screen.
     TWResultEnum DrawFrames(render::Graphics& graphics) override;
@@ -85,4 +92,9 @@ private:
     bool mDrawingLoading = false;
     std::vector<resource::ResourceHandle<render::BMFont>> mFonts;
     resource::ResourceHandle<TMobShader> mMobShader;
+    bool mLevelGiven = false;
+    base::WString mBadArgument;
+    bool mAutoPlayGiven = false;
+    LevelChoice mLevelChoice;
+    std::unique_ptr<BattleAutoPlay> mAutoPlay;
 };

@@ -80,18 +80,17 @@ void VardBot::Prepare(VardMap& map) {
     }
 }
 
-bool VardBot::ClickEntry(VardMap& map, float spotX, float spotY, int key) {
+void VardBot::Hands::Choose(VardMap& map, float spotX, float spotY, int key) {
     map.Click(spotX, spotY);
     if (!map.menu)
-        return false;
-    const auto* entry = map.menu->Find(key);
-    if (!entry) {
-        map.CloseMenu();
-        return false;
-    }
-    map.Click(entry->x, entry->y);
+        return;
+    if (const auto* entry = map.menu->Find(key))
+        map.Click(entry->x, entry->y);
     map.CloseMenu();
-    return true;
+}
+
+void VardBot::Hands::Cast(VardMap& map, int spellNumber, float x, float y) {
+    map.CastSpell(spellNumber, x, y);
 }
 
 void VardBot::CastSpells(VardMap& map) {
@@ -106,7 +105,7 @@ void VardBot::CastSpells(VardMap& map) {
             for (const auto& t : map.towers)
                 busy += t->target != nullptr;
             if (busy >= 3)
-                map.CastSpell(number, 512, 384);
+                mHands->Cast(map, number, 512, 384);
             continue;
         }
         // The densest group of walking enemies.
@@ -124,12 +123,14 @@ void VardBot::CastSpells(VardMap& map) {
             }
         }
         if (best && bestCount >= 4)
-            map.CastSpell(number, best->x, best->y);
+            mHands->Cast(map, number, best->x, best->y);
     }
 }
 
 void VardBot::Think(VardMap& map) {
     if (!map.Playing())
+        return;
+    if (mHands->Busy())
         return;
     if (!mPrepared)
         Prepare(map);
@@ -232,5 +233,5 @@ void VardBot::Think(VardMap& map) {
     }
     if (best.key < 0 || best.price > static_cast<float>(map.score.coins))
         return;
-    ClickEntry(map, best.x, best.y, best.key);
+    mHands->Choose(map, best.x, best.y, best.key);
 }

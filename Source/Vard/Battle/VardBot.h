@@ -9,13 +9,29 @@ class VardUnitDef;
 // player's clicks use (a click on a spot opens its menu, a click on an entry chooses it).
 class VardBot {
 public:
+    // How the bot's choices reach the battle. The headless runs click the battlefield directly; the screen
+    // turns each choice into pointer events at screen points.
+    class Hands {
+    public:
+        virtual ~Hands() = default;
+        // Clicks the spot or tower at (x, y), then the entry `key` of the menu that opens.
+        virtual void Choose(VardMap& map, float x, float y, int key);
+        virtual void Cast(VardMap& map, int spellNumber, float x, float y);
+        // Still carrying out an earlier choice: the bot waits.
+        virtual bool Busy() const { return false; }
+    };
+
     // Called once per frame after the frame step.
     void Think(VardMap& map);
+    // Null: the bot's own hands, which click the battlefield directly.
+    void SetHands(Hands* hands) { mHands = hands ? hands : &mOwnHands; }
 
 private:
     void Prepare(VardMap& map);
-    bool ClickEntry(VardMap& map, float spotX, float spotY, int key);
     void CastSpells(VardMap& map);
+
+    Hands mOwnHands;
+    Hands* mHands = &mOwnHands;
 
     bool mPrepared = false;
     float mNextThink = 0.0f;

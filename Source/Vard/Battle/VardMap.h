@@ -63,11 +63,25 @@ public:
     bool Playing() const { return endState == 0; }
 
     // --- player actions ---
+    // A click on the battlefield at a screen point, as the headless runs make it: a shown hint calls the
+    // next wave, an enemy under it is selected, an open menu takes it (or closes), else the menu of the
+    // spot or tower under it opens.
     void Click(float x, float y);
+    // The battlefield's part of a mouse-down on screen: a shown hint calls the next wave when `waveCall`
+    // allows it, an enemy under the point is selected, and an open menu takes the click or starts closing
+    // (the screens open menus on the release). True when it acted: a wave called or a menu entry chosen.
+    bool PointerDown(float x, float y, bool waveCall);
+    // Screen point -> battlefield point.
+    void ToField(float sx, float sy, float& x, float& y) const {
+        x = (sx - viewOffsetX) / viewScale;
+        y = (sy - viewOffsetY) / viewScale;
+    }
     // Build on a spot; null when the purse is too small, the definition is missing or the spot is taken.
     VardTower* Build(int definitionId, int spotIndex);
     bool Upgrade(VardTower& tower, int level, float price);
     void Sell(VardTower& tower);
+    // What selling a tower pays: half of its row's sheet cost plus its parent row's, rounded down.
+    int SellRefund(const VardTower& tower) const;
     bool BuySpot(int spotIndex);
     bool TierStep(VardTower& tower);
     bool CastSpell(int spellNumber, float x, float y);
@@ -170,6 +184,10 @@ private:
     void PlaceStartTowers();
     void SortTowers();
     void MenuChoice(int key);
+    // Field points: a click inside a shown hint forces the next wave (true); the enemy under a point
+    // becomes the selected one.
+    bool CallWaveAt(float x, float y);
+    void SelectAt(float x, float y);
     const std::vector<int>& RouteFrom(const VardPoint& point);
     std::map<int, std::vector<int>> mRoutes;  // route to the goal by start point id
     std::vector<EnemyPlace> mPlaces;

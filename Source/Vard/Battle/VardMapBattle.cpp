@@ -232,6 +232,8 @@ void VardMap::FrameStep(float f) {
     ++frames;
     if (selected && selected->Dying())
         selected = nullptr;
+    if (menu && !menu->Animate(f))
+        menu.reset();
     if (endState != 0) {
         menu.reset();
         return;
@@ -528,14 +530,18 @@ void VardMap::RemoveTower(VardTower& tower) {
     std::erase_if(towers, [&](const auto& t) { return t.get() == &tower; });
 }
 
-void VardMap::Sell(VardTower& tower) {
+int VardMap::SellRefund(const VardTower& tower) const {
     const VardUnitDef& current = tower.Current();
     double c = sheet::ClampToInt(current.cost);
     if (current.parent != -1) {
         if (const VardUnitDef* parent = FindDef(current.parent))
             c += sheet::ClampToInt(parent->cost);
     }
-    score.AddCoins(sheet::ClampToInt(std::floor(sellFactor * c)));
+    return sheet::ClampToInt(std::floor(sellFactor * c));
+}
+
+void VardMap::Sell(VardTower& tower) {
+    score.AddCoins(SellRefund(tower));
     for (auto& b : bullets) {
         if (b->tower == &tower)
             b->End(*this);
@@ -682,20 +688,29 @@ void VardMap::MenuChoice(int key) {
     }
 }
 
-void VardMap::Click(float sx, float sy) {
-    const float x = (sx - viewOffsetX) / viewScale;
-    const float y = (sy - viewOffsetY) / viewScale;
-    if (endState == 0 && hint.Shown() && hint.Contains(x, y)) {
-        Tutorial("wave_forced");
-        PlaySound(u"simple");
-        const int amount = sheet::ClampToInt((hint.nextWaveTime - waves.timer) * 2.0f);
-        score.AddCoins(amount);
-        FloatingText(4, "+ " + std::to_string(amount), x, y);
-        waves.ForceNextWave(*this);
-        hint.Clear();
-    }
+bool VardMap::CallWaveAt(float x, float y) {
+    if (endState != 0 || !hint.Shown() || !hint.Contains(x, y))
+        return false;
+    Tutorial("wave_forced");
+    PlaySound(u"simple");
+    const int amount = sheet::ClampToInt((hint.nextWaveTime - waves.timer) * 2.0f);
+    score.AddCoins(amount);
+    FloatingText(4, "+ " + std::to_string(amount), x, y);
+    waves.ForceNextWave(*this);
+    hint.Clear();
+    return true;
+}
+
+void VardMap::SelectAt(float x, float y) {
     if (VardEnemy* e = EnemyAt(x, y))
         selected = e;
+}
+
+void VardMap::Click(float sx, float sy) {
+    float x, y;
+    ToField(sx, sy, x, y);
+    CallWaveAt(x, y);
+    SelectAt(x, y);
     if (menu) {
         const int key = menu->Hit(x, y);
         if (key >= 0) {
@@ -705,4 +720,21 @@ void VardMap::Click(float sx, float sy) {
         menu.reset();
     }
     OpenMenuAt(x, y);
+}
+
+bool VardMap::PointerDown(float sx, float sy, bool waveCall) {
+    float x, y;
+    ToField(sx, sy, x, y);
+    const bool called = waveCall && CallWaveAt(x, y);
+    SelectAt(x, y);
+    if (!menu)
+        return called;
+    const int key = menu->Hit(x, y);
+    if (key >= 0) {
+        MenuChoice(key);
+        return true;
+    }
+    if (menu->StartClosing())
+        PlaySound(u"context_out");
+    return called;
 }

@@ -64,7 +64,7 @@ const VardSpriteSet* VardResources::Find(const std::string& name) const {
     return it == mSets.end() ? nullptr : &it->second;
 }
 
-int VardResources::AddLayout(const layer::ImageContainer& layout) {
+int VardResources::AddLayout(const layer::ImageContainer& layout, const base::WString& path) {
     static const std::set<std::string> known(SpriteGroupNames().begin(), SpriteGroupNames().end());
     // Entries "<set>/<layer>" belong to the group "" of the set, "<set>/<group>/<layer>" to the group;
     // deeper entries and entries outside any folder are not frames.
@@ -97,6 +97,7 @@ int VardResources::AddLayout(const layer::ImageContainer& layout) {
     }
     for (auto& [name, set] : found) {
         set.ComputeBounds();
+        set.layout = path;
         mSets.emplace(name, std::move(set));
     }
     return static_cast<int>(found.size());
@@ -111,7 +112,7 @@ int VardResources::Load() {
                          path);
             continue;
         }
-        AddLayout(*layout);
+        AddLayout(*layout, path);
         ++read;
     }
     return read;

@@ -27,6 +27,7 @@ public:
     std::map<std::string, std::vector<VardSpriteFrame>> groups;
     float boundsWidth = 0.0f;   // largest right edge
     float boundsHeight = 0.0f;  // largest bottom edge
+    base::WString layout;       // the layout it was read from (empty when not known)
 
     int FrameCount(const std::string& group) const;
     const std::vector<VardSpriteFrame>* Group(const std::string& group) const;
@@ -50,11 +51,13 @@ public:
     void Add(const std::string& name, VardSpriteSet set) { mSets[name] = std::move(set); }
     const VardSpriteSet* Find(const std::string& name) const;
     size_t Size() const { return mSets.size(); }
+    const std::map<std::string, VardSpriteSet>& Sets() const { return mSets; }
 
     // Reads every sprite set of a layout: each top-level folder is one set named by the folder, each of
     // its sub-folders that the battle knows one group, in the layout's reading order. A set that an
-    // earlier layout already gave keeps that reading. Returns the number of sets added.
-    int AddLayout(const layer::ImageContainer& layout);
+    // earlier layout already gave keeps that reading. Returns the number of sets added; each remembers
+    // `path` as its layout.
+    int AddLayout(const layer::ImageContainer& layout, const base::WString& path = base::WString());
     // Opens the battle layouts through the file manager (disk or pack) and reads their sets; a layout
     // that cannot be opened is logged and skipped. Returns the number of layouts read.
     int Load();

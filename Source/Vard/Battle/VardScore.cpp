@@ -37,6 +37,7 @@ bool VardScore::PayGems(int amount) {
     if (gems < amount)
         return false;
     gems = Sum(gems, -static_cast<double>(amount));
+    gemsChanged = true;
     Refresh();
     return true;
 }
@@ -44,6 +45,7 @@ bool VardScore::PayGems(int amount) {
 void VardScore::AddGems(int amount) {
     gems = Sum(gems, amount);
     gemsThisLevel = Sum(gemsThisLevel, amount);
+    gemsChanged = true;
     Refresh();
 }
 

@@ -20,6 +20,7 @@ public:
     int gemsThisLevel = 0;
     int escaped = 0;
     int livesLost = 0;
+    bool gemsChanged = false;  // set when gems are paid or earned; whoever mirrors the purse clears it
 
     void Clear(BattleEvents* events);
     void AddCoins(int amount);

@@ -1,5 +1,6 @@
 #include "Vard/Battle/VardTowerMenu.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Vard/Battle/VardMap.h"
@@ -154,6 +155,31 @@ int VardTowerMenu::Hit(float x, float y) const {
             return e.key;
     }
     return -1;
+}
+
+void VardTowerMenu::StartOpening() {
+    openness = 0.0f;
+    open = false;
+    closing = false;
+}
+
+bool VardTowerMenu::StartClosing() {
+    if (closing)
+        return false;
+    closing = true;
+    open = false;
+    return true;
+}
+
+bool VardTowerMenu::Animate(float f) {
+    constexpr float kOpenTime = 0.2f, kCloseTime = 0.15f;
+    if (closing) {
+        openness -= f / kCloseTime;
+        return openness > 0.0f;
+    }
+    openness = std::min(1.0f, openness + f / kOpenTime);
+    open = openness >= 1.0f;
+    return true;
 }
 
 const VardTowerMenu::Entry* VardTowerMenu::Find(int key) const {

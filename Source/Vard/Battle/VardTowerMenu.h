@@ -27,6 +27,13 @@ public:
 
     // Key of the entry within 32 pixels of the point, or -1; only a fully open menu takes clicks.
     int Hit(float x, float y) const;
+    // On screen a menu grows open and shrinks shut. Starts the opening from nothing.
+    void StartOpening();
+    // Starts shrinking; false when it was already closing.
+    bool StartClosing();
+    bool Closing() const { return closing; }
+    // Advances the opening or closing by real time; false once a closing menu is shut.
+    bool Animate(float f);
     const Entry* Find(int key) const;
     void Layout();
 
@@ -36,6 +43,8 @@ public:
     float centerX = 0.0f, centerY = 0.0f;
     float arcStart = 90.0f, arcEnd = 270.0f;
     float radius = 80.0f;
-    bool open = true;
+    bool open = true;       // fully open: takes clicks
+    float openness = 1.0f;  // 0 shut .. 1 open
+    bool closing = false;
     std::vector<Entry> entries;
 };

@@ -9,6 +9,7 @@ class Render;
 namespace widget {
 class FrameManager;
 }
+class TMobShader;
 
 // What the screens need of the application that runs them. The game implements it; tests stand in with a
 // host of their own (a null renderer, or none at all: then nothing is loaded or drawn).
@@ -39,4 +40,6 @@ public:
     virtual bool WindowedDoesNotFit() const { return false; }
     // The frame manager the game's dialogs are shown on; null where there is none (nothing is shown).
     virtual widget::FrameManager* Frames() const { return nullptr; }
+    // The enemy shader; null: enemies are drawn in their own colours.
+    virtual TMobShader* MobShader() const { return nullptr; }
 };

@@ -1,12 +1,17 @@
 #include "Vard/Screens/HUD.h"
 
+#include <algorithm>
+
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Vard/Screens/GameHost.h"
+#include "Vard/Screens/ScreenEffect.h"
 #include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/VardSprite.h"
 
 HUD::HUD(ScreenFlow& flow) : mFlow(flow) {}
 
 HUD::~HUD() {
+    mSelected = nullptr;
     // Windows restore flow state as they go: they go while the flow is still whole.
     ClearStack();
 }
@@ -36,6 +41,8 @@ void HUD::ClearStack() {
 
 void HUD::Draw(render::Graphics& graphics) {
     const int state = mFlow.screenState;
+    if (mFlow.BattleShown())
+        DrawBattle(graphics);
     if (state == kStateEpisodeSelect || state == kStateLevelSelect || state == kStateShop ||
         state == kStateProfileList || state == kStateNewProfileName || state == kStateRenameProfile ||
         state == kStateModalMessage) {
@@ -53,6 +60,7 @@ void HUD::Draw(render::Graphics& graphics) {
 
 void HUD::Update(float t) {
     HUDWindow::Update(t);
+    UpdateBattle(t);
     // Windows may push or pop while they update: walk by index over what was there at the start.
     for (size_t i = 0; i < mStack.size(); ++i)
         mStack[i]->Update(t);
@@ -74,6 +82,8 @@ void HUD::MouseMove(int x, int y) {
     HUDWindow::MouseMove(x, y);
     if (HUDWindow* top = Top())
         top->MouseMove(x, y);
+    for (auto& button : mSpellButtons)
+        button->SetPulse(static_cast<float>(x), static_cast<float>(y));
 }
 
 void HUD::MouseUp(int x, int y) {
@@ -109,11 +119,37 @@ int HUD::HitIndex(int x, int y) {
     }
     if (!mStack.empty())
         return -1;
-    return HUDWindow::HitIndex(x, y);
+    const int own = HUDWindow::HitIndex(x, y);
+    if (own != -1)
+        return own;
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    for (const auto& button : mSpellButtons) {
+        if (button->Clickable(fx, fy))
+            return button->index;
+        if (button->Contains(fx, fy))
+            return -2;
+    }
+    return -1;
 }
 
 WString HUD::CommandAt(int x, int y) {
     if (HUDWindow* top = Top())
         return top->CommandAt(x, y);
+    // A spell button answers its slot's name, without the button sound (the selection plays its own).
+    for (const auto& button : mSpellButtons)
+        if (button->Clickable(static_cast<float>(x), static_cast<float>(y)))
+            return button->command;
     return HUDWindow::CommandAt(x, y);
+}
+
+bool HUD::FindCommandPoint(const std::vector<WString>& commands, float& x, float& y) {
+    if (HUDWindow::FindCommandPoint(commands, x, y))
+        return true;
+    for (const auto& button : mSpellButtons)
+        if (std::find(commands.begin(), commands.end(), button->command) != commands.end()) {
+            x = button->centreX;
+            y = button->centreY;
+            return true;
+        }
+    return false;
 }

@@ -3,12 +3,18 @@
 #include <memory>
 #include <vector>
 
+#include "Vard/Screens/HUDSpellButton.h"
 #include "Vard/Screens/HUDWindow.h"
 
+class ScreenEffect;
 class ScreenFlow;
+class VardAnimatedSprite;
+class VardMap;
 
 // The host of every screen window: a stack whose top window takes the input. Windows pushed while an event
 // is being handled join the stack at the end of the next update, so they never see that event.
+// In a battle it is also the battle's heads-up display ("vard/ui"): coins, gems, health and waves, the speed
+// and options buttons and one button per spell; clicks that none of them takes go to the battlefield.
 class HUD : public HUDWindow {
 public:
     explicit HUD(ScreenFlow& flow);
@@ -35,12 +41,53 @@ public:
     void KeyDown(int key) override;
     int HitIndex(int x, int y) override;
     WString CommandAt(int x, int y) override;
+    bool FindCommandPoint(const std::vector<WString>& commands, float& x, float& y) override;
 
-    // Set by the tutorial: while not 0 the shop takes no click.
-    int shopBlock = 0;
+    // --- the battle's part (HUDBattle.cpp) ---
+    static constexpr char16_t kLayout[] = u"vard/ui";
+    // Images, buttons, spell slots and text fields of "vard/ui" (once); the active-state buttons are hidden.
+    void LoadBattleLayout();
+    // Level set-up: the spell buttons of the spells the level offers, ids 0 to 4.
+    void SetUpSpellButtons();
+    void AddSpellButton(int spellId);
+    void ResetSpellCooldowns();
+    // Shows the buttons that match the battle speed (0, 1 or 2) and moves the glow to the active one.
+    void UpdateSpeedButtons(float speed);
+    // The four text fields from the battle and the wallet's gems.
+    void RefreshTexts(const VardMap& map, int gems);
+    // A click of the battle that no command took: spell selection and casting, then the battlefield's
+    // spots and towers unless `toField` is false (the mouse-down already acted on the battlefield).
+    void BattleClick(int x, int y, bool toField);
+    // The battlefield's spots and towers: opens, closes or swaps the tower menu (a field point).
+    void RouteMapClick(float x, float y);
+    void ClearSpellSelection();
+    HUDSpellButton* SelectedSpell() const { return mSelected; }
+    const std::vector<std::unique_ptr<HUDSpellButton>>& SpellButtons() const { return mSpellButtons; }
+    const VardFrameEntry* SpellSlot(size_t i) const {
+        return i < mSpellSlots.size() ? mSpellSlots[i].get() : nullptr;
+    }
+    // The window's own button of that name (the battle's speed and options buttons).
+    const VardButtonFrame* OwnButton(const WString& name) const;
+
+    int shopBlock = 0;  // the tutorial's "blockShop": the shop ignores clicks
+    int uiBlock = 0;    // the tutorial's "blockUI": 1 play only, 2 pause and options only, 3 wave calls only
+    int tutorialSpot = -1;  // set by the tutorial: only this spot opens a menu
 
 private:
+    void DrawBattle(render::Graphics& graphics);
+    void UpdateBattle(float t);
+    void CastSelected(float x, float y);
+    void Select(HUDSpellButton& button, int x, int y);
+
     ScreenFlow& mFlow;
+    std::vector<std::unique_ptr<VardFrameEntry>> mSpellSlots;
+    std::vector<std::unique_ptr<HUDSpellButton>> mSpellButtons;
+    HUDSpellButton* mSelected = nullptr;
+    std::unique_ptr<VardAnimatedSprite> mSpellCast;
+    std::unique_ptr<ScreenEffect> mActiveSpell;   // "active": at the selected spell
+    std::unique_ptr<ScreenEffect> mActiveButton;  // "active_btn": at the active speed button
+    bool mBattleLoaded = false;
+    float mShownSpeed = -1.0f;
     std::vector<std::unique_ptr<HUDWindow>> mStack;
     std::vector<std::unique_ptr<HUDWindow>> mPending;
 };

@@ -17,6 +17,19 @@ bool HUDOverWindow::LoadOverLayout(const WString& path) {
     render::Render* renderer = host ? host->Renderer() : nullptr;
     std::vector<WString> folders;
     layout->ListSubfolders(u"button", folders);
+    if (folders.empty()) {
+        // A PSD file lists no folders: its button folders come from its entries, in layer order.
+        std::vector<WString> entries;
+        layout->ListEntries(u"button", true, entries, false);
+        for (const WString& entry : entries) {
+            const size_t from = entry.find(u'/') + 1, to = entry.find(u'/', from);
+            if (from == 0 || to == WString::npos)
+                continue;
+            const WString folder = entry.substr(from, to - from);
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+                folders.push_back(folder);
+        }
+    }
     for (const WString& folder : folders) {
         auto button = std::make_unique<HUDButtonOver>();
         if (!button->Build(*layout, folder, renderer))

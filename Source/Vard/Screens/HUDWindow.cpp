@@ -10,10 +10,7 @@
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Shell/SoundSystem.h"
 
-namespace {
-
-// The part of a layer path after the last "/" or "\", up to its last ".".
-WString BaseName(const WString& path) {
+WString LayerBaseName(const WString& path) {
     const size_t slash = path.find_last_of(u"/\\");
     WString name = slash == WString::npos ? path : path.substr(slash + 1);
     const size_t dot = name.rfind(u'.');
@@ -21,8 +18,6 @@ WString BaseName(const WString& path) {
         name.resize(dot);
     return name;
 }
-
-}  // namespace
 
 FontHandle LoadScreenFont(const char16_t* name) {
     GameHost* host = GameHost::Current();
@@ -76,6 +71,26 @@ void DrawTextLeft(render::Graphics& graphics, render::BMFont* font, const WStrin
     graphics.SetFont(previous);
 }
 
+float FitScale(render::BMFont* font, const WString& text, float width, float height) {
+    if (!font || text.empty() || width <= 0 || height <= 0)
+        return 1.0f;
+    render::TextSettings settings;
+    settings.alignment = 2;
+    float scale = 1.0f;
+    // Wrapped within the width (wider in the text's own units as it shrinks) until its lines fit the height;
+    // a word wider than the field shrinks it too.
+    for (int i = 0; i < 24; ++i) {
+        settings.wrapWidth = width / scale;
+        float w = 0, h = 0;
+        if (render::MeasureText(*font, text, settings, 2, 2, w, h) != TW_OK)
+            return scale;
+        if (h * scale <= height && w * scale <= width)
+            return scale;
+        scale *= 0.93f;
+    }
+    return scale;
+}
+
 std::unique_ptr<layer::ImageContainer> OpenScreenLayout(const WString& path) {
     std::unique_ptr<layer::ImageContainer> layout = layer::OpenLayout(path);
     if (!layout)
@@ -110,6 +125,10 @@ bool HUDWindow::LoadLayout(const WString& path) {
 
 void HUDWindow::BuildFromLayout(layer::ImageContainer& layout) {
     BuildImagesAndTexts(layout, false);
+    BuildButtons(layout);
+}
+
+void HUDWindow::BuildButtons(layer::ImageContainer& layout) {
     GameHost* host = GameHost::Current();
     render::Render* renderer = host ? host->Renderer() : nullptr;
     std::vector<WString> names;
@@ -118,7 +137,7 @@ void HUDWindow::BuildFromLayout(layer::ImageContainer& layout) {
         auto button = std::make_unique<VardButtonFrame>();
         if (!button->Load(layout, name, renderer, true))
             continue;
-        button->name = BaseName(name);
+        button->name = LayerBaseName(name);
         buttons.push_back(std::move(button));
     }
 }
@@ -143,26 +162,33 @@ void HUDWindow::BuildImagesAndTexts(layer::ImageContainer& layout, bool textsByF
         auto text = std::make_unique<VardFrameEntry>();
         if (!text->Load(layout, name, renderer, false))
             continue;
-        text->name = textsByFullPath ? name : BaseName(name);
+        text->name = textsByFullPath ? name : LayerBaseName(name);
         const WString key = text->name;
         texts[key] = std::move(text);
     }
 }
 
 void HUDWindow::SetText(const WString& name, const WString& value) {
-    for (auto& [key, text] : textValues)
-        if (key == name) {
-            text = value;
+    for (TextValue& text : textValues)
+        if (text.name == name) {
+            if (text.value != value)
+                text = {name, value};
             return;
         }
-    textValues.emplace_back(name, value);
+    textValues.push_back({name, value});
 }
 
 const WString* HUDWindow::GetText(const WString& name) const {
-    for (const auto& [key, text] : textValues)
-        if (key == name)
-            return &text;
+    for (const TextValue& text : textValues)
+        if (text.name == name)
+            return &text.value;
     return nullptr;
+}
+
+void HUDWindow::SetFont(const char16_t* name) {
+    font = LoadScreenFont(name);
+    for (TextValue& text : textValues)
+        text.fit = 0;
 }
 
 void HUDWindow::SetImageVisible(const WString& name, bool visible) {
@@ -228,18 +254,21 @@ void HUDWindow::DrawButtons(render::Graphics& graphics) {
 void HUDWindow::DrawTexts(render::Graphics& graphics) {
     float vx = 0, vy = 0;
     ViewCentre(vx, vy);
-    for (const auto& [name, value] : textValues) {
-        const VardFrameEntry* frame = FindTextFrame(name);
+    for (TextValue& text : textValues) {
+        const VardFrameEntry* frame = FindTextFrame(text.name);
         if (!frame)
             continue;
-        const bool large = std::find(largeTexts.begin(), largeTexts.end(), name) != largeTexts.end();
+        const bool large = std::find(largeTexts.begin(), largeTexts.end(), text.name) != largeTexts.end();
         if (large && !largeFont)
             largeFont = LoadScreenFont(screen_fonts::kLarge);
+        render::BMFont* textFont = large ? largeFont.Get() : font.Get();
+        if (text.fit == 0)
+            text.fit = FitScale(textFont, text.value, frame->width, frame->height);
         graphics.SetColor(frame->colour[0], frame->colour[1], frame->colour[2], frame->colour[3]);
         const float cx = frame->CentreX() + static_cast<float>(originX);
         const float cy = frame->CentreY() + static_cast<float>(originY);
-        DrawTextCentred(graphics, large ? largeFont.Get() : font.Get(), value, vx + (cx - vx) * scale,
-                        vy + (cy - vy) * scale, frame->width, scale);
+        DrawTextCentred(graphics, textFont, text.value, vx + (cx - vx) * scale, vy + (cy - vy) * scale,
+                        frame->width / text.fit, scale * text.fit);
     }
     graphics.SetColor(1, 1, 1, 1);
 }

@@ -33,6 +33,10 @@ void DrawTextCentred(render::Graphics& graphics, render::BMFont* font, const WSt
 // The same with the block's left edge at x, centred vertically on cy, its lines left-aligned.
 void DrawTextLeft(render::Graphics& graphics, render::BMFont* font, const WString& text, float x, float cy,
                   float width, float scale = 1.0f);
+// The part of a layer path after the last "/" or "\", up to its last ".".
+WString LayerBaseName(const WString& path);
+// The scale (at most 1) at which a text wrapped within `width` fits `height` too.
+float FitScale(render::BMFont* font, const WString& text, float width, float height);
 // Opens a layout of the data root; null with a log line when it is missing.
 std::unique_ptr<layer::ImageContainer> OpenScreenLayout(const WString& path);
 // One entry of a layout with its picture (when the host draws); null with a log line when the layout
@@ -76,6 +80,8 @@ public:
     // The same from a layout that is already open (windows that take more entries from it).
     void BuildFromLayout(layer::ImageContainer& layout);
     void SetText(const WString& name, const WString& value);
+    // The window's default font.
+    void SetFont(const char16_t* name);
     const WString* GetText(const WString& name) const;
     void SetImageVisible(const WString& name, bool visible);
     VardButtonFrame* FindButton(const WString& name);
@@ -93,6 +99,8 @@ protected:
     // Root-level entries become images (sorted by layer order); entries directly inside "text" become text
     // fields, keyed by their base name or, with `textsByFullPath`, by the whole path.
     void BuildImagesAndTexts(layer::ImageContainer& layout, bool textsByFullPath);
+    // Every layer under "button", at any depth, named by its base name.
+    void BuildButtons(layer::ImageContainer& layout);
     void DrawImages(render::Graphics& graphics);
     void DrawButtons(render::Graphics& graphics);
     void DrawTexts(render::Graphics& graphics);
@@ -104,7 +112,12 @@ protected:
     std::vector<std::unique_ptr<VardButtonFrame>> buttons;
     std::map<WString, std::unique_ptr<VardFrameEntry>> texts;
     std::vector<std::unique_ptr<VardFrameEntry>> images;
-    std::vector<std::pair<WString, WString>> textValues;
+    struct TextValue {
+        WString name;
+        WString value;
+        float fit = 0;  // the scale that fits the value into its field; 0 until measured
+    };
+    std::vector<TextValue> textValues;
     FontHandle font;
     FontHandle largeFont;  // for the texts named in largeTexts
     std::vector<WString> largeTexts{u"caption", u"levelResult"};

@@ -11,18 +11,31 @@ WString Localised(const char* key) {
     return LocalStrings::Instance().GetString(key);
 }
 
-void BattleCommand(ScreenFlow& flow, const WString& command) {
+void BattleCommand(ScreenFlow& flow, const WString& command, int x, int y) {
+    HUD& hud = flow.Hud();
     if (command == u"ok") {
-        flow.Hud().PopWindow();
+        hud.PopWindow();
     } else if (command == u"options_btn") {
         flow.OpenIngameMenu();
+    } else if (command == u"pause_btn_ac" || command == u"play_btn_ac" || command == u"speed_btn_ac" ||
+               command == u"options_btn_ac") {
+        // The active state's button does nothing.
     } else if (command == u"pause_btn") {
         flow.speed = 0.0f;
+        hud.UpdateSpeedButtons(flow.speed);
     } else if (command == u"play_btn") {
-        flow.speed = 1.0f;
-        flow.TutorialEvent(u"game_play");
+        if (hud.uiBlock == 0 || hud.uiBlock == 1) {
+            flow.speed = 1.0f;
+            hud.UpdateSpeedButtons(flow.speed);
+            flow.TutorialEvent(u"game_play");
+        }
     } else if (command == u"speed_btn") {
-        flow.speed = 2.0f;
+        if (hud.uiBlock == 0) {
+            flow.speed = 2.0f;
+            hud.UpdateSpeedButtons(flow.speed);
+        }
+    } else {
+        flow.BattleClick(x, y);
     }
 }
 
@@ -77,7 +90,7 @@ void ScreenFlow::HandleCommand(const WString& command, int x, int y) {
     HUD& hud = *mHud;
     switch (screenState) {
         case kStateBattle:
-            BattleCommand(*this, command);
+            BattleCommand(*this, command, x, y);
             break;
         case kStateLevelWon:
         case kStateLevelLost:
@@ -97,6 +110,7 @@ void ScreenFlow::HandleCommand(const WString& command, int x, int y) {
                 TutorialEvent(u"game_resumed");
                 hud.PopWindow();
                 screenState = kStateBattle;
+                TW_LOG(u"the battle is back on screen, paused\n");
             } else if (command == u"restart" || command == u"mmenu" || command == u"levels") {
                 ShowMessageBox("progress_confirm_text", command);
             } else if (command == u"options") {
@@ -180,6 +194,7 @@ void ScreenFlow::HandleCommand(const WString& command, int x, int y) {
         case kStateUnlockMessage:
             if (command == u"ok") {
                 hud.PopWindow();
+                TW_LOG(u"the unlock message is closed\n");
                 screenState = kStateBattle;
                 ShowLevelName();
                 speed = 1.0f;

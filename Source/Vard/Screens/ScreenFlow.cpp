@@ -6,6 +6,7 @@
 #include "Tarnwell/Core/Input/Keys.h"
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Vard/Battle/BattleSetup.h"
+#include "Vard/Screens/BattleView.h"
 #include "Vard/Screens/GameDialogs.h"
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/GameWindow.h"
@@ -57,11 +58,15 @@ ScreenFlow::ScreenFlow(GameHost& host, GameWindow* window)
     mProfile.Bind();
     mProfile.RefreshNames();
     tab = StoredMode();
+    PrepareBattle();
 }
 
 ScreenFlow::~ScreenFlow() {
     // Stacked windows may restore the state as they go.
     mHud->ClearStack();
+    // What the battle drops as it goes tells nobody.
+    if (mBattle)
+        mBattle->Map().events = nullptr;
 }
 
 VardMap& ScreenFlow::Battle() {
@@ -86,10 +91,13 @@ void ScreenFlow::OnMouseDown(int x, int y) {
         mHud->PopWindow();
         OpenMainMenu();
     }
+    if (screenState == kStateBattle)
+        BattleMouseDown(x, y);
     mHud->MouseDown(x, y);
 }
 
 void ScreenFlow::OnMouseMove(int x, int y) {
+    BattleMouseMove(x, y);
     mHud->MouseMove(x, y);
 }
 
@@ -107,6 +115,8 @@ void ScreenFlow::OnWheel(int delta) {
 
 void ScreenFlow::KeyDown(int key) {
     mHud->KeyDown(key);
+    if (BattleKeyDown(key))
+        return;
     if (key == input::kKeyEscape) {
         if (screenState == kStateSplash) {
             OnMouseDown(0, 0);
@@ -128,6 +138,8 @@ void ScreenFlow::Character(int code) {
 
 bool ScreenFlow::PressButton(const std::vector<WString>& commands) {
     HUDWindow* target = mWindow && mWindow->ModalDialog() ? mWindow->ModalDialog() : mHud->Top();
+    if (!target && screenState == kStateBattle)
+        target = mHud.get();  // the battle's own buttons
     if (!target)
         return false;
     float x = 0, y = 0;
@@ -145,6 +157,7 @@ bool ScreenFlow::PressButton(const std::vector<WString>& commands) {
 }
 
 void ScreenFlow::Update(float dt) {
+    UpdateBattle(dt);
     mHud->Update(dt);
 }
 
@@ -205,7 +218,9 @@ void ScreenFlow::OpenModalMessage(const WString& caption, const WString& message
 
 void ScreenFlow::OpenIngameMenu() {
     speed = 0.0f;
+    mHud->UpdateSpeedButtons(speed);
     screenState = kStateIngameMenu;
+    TW_LOG(u"the in-game menu is on screen\n");
     TutorialEvent(u"game_paused");
     mHud->PushWindow(std::make_unique<HUDIngameMenu>(*this));
 }
@@ -258,15 +273,19 @@ void ScreenFlow::LoadLevel() {
 void ScreenFlow::RestartLevel() {
     screenState = kStateLoading;
     speed = 0.0f;
+    mHud->ClearSpellSelection();
+    mHud->ResetSpellCooldowns();
     mHud->ClearStack();
     mHost.DrawLoadingScreen();
     VardMap& map = Battle();
     map.events = this;
-    map.mode = tab == 3 ? 3 : StoredMode();
+    map.mode = tab == 3 ? 3 : (modeOverride >= 0 ? modeOverride : StoredMode());
     map.episode = episodeIndex;
     map.levelIndex = levelIndex;
     // The bought level of an upgrade is the index of its step (-1: none bought).
     mBattle->SetBoughtStep([this](int id) { return mProfile.UpgradeLevel(id); });
+    mPendingResult = 0;
+    mBattleShown = true;
     speed = 1.0f;
     screenState = kStateBattle;
     // The level start plays the episode's music, tells the tutorial and then shows the level's name or
@@ -276,6 +295,8 @@ void ScreenFlow::RestartLevel() {
         TW_LOG_ERROR(u"The level '%s' could not be started\n", levelPath);
     else
         TW_LOG(u"The level '%s' started\n", levelPath);
+    mHud->UpdateSpeedButtons(speed);
+    RefreshHud();
 }
 
 void ScreenFlow::NextLevel() {
@@ -321,6 +342,12 @@ void ScreenFlow::PlayMusic(const WString& track) {
 
 void ScreenFlow::LevelStarting(int episode, int level, int mode) {
     (void)episode, (void)level, (void)mode;
+    // The level is loaded: the battle's purse holds the wallet's gems, the HUD offers the level's spells
+    // and the battlefield's pictures are made.
+    VardMap& map = Battle();
+    map.score.gems = walletGems;
+    mHud->SetUpSpellButtons();
+    View().LevelLoaded(map);
     TutorialEvent(u"level_started");
 }
 

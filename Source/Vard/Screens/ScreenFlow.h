@@ -11,10 +11,13 @@
 #include "Vard/Shell/ProfileData.h"
 
 class BattleSetup;
+class BattleView;
+class VardGameTables;
 class GameHost;
 class GameWindow;
 class VardGameTables;
 class VardMap;
+class VardResources;
 
 using base::WString;
 
@@ -106,6 +109,31 @@ public:
     void ShowLevelName() override;
     void ShowUnlockMessage(const std::vector<int>& ids) override;
 
+    // --- the battle on screen (ScreenFlowBattle.cpp) ---
+    BattleView& View();
+    // A level's battlefield is on screen: from its start until a menu screen replaces it.
+    bool BattleShown() const { return mBattleShown; }
+    // Starts a level without the menus (episode and level from 0; mode 0 to 3, or -1 for the profile's).
+    void StartLevelDirect(int episode, int level, int mode);
+    const VardGameTables& Tables();
+    // Gems earned outside the battle's purse (the level result): the wallet and the profile take them.
+    void AddWalletGems(int gems);
+    // A click of the battle that no HUD command took (spells, then the battlefield).
+    void BattleClick(int x, int y);
+    // The result builders: the battle ended in victory or defeat.
+    void BuildVictory();
+    void BuildDefeat();
+    int PlayEffect(const WString& name, float x, float y, const EffectParams& params) override;
+    void MoveEffect(int handle, float x, float y) override;
+    void StretchEffect(int handle, float x0, float y0, float x1, float y1) override;
+    void StopEffect(int handle) override;
+    void ShowPicture(const WString& name, float x, float y, int followSerial) override;
+    void PlayAnimation(const WString& spriteSet, float x, float y, float fps, float alpha) override;
+    void FloatingText(int kind, const WString& text, float x, float y) override;
+    void UpgradeInfo(const WString& key, int percent) override;
+    void RefreshHud() override;
+    void LevelEnded(bool won) override;
+
     HUD& Hud() { return *mHud; }
     GameHost& Host() { return mHost; }
     GameWindow* Window() { return mWindow; }
@@ -141,11 +169,27 @@ public:
     WString pendingProfileName;
     WString levelPath;
     WString shopReturnTarget;
+    int modeOverride = -1;  // a level started directly in another difficulty than the profile's
 
 private:
+    // The battle's share of a frame, of the mouse and of the keys (ScreenFlowBattle.cpp).
+    void UpdateBattle(float dt);
+    void BattleMouseDown(int x, int y);
+    void BattleMouseMove(int x, int y);
+    bool BattleKeyDown(int key);
+    // The sprite sets and the battle's pictures, made with the battle.
+    void PrepareBattle();
+
     GameHost& mHost;
     GameWindow* mWindow;
     ProfileData mProfile;
     std::unique_ptr<HUD> mHud;
     std::unique_ptr<BattleSetup> mBattle;
+    std::unique_ptr<VardResources> mSpriteSets;
+    std::unique_ptr<BattleView> mView;
+    bool mBattleShown = false;
+    int mPendingResult = 0;        // 1 won, 2 lost: the result window opens after the frame step
+    bool mDownTaken = false;       // the battlefield took the mouse-down (a menu entry, a wave call)
+    float mMenuX = 0, mMenuY = 0;  // where the last menu was: upgrade notes show there
+    int mUpgradeNotes = 0;
 };

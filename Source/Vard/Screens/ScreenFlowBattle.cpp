@@ -1,0 +1,280 @@
+// The screen flow's battle part: the battle stepped and drawn while a level is on screen, its events turned
+// into pictures, HUD texts and the result window, and the battle's mouse and keys.
+#include <algorithm>
+
+#include "Tarnwell/Core/Base/Log.h"
+#include "Tarnwell/Core/Input/Keys.h"
+#include "Vard/Battle/BattleSetup.h"
+#include "Vard/Screens/BattleView.h"
+#include "Vard/Screens/GameWindow.h"
+#include "Vard/Screens/HUDLevelResultWindow.h"
+#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Shell/LocalStrings.h"
+#include "Vard/Shell/SoundSystem.h"
+
+namespace {
+
+WString Localised(const std::string& key) {
+    return LocalStrings::Instance().GetString(key);
+}
+
+WString Number(int n) {
+    return base::FromUtf8(std::to_string(n));
+}
+
+}  // namespace
+
+BattleView& ScreenFlow::View() {
+    if (!mView)
+        mView = std::make_unique<BattleView>();
+    return *mView;
+}
+
+const VardGameTables& ScreenFlow::Tables() {
+    Battle();
+    return mBattle->Tables();
+}
+
+void ScreenFlow::PrepareBattle() {
+    VardMap& map = mBattle->Map();
+    map.events = this;
+    if (!mSpriteSets) {
+        mSpriteSets = std::make_unique<VardResources>();
+        mSpriteSets->Load();
+    }
+    map.resources = mSpriteSets.get();
+    mHud->LoadBattleLayout();
+    View().Load(*mSpriteSets);
+}
+
+void ScreenFlow::StartLevelDirect(int episode, int level, int mode) {
+    mHud->ClearStack();
+    if (mWindow)
+        mWindow->SetModalDialog(nullptr);
+    episodeIndex = episode;
+    levelIndex = level;
+    tab = mode == 3 ? 3 : mProfile.Mode();
+    modeOverride = mode >= 0 && mode < 3 ? mode : -1;
+    TW_LOG(u"level %d-%d started directly\n", episode + 1, level + 1);
+    LoadLevel();
+}
+
+void ScreenFlow::AddWalletGems(int gems) {
+    walletGems += gems;
+    mProfile.SetGems(walletGems);
+    if (mBattle)
+        mBattle->Map().score.gems = walletGems;
+    RefreshHud();
+}
+
+// ---- the frame ------------------------------------------------------------------------------------------
+
+void ScreenFlow::UpdateBattle(float dt) {
+    // A menu screen took the battlefield's place: it stays away until the next level starts.
+    if (screenState == kStateMainMenu || screenState == kStateEpisodeSelect ||
+        screenState == kStateLevelSelect || screenState == kStateSplash)
+        mBattleShown = false;
+    if (!mBattle || !mBattleShown)
+        return;
+    VardMap& map = mBattle->Map();
+    if (screenState != kStateBattle) {
+        map.CloseMenu();
+        return;
+    }
+    map.SetGameSpeed(static_cast<int>(speed));
+    map.FrameStep(dt);
+    View().Update(map, dt, dt * speed);
+    const int result = mPendingResult;
+    mPendingResult = 0;
+    if (result == 1)
+        BuildVictory();
+    else if (result == 2)
+        BuildDefeat();
+}
+
+// ---- what the battle tells ------------------------------------------------------------------------------
+
+int ScreenFlow::PlayEffect(const WString& name, float x, float y, const EffectParams& params) {
+    return View().PlayEffect(name, x, y, params);
+}
+
+void ScreenFlow::MoveEffect(int handle, float x, float y) {
+    View().MoveEffect(handle, x, y);
+}
+
+void ScreenFlow::StretchEffect(int handle, float x0, float y0, float x1, float y1) {
+    View().StretchEffect(handle, x0, y0, x1, y1);
+}
+
+void ScreenFlow::StopEffect(int handle) {
+    if (mView)
+        mView->StopEffect(handle);
+}
+
+void ScreenFlow::ShowPicture(const WString& name, float x, float y, int followSerial) {
+    View().ShowPicture(name, x, y, followSerial);
+}
+
+void ScreenFlow::PlayAnimation(const WString& spriteSet, float x, float y, float fps, float alpha) {
+    View().PlayAnimation(spriteSet, x, y, fps, alpha);
+}
+
+void ScreenFlow::FloatingText(int kind, const WString& text, float x, float y) {
+    View().FloatingText(kind, text, x, y);
+}
+
+void ScreenFlow::UpgradeInfo(const WString& key, int percent) {
+    // "Range +%d%%": the change under the menu that bought it, one line below the other.
+    WString text = LocalStrings::Instance().GetString(base::ToUtf8(key));
+    const size_t at = text.find(u"%d");
+    if (at != WString::npos)
+        text.replace(at, 2, Number(percent));
+    for (size_t p = text.find(u"%%"); p != WString::npos; p = text.find(u"%%", p + 1))
+        text.erase(p, 1);
+    View().FloatingText(5, text, mMenuX, mMenuY + 24.0f * static_cast<float>(mUpgradeNotes++));
+}
+
+void ScreenFlow::RefreshHud() {
+    if (!mBattle)
+        return;
+    VardMap& map = mBattle->Map();
+    // The battle's gem purse is the wallet: what it pays or earns goes to the profile at once.
+    if (map.score.gemsChanged) {
+        map.score.gemsChanged = false;
+        walletGems = map.score.gems;
+        mProfile.SetGems(walletGems);
+    }
+    mHud->RefreshTexts(map, walletGems);
+}
+
+void ScreenFlow::LevelEnded(bool won) {
+    mPendingResult = won ? 1 : 2;
+}
+
+// ---- results --------------------------------------------------------------------------------------------
+
+namespace {
+
+HUDLevelResultWindow::Outcome OutcomeOf(const VardMap& map, bool won) {
+    HUDLevelResultWindow::Outcome o;
+    o.won = won;
+    o.health = map.lives;
+    o.maxHealth = map.startLives;
+    o.killScore = map.score.killScore;
+    o.comboTotal = map.score.comboTotal;
+    o.gemsThisLevel = map.score.gemsThisLevel;
+    o.mode = map.mode;
+    o.episode = map.episode;
+    o.level = map.levelIndex;
+    return o;
+}
+
+void SetDifficultyAndScoreLines(HUDLevelResultWindow& window, int mode) {
+    static const char* const kDifficulty[] = {"diff_easy", "diff_normal", "diff_hard"};
+    window.SetText(u"gameName", Localised(mode >= 0 && mode <= 2 ? kDifficulty[mode] : ""));
+    window.SetText(u"killScore", Localised("game_kill_score") + u"0");
+    window.SetText(u"goldBonus", Localised("game_combo_bonus") + u"0");
+    window.SetText(u"lifeBonus", Localised("game_life_bonus") + u"0");
+    window.SetText(u"totalScore", Localised("game_total_score") + u"0");
+}
+
+}  // namespace
+
+void ScreenFlow::BuildVictory() {
+    VardMap& map = Battle();
+    speed = 0.0f;
+    mHud->UpdateSpeedButtons(speed);
+    afterShopAction = 2;
+    screenState = kStateLevelWon;
+    SoundTags::Instance().PlayMusicTrack(WString());
+    SoundTags::Instance().PlayTag(u"winSound");
+    auto window = std::make_unique<HUDLevelResultWindow>(*this, OutcomeOf(map, true));
+    for (const char16_t* hidden : {u"back_lose", u"diffictly_lose", u"defeat_label", u"victory_label"})
+        window->SetImageVisible(hidden, false);
+    window->SetText(u"levelResult", Localised("game_win"));
+    window->SetFont(screen_fonts::kWindow);
+    const std::string page = (tab == 3 ? "episodeHardcore" : "episode") + std::to_string(map.episode);
+    window->SetText(u"levelName",
+                    Localised(page) + u" " + Number(map.episode + 1) + u" - " + Number(map.levelIndex + 1));
+    SetDifficultyAndScoreLines(*window, map.mode);
+    TW_LOG(u"level %d-%d won with %d stars\n", map.episode + 1, map.levelIndex + 1, window->stars);
+    mHud->PushWindow(std::move(window));
+}
+
+void ScreenFlow::BuildDefeat() {
+    VardMap& map = Battle();
+    speed = 0.0f;
+    mHud->UpdateSpeedButtons(speed);
+    afterShopAction = 1;
+    screenState = kStateLevelLost;
+    SoundTags::Instance().PlayMusicTrack(WString());
+    SoundTags::Instance().PlayTag(u"loseSound");
+    auto window = std::make_unique<HUDLevelResultWindow>(*this, OutcomeOf(map, false));
+    window->SetFont(u"vard/data/fonts/main_42_2");
+    for (const char16_t* hidden : {u"back_win", u"diffictly", u"victory_label"})
+        window->SetImageVisible(hidden, false);
+    window->SetImageVisible(u"diffictly_lose", true);
+    window->SetImageVisible(u"defeat_label", false);
+    window->SetImageVisible(u"victory_label", false);
+    window->SetText(u"levelResult", Localised("game_lose"));
+    for (const char16_t* star : {u"star0", u"star1", u"star2"})
+        window->SetImageVisible(star, false);
+    SetDifficultyAndScoreLines(*window, map.mode);
+    window->SetText(u"gems", Localised("gems") + u": " + Number(map.score.gemsThisLevel));
+    TW_LOG(u"level %d-%d lost\n", map.episode + 1, map.levelIndex + 1);
+    mHud->PushWindow(std::move(window));
+}
+
+// ---- mouse and keys -------------------------------------------------------------------------------------
+
+void ScreenFlow::BattleMouseDown(int x, int y) {
+    mDownTaken = false;
+    if (!mBattle || !mBattleShown)
+        return;
+    VardMap& map = mBattle->Map();
+    if (map.menu) {
+        mMenuX = map.menu->centerX;
+        mMenuY = map.menu->centerY - 60.0f;
+        mUpgradeNotes = 0;
+    }
+    const int block = mHud->uiBlock;
+    std::vector<const VardTower*> before;
+    for (const auto& t : map.towers)
+        before.push_back(t.get());
+    const int coins = map.score.coins;
+    mDownTaken = map.PointerDown(static_cast<float>(x), static_cast<float>(y), block == 0 || block == 3);
+    for (const auto& t : map.towers)
+        if (std::find(before.begin(), before.end(), t.get()) == before.end())
+            TW_LOG(u"tower %d built on spot %d for %d coins: %d left\n", t->base->id, t->spotIndex,
+                   coins - map.score.coins, map.score.coins);
+}
+
+void ScreenFlow::BattleMouseMove(int x, int y) {
+    if (!mBattle || !mBattleShown || screenState != kStateBattle)
+        return;
+    VardMap& map = mBattle->Map();
+    float fx, fy;
+    map.ToField(static_cast<float>(x), static_cast<float>(y), fx, fy);
+    View().HoverMenu(map, fx, fy);
+}
+
+void ScreenFlow::BattleClick(int x, int y) {
+    if (!mBattle || !mBattleShown)
+        return;
+    mHud->BattleClick(x, y, !mDownTaken);
+    mDownTaken = false;
+}
+
+bool ScreenFlow::BattleKeyDown(int key) {
+    if (screenState != kStateBattle || !mBattleShown || (mWindow && mWindow->ModalDialog()) || mHud->Top())
+        return false;
+    if (key == input::kKeySpace)
+        return PressButton({speed == 0.0f ? u"play_btn" : u"pause_btn"});
+    if (key == 'f')
+        return PressButton({speed == 2.0f ? u"play_btn" : u"speed_btn"});
+    if (key >= '1' && key <= '5') {
+        const VardFrameEntry* slot = mHud->SpellSlot(static_cast<size_t>(key - '1'));
+        return slot && PressButton({slot->name});
+    }
+    return false;
+}

@@ -1,0 +1,155 @@
+#!/bin/bash
+# A level played with real X input: "ostvarren --level 1-1" skips the menus; a click on a build spot opens its
+# menu, a click on the menu's first entry builds that tower (the coins on screen change and drop by its price
+# in the game's own account, and the tower stands on the spot), pause and play work, Esc opens the in-game
+# menu and its resume button goes back to the battle. Places come from the layouts (ostvarren-tool layout
+# list), the level file and the menu's own account in the log. Screenshots stay in the scratch folder.
+# $1: folder of the executables, $2: scratch folder.
+set -u
+bin="$1"
+scratch="$2"
+source "$(dirname "$0")/lib/own_screen.sh"
+# Mesa's driver leaks from modules the leak checker cannot name (see window_start.sh).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+rm -rf "$scratch"
+mkdir -p "$scratch/xdg/Harlix/Ostvarren"
+tool="$bin/ostvarren-tool"
+out="$scratch/out.txt"
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+for program in xdotool import convert; do
+    command -v "$program" >/dev/null || { echo "$program is missing: skipped"; exit 0; }
+done
+
+cat >"$scratch/xdg/Harlix/Ostvarren/profiles.xml" <<'XML'
+<Profiles currentProfile="tester"><Profile name="tester" version="4"><fs v="false"/><mode v="1"/></Profile></Profiles>
+XML
+
+entry_centre() {  # layout entry -> x y in layout pixels
+    "$tool" layout list "$1" --data "$bin" |
+        awk -F'\t' -v n="$2" '$1 == n { split($2, r, " "); printf "%d %d\n", r[1] + r[3] / 2, r[2] + r[4] / 2; f = 1 }
+                              END { exit f ? 0 : 1 }'
+}
+entry_rect() {  # layout entry -> x y w h
+    "$tool" layout list "$1" --data "$bin" | awk -F'\t' -v n="$2" '$1 == n { print $2; f = 1 } END { exit f ? 0 : 1 }'
+}
+# The battlefield and the HUD are 1024 x 768, centred in the window at the largest scale that fits.
+to_screen() {  # x y in layout pixels -> screen pixels
+    awk -v x="$1" -v y="$2" -v X="$WX" -v Y="$WY" -v W="$WW" -v H="$WH" 'BEGIN {
+        s = W / 1024; if (H / 768 < s) s = H / 768
+        printf "%d %d\n", X + (W - 1024 * s) / 2 + x * s, Y + (H - 768 * s) / 2 + y * s }'
+}
+click_at() {  # x y in layout pixels
+    local sx sy
+    read -r sx sy < <(to_screen "$1" "$2")
+    xdotool mousemove "$sx" "$sy"
+    sleep 0.2
+    xdotool click 1
+    sleep 0.4
+}
+shot() {
+    import -window root "$scratch/$1.png" 2>/dev/null
+}
+# How many pixels of a rectangle (layout pixels) differ between two screenshots, in per cent.
+changed() {  # shot1 shot2 x y w h
+    local sx sy ex ey
+    read -r sx sy < <(to_screen "$3" "$4")
+    read -r ex ey < <(to_screen $(($3 + $5)) $(($4 + $6)))
+    local geometry="$((ex - sx))x$((ey - sy))+$sx+$sy"
+    convert "$scratch/$1.png" -crop "$geometry" +repage "$scratch/a.png"
+    convert "$scratch/$2.png" -crop "$geometry" +repage "$scratch/b.png"
+    convert "$scratch/a.png" "$scratch/b.png" -compose difference -composite -colorspace Gray \
+        -threshold 12% -format '%[fx:mean*100]' info:
+}
+wait_log() {  # pattern [seconds] [count]
+    local i
+    for i in $(seq 1 $((${2:-10} * 10))); do
+        [ "$(grep -c -- "$1" "$out")" -ge "${3:-1}" ] && return 0
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+XDG_DATA_HOME="$scratch/xdg" "$bin/ostvarren" --level 1-1 >"$out" 2>&1 &
+pid=$!
+wait_log "level 1-1 started directly" 60 || { fail "the level did not start"; cat "$out"; kill "$pid"; exit 1; }
+wid=""
+for i in $(seq 1 100); do
+    wid=$(xdotool search --name '^Ostvarren$' 2>/dev/null | head -n 1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+done
+[ -n "$wid" ] || { fail "no game window"; kill "$pid"; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
+sleep 1
+# The first level announces what it opens, one item per press: Enter confirms each as its button would.
+for i in $(seq 1 8); do
+    grep -q "the unlock message is closed" "$out" && break
+    xdotool key --window "$wid" Return
+    sleep 0.5
+done
+sleep 3.5  # the level's name fades away
+shot 01-start
+
+# The first spot of the level file: its menu opens there and says where its entries are.
+read -r spot_x spot_y < <(grep -o '<spot x="[0-9.]*" y="[0-9.]*"' "$bin/vard/levels_normal/level_01_01.xml" |
+    head -n 1 | sed 's/[^0-9. ]//g')
+[ -n "${spot_y:-}" ] || { fail "no spot in the level file"; kill "$pid"; exit 1; }
+click_at "$spot_x" "$spot_y"
+wait_log "tower menu of spot 0:" 5 || fail "no menu opened on the first spot"
+sleep 0.5
+shot 02-menu
+read -r key entry_x entry_y < <(grep "tower menu of spot 0:" "$out" | tail -n 1 |
+    sed 's/.*spot 0: *//' | awk '{ split($1, a, "[@,]"); print a[1], a[2], a[3] }')
+[ -n "${entry_y:-}" ] || fail "the menu named no entries"
+click_at "$entry_x" "$entry_y"
+wait_log "tower $key built on spot 0" 5 || fail "no tower was built by the menu's first entry"
+line=$(grep "tower $key built on spot 0" "$out" | tail -n 1)
+price=$(echo "$line" | sed 's/.* for \([0-9]*\) coins.*/\1/')
+left=$(echo "$line" | sed 's/.*: \([0-9]*\) left.*/\1/')
+[ "${price:-0}" -gt 0 ] || fail "the tower cost nothing: $line"
+sleep 1.5  # the coins on screen count down
+shot 03-built
+read -r cx cy cw ch < <(entry_rect vard/ui text/coins)
+coins_change=$(changed 01-start 03-built "$cx" "$cy" "$cw" "$ch")
+more_than "$coins_change" 1 || fail "the coins on screen did not change ($coins_change% of their pixels)"
+tower_change=$(changed 01-start 03-built $((${spot_x%.*} - 40)) $((${spot_y%.*} - 100)) 80 110)
+more_than "$tower_change" 10 || fail "no tower stands on the spot ($tower_change% of its pixels changed)"
+echo "built $key for $price coins, $left left; coins text changed by $coins_change%, spot by $tower_change%"
+
+# Pause, then play.
+read -r px py < <(entry_centre vard/ui button/pause_btn)
+click_at "$px" "$py"
+wait_log "battle speed 0" 5 || fail "the pause button did not pause"
+read -r px py < <(entry_centre vard/ui button/play_btn)
+click_at "$px" "$py"
+wait_log "battle speed 1" 5 2 || fail "the play button did not play"
+
+# Esc opens the in-game menu; its resume button goes back to the battle.
+xdotool key --window "$wid" Escape
+wait_log "the in-game menu is on screen" 5 || fail "Esc did not open the in-game menu"
+sleep 0.5
+shot 04-menu
+read -r rx ry < <(entry_centre vard/data/ingame button/b1_resume/pos)
+click_at "$rx" "$ry"
+wait_log "the battle is back on screen" 5 || fail "resume did not go back to the battle"
+sleep 0.5
+shot 05-resumed
+
+kill -TERM "$pid"
+wait "$pid"
+code=$?
+[ "$code" = 0 ] || fail "exit code $code"
+if [ "$failures" != 0 ]; then
+    echo "log:"
+    grep -v "^$" "$out" | tail -n 40
+fi
+[ "$failures" = 0 ] && echo "ok (screenshots in $scratch)"
+exit $((failures != 0))
