@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds it twice (release, and with address and undefined-behaviour
 # sanitizers) and runs every test of both builds. Tests that open a window run under a virtual X server.
+# --ci: the sanitizer run leaves out the tests labelled "long" (a whole level played by the bot), which the
+# release run still takes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -8,9 +10,13 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy
 
+ci=0
+[ "${1:-}" = "--ci" ] && ci=1
+
 run_ctest() {
     local preset=$1
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" -j "$jobs" --timeout 900
+    shift
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" -j "$jobs" --timeout 900 "$@"
 }
 
 cmake --preset release >/dev/null
@@ -22,4 +28,4 @@ export ASAN_OPTIONS=abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/Tests/lsan.s
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-run_ctest asan
+if [ "$ci" = 1 ]; then run_ctest asan -LE long; else run_ctest asan; fi

@@ -3,6 +3,7 @@
 # events, the result window shows 1 to 3 stars, and profiles.xml holds the level's record afterwards. The last
 # screenshot stays in the scratch folder.
 # $1: folder of the executables, $2: scratch folder.
+# Labels: long
 set -u
 bin="$1"
 scratch="$2"
