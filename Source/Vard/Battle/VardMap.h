@@ -139,6 +139,9 @@ public:
     float viewOffsetX = 0.0f, viewOffsetY = 0.0f;
     bool restartRequested = false;
     int endState = 0;
+    // While not -1, only the build spot with this index opens a build or buy menu (the tutorial's marked
+    // spot); towers open theirs as always.
+    int tutorialSpot = -1;
     VardEnemy* selected = nullptr;
     std::optional<VardTowerMenu> menu;
     int nextSerial = 1;

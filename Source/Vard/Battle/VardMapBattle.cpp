@@ -7,6 +7,7 @@
 #include "Tarnwell/Core/Base/Random.h"
 #include "Vard/Battle/VardMap.h"
 #include "Vard/Data/SheetTokenizer.h"
+#include "Vard/Data/TutorialScript.h"
 
 VardMap::VardMap() = default;
 
@@ -645,11 +646,18 @@ void VardMap::OpenMenuAt(float x, float y) {
         const int t = TowerOnSpot(static_cast<int>(i));
         if (t >= 0) {
             menu = VardTowerMenu::ForTower(*this, *towers[t]);
-        } else if (!spot.IsOpen()) {
-            menu = VardTowerMenu::BuySpot(*this, static_cast<int>(i));
-        } else {
-            menu = VardTowerMenu::Build(*this, static_cast<int>(i));
+            Tutorial("tower_select");
+            if (spot.x == tutorial_events::kMarkedSpotX && spot.y == tutorial_events::kMarkedSpotY)
+                Tutorial("tower_select_3");
+            return;
         }
+        if (tutorialSpot != -1 && spot.name != u"#" + base::FromAscii(std::to_string(tutorialSpot)))
+            return;
+        if (!spot.IsOpen())
+            menu = VardTowerMenu::BuySpot(*this, static_cast<int>(i));
+        else
+            menu = VardTowerMenu::Build(*this, static_cast<int>(i));
+        Tutorial("tower_select");
         return;
     }
 }
