@@ -36,6 +36,12 @@ public:
     int HitIndex(int x, int y) override;
     WString CommandAt(int x, int y) override;
 
+    // Set by the tutorial: while not 0 the shop takes no click.
+    int shopBlock = 0;
+    // Set by the tutorial: 0 every battle control; 1 play but not fast or spells; 2 only pause and options;
+    // a wave call at 0 and 3 only.
+    int uiBlock = 0;
+
 private:
     ScreenFlow& mFlow;
     std::vector<std::unique_ptr<HUDWindow>> mStack;

@@ -12,6 +12,8 @@
 #include "Vard/Screens/HUDModal.h"
 #include "Vard/Screens/HUDProfiles.h"
 #include "Vard/Screens/HUDScreens.h"
+#include "Vard/Screens/Tutorial/FlowTutorialHost.h"
+#include "Vard/Screens/Tutorial/VardTutorial.h"
 #include "Vard/Screens/VardSplashScreens.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/Profiles.h"
@@ -33,6 +35,8 @@ ScreenFlow::ScreenFlow(GameHost& host, GameWindow* window)
     mProfile.Bind();
     mProfile.RefreshNames();
     tab = mProfile.Mode();
+    mTutorialHost = std::make_unique<FlowTutorialHost>(*this);
+    mTutorial = std::make_unique<VardTutorial>(*mTutorialHost, mProfile);
 }
 
 ScreenFlow::~ScreenFlow() {
@@ -56,6 +60,7 @@ void ScreenFlow::Start() {
 
 void ScreenFlow::OnMouseDown(int x, int y) {
     mHud->MouseMove(x, y);
+    mTutorial->MouseDown(x, y);
     if (screenState == kStateSplash && mHud->Top() && mHud->Top()->CommandAt(x, y) == u"done") {
         mHud->PopWindow();
         OpenMainMenu();
@@ -65,9 +70,12 @@ void ScreenFlow::OnMouseDown(int x, int y) {
 
 void ScreenFlow::OnMouseMove(int x, int y) {
     mHud->MouseMove(x, y);
+    mTutorial->MouseMove(x, y);
 }
 
 void ScreenFlow::OnMouseUp(int x, int y) {
+    // The tutorial sees the click first and does not take it.
+    mTutorial->Click(x, y);
     // The logos take their clicks on the press: asking again on the release would skip a second logo.
     const WString command = screenState == kStateSplash ? WString() : mHud->CommandAt(x, y);
     HandleCommand(command, x, y);
@@ -120,6 +128,7 @@ bool ScreenFlow::PressButton(const std::vector<WString>& commands) {
 
 void ScreenFlow::Update(float dt) {
     mHud->Update(dt);
+    mTutorial->Update(dt);
 }
 
 void ScreenFlow::Draw(render::Graphics& graphics) {
@@ -182,7 +191,7 @@ void ScreenFlow::OpenModalMessage(const WString& caption, const WString& message
 void ScreenFlow::OpenIngameMenu() {
     speed = 0.0f;
     screenState = kStateIngameMenu;
-    TutorialEvent(u"game_paused");
+    mTutorial->PauseHints();
     mHud->PushWindow(std::make_unique<HUDIngameMenu>(*this));
 }
 
@@ -226,10 +235,9 @@ WString ScreenFlow::LevelPath(int episode, int level, bool hardcore) {
 
 void ScreenFlow::LoadLevel() {
     levelPath = LevelPath(episodeIndex, levelIndex, tab == 3);
+    // The level start tells the tutorial which level started (the battle sends the event, also when the
+    // level is started again).
     RestartLevel();
-    char event[64];
-    std::snprintf(event, sizeof event, "level_%d_%d_start", episodeIndex + 1, levelIndex + 1);
-    TutorialEvent(base::FromUtf8(event));
 }
 
 void ScreenFlow::RestartLevel() {
@@ -295,7 +303,9 @@ void ScreenFlow::PlayMusic(const WString& track) {
 
 void ScreenFlow::LevelStarting(int episode, int level, int mode) {
     (void)episode, (void)level, (void)mode;
-    TutorialEvent(u"level_started");
+    // Every window is gone: an in-game menu that paused the hints is over.
+    mTutorial->ResumeHints();
+    mTutorial->ResetUnfinishedSteps();
 }
 
 void ScreenFlow::ShowUnlockMessage(const std::vector<int>& ids) {
@@ -395,6 +405,7 @@ void ScreenFlow::TakeWalletAndMode(int gems, int mode) {
 
 void ScreenFlow::ReloadTutorial(ProfileData& profile) {
     (void)profile;
+    mTutorial->ReloadState();
 }
 
 void ScreenFlow::SwitchScreenMode() {
@@ -403,19 +414,21 @@ void ScreenFlow::SwitchScreenMode() {
 
 void ScreenFlow::OnProfileReset(ProfileData& profile) {
     (void)profile;
+    mTutorial->ReloadState();
 }
 
 // ---- tutorial seams
 // ----------------------------------------------------------------------------------------
 
 void ScreenFlow::SkipTutorial() {
-    TW_LOG_ERROR(u"The tutorial is not part of this build yet: nothing to skip\n");
+    mTutorial->SkipTutorial();
+    mTutorial->ClearHints();
 }
 
 void ScreenFlow::SetTutorialHintsActive(bool active) {
-    (void)active;
+    mTutorial->SetHintsActive(active);
 }
 
 void ScreenFlow::TutorialEvent(const WString& name) {
-    (void)name;
+    mTutorial->SendEvent(name);
 }

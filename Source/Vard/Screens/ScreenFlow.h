@@ -10,9 +10,11 @@
 #include "Vard/Shell/ProfileData.h"
 
 class BattleSetup;
+class FlowTutorialHost;
 class GameHost;
 class GameWindow;
 class VardMap;
+class VardTutorial;
 
 using base::WString;
 
@@ -74,17 +76,21 @@ public:
     std::vector<WString> ProfileNames() const;
     int NamedProfileCount() const { return static_cast<int>(ProfileNames().size()); }
     void SelectProfile(int index);
-    // Creates or renames with the entered name and leaves the entry; when the store refuses the name the entry
-    // stays open and the answer is the localised reason (empty on success).
+    // Creates or renames with the entered name and leaves the entry; when the store refuses the name the
+    // entry stays open and the answer is the localised reason (empty on success).
     WString ConfirmNameEntry();
     void CancelRename();
     void DeleteCurrentProfile();
     void ResetCurrentProfile();
     ProfileData& Profile() { return mProfile; }
 
-    // --- tutorial seams (the tutorial engine fills them) ---
+    // --- the tutorial ---
+    VardTutorial& Tutorial() { return *mTutorial; }
+    // The skip question was answered: yes ends the tutorial, no lets its skip button react again.
     void SkipTutorial();
     void SetTutorialHintsActive(bool active);
+    // A game event for the tutorial: the battle sends its own, the screens theirs (see the tutorial's
+    // event list).
     void TutorialEvent(const WString& name) override;
 
     // --- BattleEvents: what the battle asks of the screens and the sound ---
@@ -134,4 +140,7 @@ private:
     ProfileData mProfile;
     std::unique_ptr<HUD> mHud;
     std::unique_ptr<BattleSetup> mBattle;
+    std::unique_ptr<FlowTutorialHost> mTutorialHost;
+    // Declared last: it leaves the game window's layer before anything it reaches goes.
+    std::unique_ptr<VardTutorial> mTutorial;
 };
