@@ -36,6 +36,8 @@ void DrawAmmoSet(LayoutWriter& out, const Row& row);
 void WriteEffects(const Output& out);
 void WriteInterface(const Output& out, const std::vector<Row>& spells);
 void WriteLogos(const Output& out);
+// The tutorial's hints and its skip button.
+void WriteTutorial(const Output& out);
 
 // The picture of a level, from its level file (XML text).
 bool WriteLevelPicture(const Output& out, const std::string& levelXml, const std::string& sourceName);

@@ -164,6 +164,10 @@ int main(int argc, char** argv) {
                         WriteLogos(out);
                         return true;
                     }});
+    jobs.push_back({"tutorial", "", [&]() {
+                        WriteTutorial(out);
+                        return true;
+                    }});
 
     // Level pictures, from every level file of both modes and the generator's own test levels.
     std::vector<fs::path> levelFiles;
