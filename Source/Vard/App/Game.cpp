@@ -11,6 +11,7 @@
 #include "Tarnwell/Core/Render/Render.h"
 #include "Tarnwell/Core/Resource/ResourceManager.h"
 #include "Tarnwell/Particles/ParticleSystem.h"
+#include "Vard/Data/SheetTokenizer.h"
 #include "Vard/Screens/GameWindow.h"
 #include "Vard/Shell/GameInfo.h"
 #include "Vard/Shell/LocalStrings.h"
@@ -37,6 +38,27 @@ std::vector<uint32_t> MakeIcon() {
             icon[static_cast<size_t>(y) * 32 + x] = c;
         }
     return icon;
+}
+
+// "--level <episode>-<level>", both counted from 1 as the level files count them: the level to start in
+// instead of the logos and menus. False when the option is not given; a malformed one is logged.
+bool StartLevelOption(const std::vector<base::WString>& args, int& episode, int& level) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != u"--level")
+            continue;
+        const std::string value = i + 1 < args.size() ? base::ToUtf8(args[i + 1]) : std::string();
+        const size_t dash = value.find('-');
+        if (dash != std::string::npos && sheet::ParseWholeInt(value.substr(0, dash), episode) &&
+            sheet::ParseWholeInt(value.substr(dash + 1), level) && episode >= 1 && level >= 1) {
+            --episode;
+            --level;
+            return true;
+        }
+        TW_LOG_ERROR(u"--level wants <episode>-<level>, both from 1 (like 1-1), not '%s'\n",
+                     base::FromUtf8(value));
+        return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -103,7 +125,15 @@ TWResultEnum Game::OnStart() {
             mGameWindow->Flow().Profile().SetFullScreen(!nowWindowed);
     });
     mGameWindow = new GameWindow(*this);
-    return SetRootFrame(mGameWindow, true);
+    const TWResultEnum result = SetRootFrame(mGameWindow, true);
+    int episode = 0, level = 0;
+    if (TW_SUCCEEDED(result) && StartLevelOption(GetArguments(), episode, level)) {
+        ScreenFlow& flow = mGameWindow->Flow();
+        flow.episodeIndex = episode;
+        flow.levelIndex = level;
+        flow.LoadLevel();
+    }
+    return result;
 }
 
 void Game::LoadSharedResources() {
