@@ -53,7 +53,7 @@ start() {  # folder
     scale=$(awk -v h="$HEIGHT" 'BEGIN { print h / 768 }')
     left=$(awk -v w="$WIDTH" -v s="$scale" 'BEGIN { print (w - 1024 * s) / 2 }')
     xdotool windowfocus --sync "$wid" 2>/dev/null
-    sleep 1
+    sleep 1.5
 }
 stop() {
     kill -TERM "$pid" 2>/dev/null
@@ -66,8 +66,10 @@ click() {  # x y (virtual)
     xdotool mousemove --sync "$(px "$1")" "$(py "$2")" mousedown 1 sleep 0.1 mouseup 1
     sleep 0.5
 }
+# A key held for a moment: the game reads a key as pressed from the keyboard state of its frame, so a press
+# and release within one frame would go unseen.
 key() {
-    xdotool key --window "$wid" "$1"
+    xdotool keydown "$1" sleep 0.15 keyup "$1"
     sleep 0.5
 }
 shot() { import -window root "$dir/$1.png"; }
