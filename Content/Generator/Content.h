@@ -53,6 +53,8 @@ struct SheetSet {
 bool WriteSelectionScreens(const Output& out, const std::vector<Row>& setup);
 bool WriteShop(const Output& out, const std::string& upgradesXml, const SheetSet& sheets);
 bool WriteUnlockMessage(const Output& out, const std::string& unlocks, const SheetSet& sheets);
+// The tutorial's hints and its skip button.
+void WriteTutorial(const Output& out);
 
 // The picture of a level, from its level file (XML text).
 bool WriteLevelPicture(const Output& out, const std::string& levelXml, const std::string& sourceName);

@@ -178,6 +178,10 @@ int main(int argc, char** argv) {
                         WriteLogos(out);
                         return true;
                     }});
+    jobs.push_back({"tutorial", "", [&]() {
+                        WriteTutorial(out);
+                        return true;
+                    }});
 
     // The selection screens, the shop and the unlock message, from the tables they show.
     const std::vector<Row> setup = ReadSheet(vard + "setup_sheet.csv");

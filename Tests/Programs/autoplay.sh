@@ -15,7 +15,7 @@ profiles="$scratch/xdg/Harlix/Ostvarren/profiles.xml"
 mkdir -p "$(dirname "$profiles")"
 out="$scratch/out.txt"
 cat >"$profiles" <<'XML'
-<Profiles currentProfile="tester"><Profile name="tester" version="4"><fs v="false"/><mode v="1"/></Profile></Profiles>
+<Profiles currentProfile="tester"><Profile name="tester" version="4"><fs v="false"/><mode v="1"/><tutorial avail="false"/></Profile></Profiles>
 XML
 failures=0
 fail() {

@@ -25,7 +25,7 @@ for program in xdotool import convert; do
 done
 
 cat >"$scratch/xdg/Harlix/Ostvarren/profiles.xml" <<'XML'
-<Profiles currentProfile="tester"><Profile name="tester" version="4"><fs v="false"/><mode v="1"/></Profile></Profiles>
+<Profiles currentProfile="tester"><Profile name="tester" version="4"><fs v="false"/><mode v="1"/><tutorial avail="false"/></Profile></Profiles>
 XML
 
 entry_centre() {  # layout entry -> x y in layout pixels

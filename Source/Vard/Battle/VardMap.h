@@ -155,6 +155,11 @@ public:
     float viewOffsetX = 0.0f, viewOffsetY = 0.0f;
     bool restartRequested = false;
     int endState = 0;
+    // While not -1, only the build spot with this index opens a build or buy menu (the tutorial's marked
+    // spot); towers open theirs as always.
+    int tutorialSpot = -1;
+    // False while the tutorial marks another spot than this one (index into level.spots) for building.
+    bool SpotOpensMenu(int index) const;
     VardEnemy* selected = nullptr;
     std::optional<VardTowerMenu> menu;
     int nextSerial = 1;

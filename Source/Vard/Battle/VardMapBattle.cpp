@@ -7,6 +7,7 @@
 #include "Tarnwell/Core/Base/Random.h"
 #include "Vard/Battle/VardMap.h"
 #include "Vard/Data/SheetTokenizer.h"
+#include "Vard/Data/TutorialScript.h"
 
 VardMap::VardMap() = default;
 
@@ -646,6 +647,12 @@ bool VardMap::CastSpell(int spellNumber, float x, float y) {
 // ---- clicks
 // -------------------------------------------------------------------------------------------------
 
+bool VardMap::SpotOpensMenu(int index) const {
+    return tutorialSpot == -1 ||
+           (index >= 0 && static_cast<size_t>(index) < level.spots.size() &&
+            level.spots[static_cast<size_t>(index)].name == u"#" + base::FromAscii(std::to_string(tutorialSpot)));
+}
+
 void VardMap::OpenMenuAt(float x, float y) {
     for (size_t i = 0; i < level.spots.size(); ++i) {
         const BuildSpot& spot = level.spots[i];
@@ -654,11 +661,18 @@ void VardMap::OpenMenuAt(float x, float y) {
         const int t = TowerOnSpot(static_cast<int>(i));
         if (t >= 0) {
             menu = VardTowerMenu::ForTower(*this, *towers[t]);
-        } else if (!spot.IsOpen()) {
-            menu = VardTowerMenu::BuySpot(*this, static_cast<int>(i));
-        } else {
-            menu = VardTowerMenu::Build(*this, static_cast<int>(i));
+            Tutorial("tower_select");
+            if (spot.x == tutorial_events::kMarkedSpotX && spot.y == tutorial_events::kMarkedSpotY)
+                Tutorial("tower_select_3");
+            return;
         }
+        if (!SpotOpensMenu(static_cast<int>(i)))
+            return;
+        if (!spot.IsOpen())
+            menu = VardTowerMenu::BuySpot(*this, static_cast<int>(i));
+        else
+            menu = VardTowerMenu::Build(*this, static_cast<int>(i));
+        Tutorial("tower_select");
         return;
     }
 }

@@ -59,10 +59,14 @@ void FitInto(layer::TextLayer& text, float width, float height) {
 }
 
 void WrapInto(layer::TextLayer& text, float width, float height) {
-    render::Font* font = text.GetFont();
-    if (!font || width <= 0 || height <= 0)
+    if (width <= 0)
         return;
     render::TextSettings settings = text.GetSettings();
+    settings.wrapWidth = width;
+    text.SetSettings(settings);
+    render::Font* font = text.GetFont();
+    if (!font || height <= 0)
+        return;
     float scale = 1.0f;
     for (int i = 0; i < 16; ++i) {
         settings.wrapWidth = width / scale;

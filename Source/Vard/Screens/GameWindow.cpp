@@ -46,19 +46,24 @@ TWResultEnum GameWindow::OnUpdate(widget::Widget*, float dt) {
     return TW_OK;
 }
 
+// The screens and the overlay are drawn before the root layer's children (the tutorial's hints, which stand
+// above every screen), the modal dialog after them.
 TWResultEnum GameWindow::OnPreDraw(widget::Widget*, render::Graphics& graphics, layer::Layer&) {
     graphics.SetBlendMode(1);
     if (mFlow)
         mFlow->Draw(graphics);
+    if (mOverlay) {
+        mOverlay->Draw(graphics);
+        graphics.SetColor(1, 1, 1, 1);
+    }
     return TW_OK;
 }
 
 TWResultEnum GameWindow::OnPostDraw(widget::Widget*, render::Graphics& graphics, layer::Layer&) {
-    for (HUDWindow* window : {mModal.get(), mOverlay.get()})
-        if (window) {
-            window->Draw(graphics);
-            graphics.SetColor(1, 1, 1, 1);
-        }
+    if (mModal) {
+        mModal->Draw(graphics);
+        graphics.SetColor(1, 1, 1, 1);
+    }
     return TW_OK;
 }
 

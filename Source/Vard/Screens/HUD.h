@@ -69,9 +69,11 @@ public:
     // The window's own button of that name (the battle's speed and options buttons).
     const VardButtonFrame* OwnButton(const WString& name) const;
 
-    int shopBlock = 0;  // the tutorial's "blockShop": the shop ignores clicks
-    int uiBlock = 0;    // the tutorial's "blockUI": 1 play only, 2 pause and options only, 3 wave calls only
-    int tutorialSpot = -1;  // set by the tutorial: only this spot opens a menu
+    // Set by the tutorial: while not 0 the shop takes no click.
+    int shopBlock = 0;
+    // Set by the tutorial: 0 every battle control; 1 play but not fast or spells; 2 only pause and options;
+    // a wave call at 0 and 3 only.
+    int uiBlock = 0;
 
 private:
     void DrawBattle(render::Graphics& graphics);

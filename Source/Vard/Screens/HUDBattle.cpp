@@ -7,6 +7,7 @@
 #include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Vard/Battle/BattleSetup.h"
+#include "Vard/Data/TutorialScript.h"
 #include "Vard/Battle/VardMap.h"
 #include "Vard/Screens/BattleView.h"
 #include "Vard/Screens/GameHost.h"
@@ -265,7 +266,7 @@ void HUD::RouteMapClick(float x, float y) {
             swapMenu(!map.menu->tower && map.menu->spotIndex == index);
             return;
         }
-        if (tutorialSpot >= 0 && tutorialSpot != index)
+        if (!map.SpotOpensMenu(index))
             return;
         openMenu(spot.IsOpen() ? VardTowerMenu::Build(map, index) : VardTowerMenu::BuySpot(map, index));
         return;
@@ -281,7 +282,7 @@ void HUD::RouteMapClick(float x, float y) {
             return;
         }
         openMenu(VardTowerMenu::ForTower(map, *tower));
-        if (tower->spot->x == 896.0f && tower->spot->y == 563.0f)
+        if (tower->spot->x == tutorial_events::kMarkedSpotX && tower->spot->y == tutorial_events::kMarkedSpotY)
             mFlow.TutorialEvent(u"tower_select_3");
         return;
     }

@@ -3,6 +3,7 @@
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/HUDProfiles.h"
 #include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/Tutorial/VardTutorial.h"
 #include "Vard/Shell/LocalStrings.h"
 
 namespace {
@@ -107,7 +108,7 @@ void ScreenFlow::HandleCommand(const WString& command, int x, int y) {
             break;
         case kStateIngameMenu:
             if (command == u"resume" || command == u"close") {
-                TutorialEvent(u"game_resumed");
+                mTutorial->ResumeHints();
                 hud.PopWindow();
                 screenState = kStateBattle;
                 TW_LOG(u"the battle is back on screen, paused\n");

@@ -20,6 +20,8 @@
 #include "Vard/Screens/HUDUnlockMessage.h"
 #include "Vard/Screens/OptionsDialog.h"
 #include "Vard/Screens/TMessageBox.h"
+#include "Vard/Screens/Tutorial/FlowTutorialHost.h"
+#include "Vard/Screens/Tutorial/VardTutorial.h"
 #include "Vard/Screens/VardSplashScreens.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/Profiles.h"
@@ -59,6 +61,8 @@ ScreenFlow::ScreenFlow(GameHost& host, GameWindow* window)
     mProfile.RefreshNames();
     tab = StoredMode();
     PrepareBattle();
+    mTutorialHost = std::make_unique<FlowTutorialHost>(*this);
+    mTutorial = std::make_unique<VardTutorial>(*mTutorialHost, mProfile);
 }
 
 ScreenFlow::~ScreenFlow() {
@@ -87,6 +91,7 @@ void ScreenFlow::Start() {
 
 void ScreenFlow::OnMouseDown(int x, int y) {
     mHud->MouseMove(x, y);
+    mTutorial->MouseDown(x, y);
     if (screenState == kStateSplash && mHud->Top() && mHud->Top()->CommandAt(x, y) == u"done") {
         mHud->PopWindow();
         OpenMainMenu();
@@ -99,9 +104,12 @@ void ScreenFlow::OnMouseDown(int x, int y) {
 void ScreenFlow::OnMouseMove(int x, int y) {
     BattleMouseMove(x, y);
     mHud->MouseMove(x, y);
+    mTutorial->MouseMove(x, y);
 }
 
 void ScreenFlow::OnMouseUp(int x, int y) {
+    // The tutorial sees the click first and does not take it.
+    mTutorial->Click(x, y);
     // The logos take their clicks on the press: asking again on the release would skip a second logo.
     const WString command = screenState == kStateSplash ? WString() : mHud->CommandAt(x, y);
     HandleCommand(command, x, y);
@@ -159,6 +167,7 @@ bool ScreenFlow::PressButton(const std::vector<WString>& commands) {
 void ScreenFlow::Update(float dt) {
     UpdateBattle(dt);
     mHud->Update(dt);
+    mTutorial->Update(dt);
 }
 
 void ScreenFlow::Draw(render::Graphics& graphics) {
@@ -221,7 +230,7 @@ void ScreenFlow::OpenIngameMenu() {
     mHud->UpdateSpeedButtons(speed);
     screenState = kStateIngameMenu;
     TW_LOG(u"the in-game menu is on screen\n");
-    TutorialEvent(u"game_paused");
+    mTutorial->PauseHints();
     mHud->PushWindow(std::make_unique<HUDIngameMenu>(*this));
 }
 
@@ -264,10 +273,9 @@ WString ScreenFlow::LevelPath(int episode, int level, bool hardcore) {
 
 void ScreenFlow::LoadLevel() {
     levelPath = LevelPath(episodeIndex, levelIndex, tab == 3);
+    // The level start tells the tutorial which level started (the battle sends the event, also when the
+    // level is started again).
     RestartLevel();
-    char event[64];
-    std::snprintf(event, sizeof event, "level_%d_%d_start", episodeIndex + 1, levelIndex + 1);
-    TutorialEvent(base::FromUtf8(event));
 }
 
 void ScreenFlow::RestartLevel() {
@@ -348,7 +356,9 @@ void ScreenFlow::LevelStarting(int episode, int level, int mode) {
     map.score.gems = walletGems;
     mHud->SetUpSpellButtons();
     View().LevelLoaded(map);
-    TutorialEvent(u"level_started");
+    // Every window is gone: an in-game menu that paused the hints is over.
+    mTutorial->ResumeHints();
+    mTutorial->ResetUnfinishedSteps();
 }
 
 void ScreenFlow::ShowUnlockMessage(const std::vector<int>& ids) {
@@ -471,6 +481,7 @@ void ScreenFlow::TakeWalletAndMode(int gems, int mode) {
 
 void ScreenFlow::ReloadTutorial(ProfileData& profile) {
     (void)profile;
+    mTutorial->ReloadState();
 }
 
 void ScreenFlow::SwitchScreenMode() {
@@ -479,19 +490,21 @@ void ScreenFlow::SwitchScreenMode() {
 
 void ScreenFlow::OnProfileReset(ProfileData& profile) {
     (void)profile;
+    mTutorial->ReloadState();
 }
 
 // ---- tutorial seams
 // ----------------------------------------------------------------------------------------
 
 void ScreenFlow::SkipTutorial() {
-    TW_LOG_ERROR(u"The tutorial is not part of this build yet: nothing to skip\n");
+    mTutorial->SkipTutorial();
+    mTutorial->ClearHints();
 }
 
 void ScreenFlow::SetTutorialHintsActive(bool active) {
-    (void)active;
+    mTutorial->SetHintsActive(active);
 }
 
 void ScreenFlow::TutorialEvent(const WString& name) {
-    (void)name;
+    mTutorial->SendEvent(name);
 }

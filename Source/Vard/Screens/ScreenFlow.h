@@ -12,12 +12,14 @@
 
 class BattleSetup;
 class BattleView;
+class FlowTutorialHost;
 class VardGameTables;
 class GameHost;
 class GameWindow;
 class VardGameTables;
 class VardMap;
 class VardResources;
+class VardTutorial;
 
 using base::WString;
 
@@ -97,9 +99,13 @@ public:
     // suffice.
     bool SpendGems(int price);
 
-    // --- tutorial seams (the tutorial engine fills them) ---
+    // --- the tutorial ---
+    VardTutorial& Tutorial() { return *mTutorial; }
+    // The skip question was answered: yes ends the tutorial, no lets its skip button react again.
     void SkipTutorial();
     void SetTutorialHintsActive(bool active);
+    // A game event for the tutorial: the battle sends its own, the screens theirs (see the tutorial's
+    // event list).
     void TutorialEvent(const WString& name) override;
 
     // --- BattleEvents: what the battle asks of the screens and the sound ---
@@ -192,4 +198,7 @@ private:
     bool mDownTaken = false;       // the battlefield took the mouse-down (a menu entry, a wave call)
     float mMenuX = 0, mMenuY = 0;  // where the last menu was: upgrade notes show there
     int mUpgradeNotes = 0;
+    std::unique_ptr<FlowTutorialHost> mTutorialHost;
+    // Declared last: it leaves the game window's layer before anything it reaches goes.
+    std::unique_ptr<VardTutorial> mTutorial;
 };

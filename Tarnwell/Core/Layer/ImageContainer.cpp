@@ -113,6 +113,10 @@ bool ImageContainer::HasSubfolder(const WString& folder) const {
     return false;
 }
 
+bool HasPicture(ImageContainer& layout, const render::ImageInfo& entry) {
+    return entry.hasImage && (entry.isRaw || entry.isAtlas || layout.ImageFileExists(entry.name));
+}
+
 void ImageContainer::AddEntry(render::ImageInfo info) {
     // A repeated name keeps its first place in the map; the list holds every entry.
     mMap.emplace(info.name, mList.size());

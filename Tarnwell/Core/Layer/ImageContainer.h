@@ -89,6 +89,10 @@ private:
     std::vector<render::ImageInfo> mList;
 };
 
+// Whether an entry comes with a picture: a PSD layer that is no box or centre point, or a layers.xml entry
+// whose picture is on an atlas page or in a file of its own (the others are rectangles only).
+bool HasPicture(ImageContainer& layout, const render::ImageInfo& entry);
+
 // Opens the layout at a path of the data root: inside a mounted pack the pack serves it; a folder is read
 // from its layers.xml; otherwise path + ".psd" and then the path itself are read as a PSD file. Null when
 // none exists or a PSD cannot be read.

@@ -14,7 +14,10 @@
 
 namespace {
 
-const char kPlayer[] = "<Profiles currentProfile=\"anna\"><Profile name=\"anna\" version=\"4\"/></Profiles>";
+// A player who skipped the tutorial: its steps would pause the battle and block the HUD.
+const char kPlayer[] =
+    "<Profiles currentProfile=\"anna\"><Profile name=\"anna\" version=\"4\"><tutorial avail=\"false\"/>"
+    "</Profile></Profiles>";
 
 WString L(const char* key) {
     return LocalStrings::Instance().GetString(key);

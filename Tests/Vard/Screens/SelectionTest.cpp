@@ -549,7 +549,8 @@ TEST_F(ScreensTest, AShopAfterAHardcoreResultShowsAndSellsTheRealLevels) {
 // ---- the unlock message -----------------------------------------------------------------------------------
 
 TEST_F(ScreensTest, AnUnlockMessageOfThreeItemsClosesOnTheThirdOk) {
-    WriteProfiles(Profile(""));
+    // Without the tutorial, which would pause the battle when the message closes.
+    WriteProfiles(Profile("<tutorial avail=\"false\"/>"));
     MakeWindow();
     ScreenFlow& flow = Flow();
     flow.Hud().ClearStack();

@@ -115,7 +115,8 @@ protected:
         std::filesystem::remove_all(mFolder);
         std::filesystem::create_directories(mFolder);
         std::ofstream(mFolder + "profiles.xml")
-            << "<Profiles currentProfile=\"anna\"><Profile name=\"anna\" version=\"4\"/></Profiles>";
+            << "<Profiles currentProfile=\"anna\"><Profile name=\"anna\" version=\"4\"><tutorial avail=\"false\"/>"
+               "</Profile></Profiles>";
         LocalStrings::Instance().SetAppendPath(u"");
         file::Profiles& profiles = file::Profiles::Instance();
         profiles.SetFolder(base::FromUtf8(mFolder));

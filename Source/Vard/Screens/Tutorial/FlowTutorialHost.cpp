@@ -1,0 +1,63 @@
+#include "Vard/Screens/Tutorial/FlowTutorialHost.h"
+
+#include "Vard/Battle/VardMap.h"
+#include "Vard/Screens/GameWindow.h"
+#include "Vard/Screens/ScreenFlow.h"
+
+int FlowTutorialHost::TutorialEpisode() const {
+    return mFlow.episodeIndex;
+}
+
+int FlowTutorialHost::TutorialLevel() const {
+    return mFlow.levelIndex;
+}
+
+void FlowTutorialHost::SetBattleSpeed(float speed) {
+    mFlow.speed = speed;
+}
+
+void FlowTutorialHost::UpdateSpeedButtons() {
+    // The HUD's speed buttons follow the speed here once the battle's part of the HUD draws them.
+}
+
+void FlowTutorialHost::SetShopBlock(int block) {
+    mFlow.Hud().shopBlock = block;
+}
+
+void FlowTutorialHost::SetUIBlock(int block) {
+    mFlow.Hud().uiBlock = block;
+}
+
+void FlowTutorialHost::AddGems(int gems) {
+    // The wallet and the profile keep the player's gems; the battle counts what this level brought.
+    mFlow.walletGems += gems;
+    mFlow.Profile().SetGems(mFlow.walletGems);
+    mFlow.Battle().score.AddGems(gems);
+}
+
+void FlowTutorialHost::AddMoney(int coins) {
+    mFlow.Battle().score.AddCoins(coins);
+}
+
+void FlowTutorialHost::SetTutorialSpot(int spot) {
+    mFlow.Battle().tutorialSpot = spot;
+}
+
+void FlowTutorialHost::ResetSpellCooldowns() {
+    // The battle keeps the cooldowns; the HUD's spell buttons show them.
+    mFlow.Battle().spellRecharge.clear();
+}
+
+void FlowTutorialHost::ResetBattleView() {
+    VardMap& map = mFlow.Battle();
+    map.viewScale = 1.0f;
+    map.viewOffsetX = map.viewOffsetY = 0.0f;
+}
+
+layer::Layer* FlowTutorialHost::HintParent() {
+    return mFlow.Window() ? mFlow.Window()->GetRootLayer() : nullptr;
+}
+
+void FlowTutorialHost::OpenSkipDialog() {
+    mFlow.OpenTutorialCancelDialog();
+}

@@ -1,0 +1,14 @@
+#include "Vard/Screens/Tutorial/TutorialButton.h"
+
+#include "Vard/Screens/Tutorial/VardTutorial.h"
+
+TutorialButton::TutorialButton(VardTutorial& tutorial, const VardFrameEntry& first,
+                               const VardFrameEntry& second, const WString& label)
+    : HUDLayerButton(first, second, label), mTutorial(tutorial) {}
+
+void TutorialButton::Click(float x, float y) {
+    if (!Inside(x, y))
+        return;
+    mTutorial.SetHintsActive(false);
+    mTutorial.Host().OpenSkipDialog();
+}
