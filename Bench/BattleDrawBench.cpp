@@ -211,7 +211,8 @@ void BM_StressStep(benchmark::State& state) {
         ++n;
     }
     gStepMicros =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / std::max(1L, n);
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+        std::max(1L, n);
     state.counters["enemies"] = static_cast<double>(s.setup->Map().Enemies().size());
 }
 BENCHMARK(BM_StressStep)->Unit(benchmark::kMicrosecond);
@@ -229,7 +230,8 @@ void BM_StressFrameDrawn(benchmark::State& state) {
         ++n;
     }
     const double frameMicros =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / std::max(1L, n);
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+        std::max(1L, n);
     const VardMap& map = s.setup->Map();
     state.counters["draws"] = s.render->draws;
     state.counters["enemies"] = static_cast<double>(map.Enemies().size());

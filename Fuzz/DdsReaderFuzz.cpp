@@ -10,9 +10,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     base::MemoryStream stream(data, size);
     render::ImageDataDDS dds;
-    if (dds.Open(stream, u".dds") != TW_OK) return 0;
+    if (dds.Open(stream, u".dds") != TW_OK)
+        return 0;
     size_t bytes = render::TextureLevelBytes(dds.CompressedFormat(), dds.Width(), dds.Height());
-    if (bytes == 0) return 0;
+    if (bytes == 0)
+        return 0;
     std::vector<uint8_t> level(bytes);
     render::HitMask mask;
     mask.Resize(static_cast<size_t>(dds.Width()) * dds.Height());

@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<base::WString> names;
     folder.ListEntries(u"", true, names, false);
     folder.ListSubfolders(u"", names);
-    for (const base::WString& name : names) folder.HasSubfolder(name);
+    for (const base::WString& name : names)
+        folder.HasSubfolder(name);
     return 0;
 }

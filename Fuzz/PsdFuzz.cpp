@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < file.EntryCount(); ++i) {
             auto stream = file.OpenStream(file.EntryAt(i)->name);
             uint8_t buffer[64];
-            if (stream) stream->Read(buffer, sizeof buffer);
+            if (stream)
+                stream->Read(buffer, sizeof buffer);
         }
     }
     return 0;

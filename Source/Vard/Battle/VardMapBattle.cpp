@@ -648,9 +648,9 @@ bool VardMap::CastSpell(int spellNumber, float x, float y) {
 // -------------------------------------------------------------------------------------------------
 
 bool VardMap::SpotOpensMenu(int index) const {
-    return tutorialSpot == -1 ||
-           (index >= 0 && static_cast<size_t>(index) < level.spots.size() &&
-            level.spots[static_cast<size_t>(index)].name == u"#" + base::FromAscii(std::to_string(tutorialSpot)));
+    return tutorialSpot == -1 || (index >= 0 && static_cast<size_t>(index) < level.spots.size() &&
+                                  level.spots[static_cast<size_t>(index)].name ==
+                                      u"#" + base::FromAscii(std::to_string(tutorialSpot)));
 }
 
 void VardMap::OpenMenuAt(float x, float y) {

@@ -7,8 +7,8 @@
 #include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Vard/Battle/BattleSetup.h"
-#include "Vard/Data/TutorialScript.h"
 #include "Vard/Battle/VardMap.h"
+#include "Vard/Data/TutorialScript.h"
 #include "Vard/Screens/BattleView.h"
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/HUD.h"
@@ -242,8 +242,9 @@ void HUD::RouteMapClick(float x, float y) {
         // Where its entries are, for whoever reads the log (the program tests click them).
         std::string entries;
         for (const auto& e : map.menu->entries)
-            entries += " " + std::to_string(e.key) + "@" + std::to_string(static_cast<int>(std::lround(e.x))) +
-                       "," + std::to_string(static_cast<int>(std::lround(e.y)));
+            entries += " " + std::to_string(e.key) + "@" +
+                       std::to_string(static_cast<int>(std::lround(e.x))) + "," +
+                       std::to_string(static_cast<int>(std::lround(e.y)));
         TW_LOG(u"tower menu of spot %d:%s\n", map.menu->spotIndex, base::FromUtf8(entries));
         SoundTags::Instance().PlayTag(u"context_in");
         mFlow.TutorialEvent(u"tower_select");
@@ -282,7 +283,8 @@ void HUD::RouteMapClick(float x, float y) {
             return;
         }
         openMenu(VardTowerMenu::ForTower(map, *tower));
-        if (tower->spot->x == tutorial_events::kMarkedSpotX && tower->spot->y == tutorial_events::kMarkedSpotY)
+        if (tower->spot->x == tutorial_events::kMarkedSpotX &&
+            tower->spot->y == tutorial_events::kMarkedSpotY)
             mFlow.TutorialEvent(u"tower_select_3");
         return;
     }

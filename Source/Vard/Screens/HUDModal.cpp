@@ -117,8 +117,7 @@ WString HUDModalInput::CommandAt(int x, int y) {
         const WString refused = mFlow.ConfirmNameEntry();
         if (!refused.empty())
             SetText(u"message", refused);
-    }
-    else if (command == u"cancel" && mFlow.screenState == kStateRenameProfile)
+    } else if (command == u"cancel" && mFlow.screenState == kStateRenameProfile)
         mFlow.CancelRename();
     return command;
 }

@@ -37,14 +37,16 @@ std::string ToUtf8(WStringView utf16) {
 WString FromAscii(std::string_view ascii) {
     WString out;
     out.reserve(ascii.size());
-    for (unsigned char c : ascii) out.push_back(c);
+    for (unsigned char c : ascii)
+        out.push_back(c);
     return out;
 }
 
 WString ToLowerAscii(WStringView s) {
     WString out(s);
     for (auto& c : out) {
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
     }
     return out;
 }

@@ -87,12 +87,13 @@ std::string ShowcaseLevel() {
         xml += "</spot>";
     }
     xml += R"(</spots><waves timeout="1"><wave timeout="1" spawn="0" wipeAward="10">)";
-    const int rows[] = {0, 1, 2, 3, 4, 6, 13, 11, 5, 7, 8, 9, 12, 14, 10, 15, 16, 17, 18, 19, 20, 21, 39, 36, 37, 38};
+    const int rows[] = {0,  1,  2,  3,  4,  6,  13, 11, 5,  7,  8,  9,  12,
+                        14, 10, 15, 16, 17, 18, 19, 20, 21, 39, 36, 37, 38};
     const char* lanes[] = {"-65", "0", "-130", "-40", "-90"};
     int i = 0;
     for (int id : rows) {
-        xml += "<u id=\"" + std::to_string(id) + "\" upgrade=\"1\" x=\"" + std::to_string(i * 40) + "\" y=\"" +
-               lanes[i % 5] + "\"/>";
+        xml += "<u id=\"" + std::to_string(id) + "\" upgrade=\"1\" x=\"" + std::to_string(i * 40) +
+               "\" y=\"" + lanes[i % 5] + "\"/>";
         ++i;
     }
     return xml + "</wave></waves></map>";
@@ -114,9 +115,9 @@ protected:
                   "/";
         std::filesystem::remove_all(mFolder);
         std::filesystem::create_directories(mFolder);
-        std::ofstream(mFolder + "profiles.xml")
-            << "<Profiles currentProfile=\"anna\"><Profile name=\"anna\" version=\"4\"><tutorial avail=\"false\"/>"
-               "</Profile></Profiles>";
+        std::ofstream(mFolder + "profiles.xml") << "<Profiles currentProfile=\"anna\"><Profile name=\"anna\" "
+                                                   "version=\"4\"><tutorial avail=\"false\"/>"
+                                                   "</Profile></Profiles>";
         LocalStrings::Instance().SetAppendPath(u"");
         file::Profiles& profiles = file::Profiles::Instance();
         profiles.SetFolder(base::FromUtf8(mFolder));
