@@ -61,11 +61,3 @@ void HUDLevelName::Draw(render::Graphics& graphics) {
     graphics.SetColor(1, 1, 1, 1);
 }
 
-HUDPendingScreen::HUDPendingScreen(ScreenFlow& flow, const WString& title, const WString& leaveCommand)
-    : HUDModalMessage(flow, title, u"This screen is not part of this build yet.", -1), mLeave(leaveCommand) {
-    TW_LOG_ERROR(u"The %s screen is not part of this build yet\n", title);
-}
-
-WString HUDPendingScreen::CommandAt(int x, int y) {
-    return HUDModalMessage::CommandAt(x, y) == u"ok" ? mLeave : WString();
-}

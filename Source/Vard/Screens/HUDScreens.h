@@ -32,13 +32,3 @@ private:
     WString mLevel;
 };
 
-// Stands for a screen this build does not have yet: its name, and one button that answers the command that
-// leaves it.
-class HUDPendingScreen : public HUDModalMessage {
-public:
-    HUDPendingScreen(ScreenFlow& flow, const WString& title, const WString& leaveCommand);
-    WString CommandAt(int x, int y) override;
-
-private:
-    WString mLeave;
-};

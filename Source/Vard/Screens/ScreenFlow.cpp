@@ -63,9 +63,13 @@ ScreenFlow::ScreenFlow(GameHost& host, GameWindow* window)
     PrepareBattle();
     mTutorialHost = std::make_unique<FlowTutorialHost>(*this);
     mTutorial = std::make_unique<VardTutorial>(*mTutorialHost, mProfile);
+    // Sounds and music play at the current player's volumes.
+    SoundTags::Instance().SetProfile(&mProfile);
 }
 
 ScreenFlow::~ScreenFlow() {
+    if (SoundTags::Exists())
+        SoundTags::Instance().SetProfile(nullptr);
     // Stacked windows may restore the state as they go.
     mHud->ClearStack();
     // What the battle drops as it goes tells nobody.

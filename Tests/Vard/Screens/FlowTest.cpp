@@ -11,6 +11,7 @@
 #include "Vard/Screens/VardSplashScreens.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/Profiles.h"
+#include "Vard/Shell/SoundSystem.h"
 
 namespace {
 
@@ -416,4 +417,15 @@ TEST_F(ScreensTest, NextLevelLoadsTheFollowingLevelOrGoesBackToTheEpisodes) {
             EXPECT_EQ(flow.screenState, c.state);
         }
     }
+}
+
+TEST_F(ScreensTest, MusicPlaysAtTheStoredVolumeFromTheStart) {
+    WriteProfiles(
+        "<Profiles currentProfile=\"anna\"><Profile name=\"anna\" version=\"4\"><music v=\"0.25\"/>"
+        "<sound v=\"0.5\"/></Profile></Profiles>");
+    SoundSystem::Instance().SetMusicVolume(1.0f);
+    MakeWindow();
+    Step();
+    // The logos' music starts at the player's volume.
+    EXPECT_FLOAT_EQ(SoundSystem::Instance().GetMusicVolume(), 0.25f);
 }
