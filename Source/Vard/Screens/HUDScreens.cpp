@@ -60,4 +60,3 @@ void HUDLevelName::Draw(render::Graphics& graphics) {
     DrawTextCentred(graphics, font.Get(), mLevel, cx, cy + 25.0f, 0.0f);
     graphics.SetColor(1, 1, 1, 1);
 }
-
