@@ -33,35 +33,19 @@ FontHandle LoadScreenFont(const char16_t* name) {
     return font;
 }
 
-void DrawTextCentred(render::Graphics& graphics, render::BMFont* font, const WString& text, float cx,
-                     float cy, float width, float scale) {
+namespace {
+// A text block at (x, cy), centred vertically; `centred` centres its lines on x, otherwise x is its left
+// edge.
+void DrawTextAt(render::Graphics& graphics, render::BMFont* font, const WString& text, float x, float cy,
+                float width, float scale, bool centred) {
     if (!font || text.empty())
         return;
     render::Font* previous = graphics.GetFont();
     graphics.SetFont(font);
     auto request = graphics.DrawText(text);
     request->settings.wrapWidth = width;
-    request->settings.alignment = 2;
-    request->alignH = render::kAlignCenter;
-    request->alignV = render::kAlignCenter;
-    if (scale != 1.0f)
-        request.Scale(scale, scale).Translate(cx, cy);
-    else
-        request.Translate(cx, cy);
-    request.Finish();
-    graphics.SetFont(previous);
-}
-
-void DrawTextLeft(render::Graphics& graphics, render::BMFont* font, const WString& text, float x, float cy,
-                  float width, float scale) {
-    if (!font || text.empty())
-        return;
-    render::Font* previous = graphics.GetFont();
-    graphics.SetFont(font);
-    auto request = graphics.DrawText(text);
-    request->settings.wrapWidth = width;
-    request->settings.alignment = 0;
-    request->alignH = render::kAlignNear;
+    request->settings.alignment = centred ? 2 : 0;
+    request->alignH = centred ? render::kAlignCenter : render::kAlignNear;
     request->alignV = render::kAlignCenter;
     if (scale != 1.0f)
         request.Scale(scale, scale).Translate(x, cy);
@@ -69,6 +53,17 @@ void DrawTextLeft(render::Graphics& graphics, render::BMFont* font, const WStrin
         request.Translate(x, cy);
     request.Finish();
     graphics.SetFont(previous);
+}
+}  // namespace
+
+void DrawTextCentred(render::Graphics& graphics, render::BMFont* font, const WString& text, float cx,
+                     float cy, float width, float scale) {
+    DrawTextAt(graphics, font, text, cx, cy, width, scale, true);
+}
+
+void DrawTextLeft(render::Graphics& graphics, render::BMFont* font, const WString& text, float x, float cy,
+                  float width, float scale) {
+    DrawTextAt(graphics, font, text, x, cy, width, scale, false);
 }
 
 float FitScale(render::BMFont* font, const WString& text, float width, float height) {
