@@ -2,8 +2,9 @@
 # A level played with real X input: "ostvarren --level 1-1" skips the menus; a click on a build spot opens its
 # menu, a click on the menu's first entry builds that tower (the coins on screen change and drop by its price
 # in the game's own account, and the tower stands on the spot), pause and play work, Esc opens the in-game
-# menu and its resume button goes back to the battle. Places come from the layouts (ostvarren-tool layout
-# list), the level file and the menu's own account in the log. Screenshots stay in the scratch folder.
+# menu and its resume button goes back to the battle; its restart question is declined, then confirmed.
+# Places come from the layouts (ostvarren-tool layout list), the level file and the menu's own account in
+# the log. Screenshots stay in the scratch folder.
 # $1: folder of the executables, $2: scratch folder.
 set -u
 bin="$1"
@@ -142,6 +143,24 @@ click_at "$rx" "$ry"
 wait_log "the battle is back on screen" 5 || fail "resume did not go back to the battle"
 sleep 0.5
 shot 05-resumed
+
+# "Leave the level?" answered both ways: Esc keeps the level, Enter restarts it.
+xdotool key --window "$wid" Escape
+wait_log "the in-game menu is on screen" 5 2 || fail "Esc did not open the in-game menu again"
+sleep 0.5
+read -r qx qy < <(entry_centre vard/data/ingame button/b1_restart/pos)
+click_at "$qx" "$qy"
+sleep 1  # the question pops in
+shot 06-question
+xdotool key --window "$wid" Escape
+sleep 1
+[ "$(grep -c "The level '.*level_01_01.xml' started" "$out")" = 1 ] || fail "declining the question restarted"
+click_at "$qx" "$qy"
+sleep 1
+xdotool key --window "$wid" Return
+wait_log "The level '.*level_01_01.xml' started" 10 2 || fail "confirming the question did not restart the level"
+sleep 0.5
+shot 07-restarted
 
 kill -TERM "$pid"
 wait "$pid"
