@@ -112,6 +112,9 @@ for i in $(seq 1 200); do
     sleep 0.05
 done
 grep -q "The main menu is on screen" "$log" || bad "the installed game never showed the main menu"
+# The metainfo's newest release is the version the game reports.
+version=$(sed -n 's/.*ostvarren \([0-9][0-9.]*\) started.*/\1/p' "$log" | head -n 1)
+grep -q "<release version=\"$version\"" "$metainfo" || bad "the metainfo has no release of version '$version'"
 root=$(sed -n 's/.*Data root: \(.*\)$/\1/p' "$log" | head -n 1)
 [ "$root" = "$(cd "$share" && pwd -P)" ] || bad "the game took '$root' as its data root, not $share"
 sleep 0.6
