@@ -11,6 +11,7 @@ PACKAGES=(
   libcairo2-dev libfreetype-dev libvorbis-dev libogg-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-linuxlibertine
   xvfb xauth x11-utils xdotool libgl1-mesa-dri mesa-utils imagemagick
+  appstream desktop-file-utils
 )
 
 missing=()

@@ -56,6 +56,9 @@ bool WriteUnlockMessage(const Output& out, const std::string& unlocks, const She
 // The tutorial's hints and its skip button.
 void WriteTutorial(const Output& out);
 
+// The application icon for the desktop, a 256 x 256 PNG.
+bool WriteIcon(const std::string& file);
+
 // The picture of a level, from its level file (XML text).
 bool WriteLevelPicture(const Output& out, const std::string& levelXml, const std::string& sourceName);
 

@@ -78,14 +78,14 @@ std::map<std::string, std::string> ReadCache(const fs::path& file) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: ostvarren-content --root <Content/root> --out <data root> [--contact <folder>] "
-                 "[--force] [--only <text>]\n");
+                 "[--icon <png file>] [--force] [--only <text>]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string root, only;
+    std::string root, only, icon;
     Output out;
     bool force = false;
     for (int i = 1; i < argc; ++i) {
@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
             out.root = argv[++i];
         else if (a == "--contact" && i + 1 < argc)
             out.contact = argv[++i];
+        else if (a == "--icon" && i + 1 < argc)
+            icon = argv[++i];
         else if (a == "--only" && i + 1 < argc)
             only = argv[++i];
         else if (a == "--force")
@@ -226,10 +228,15 @@ int main(int argc, char** argv) {
     }
 
     jobs.push_back({"dialogs", "", [&]() { return WriteDialogs(out); }});
+    // The desktop's icon lies outside the data root; its path is part of the job's input.
+    if (!icon.empty())
+        jobs.push_back({"icon", icon, [&]() { return WriteIcon(icon); }});
 
     const fs::path cacheFile = fs::path(out.root) / ".content-cache";
     // --force redraws the selected jobs but keeps what the cache knows of the others.
     std::map<std::string, std::string> cache = ReadCache(cacheFile);
+    if (!icon.empty() && !fs::exists(icon))
+        cache.erase("icon");
     const uint64_t program = ProgramHash();
     int ran = 0, skipped = 0, failed = 0;
     for (const Job& job : jobs) {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "Tarnwell/Core/Base/Log.h"
+#include "Tarnwell/Core/File/Path.h"
 #include "Vard/Data/SheetTokenizer.h"
+#include "Vard/Shell/GameInfo.h"
 
 namespace tool {
 
@@ -55,6 +58,14 @@ const Command* FindCommand(const std::string& name) {
             return &command;
     }
     return nullptr;
+}
+
+std::string DefaultDataRoot() {
+    std::error_code ec;
+    const std::string folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
+    if (folder.empty())
+        return folder;
+    return base::ToUtf8(file::FindDataRoot(base::FromUtf8(folder), game_info::kInstalledDataFolder));
 }
 
 void PrintUsage(const Command& command) {

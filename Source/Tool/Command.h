@@ -28,6 +28,9 @@ const Command* FindCommand(const std::string& name);
 void PrintUsage(const Command& command);
 // Reads a whole argument as a decimal integer; false when it is not one (or does not fit an int).
 bool ParseInt(const std::string& text, int& out);
+// The data root a command uses when it is given none: the game's own, found as the game finds it (beside
+// this program, else where an installed game keeps it).
+std::string DefaultDataRoot();
 // From then on the engine's error lines go to standard error as they are logged (other log lines are
 // dropped); main() does this before it runs a command.
 void ShowEngineErrors();

@@ -1,7 +1,6 @@
 // ostvarren-tool layout: lists a layout's entries as the game reads them, and checks that every sprite set
 // the sheets name exists with the groups and frame counts the battle needs.
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -22,7 +21,7 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// The data root: "--data <folder>" anywhere in the arguments, else the folder of this program.
+// The data root: "--data <folder>" anywhere in the arguments, else the game's own.
 bool EnterDataRoot(std::vector<std::string>& args) {
     std::string root;
     for (size_t i = 0; i + 1 < args.size(); ++i) {
@@ -32,10 +31,8 @@ bool EnterDataRoot(std::vector<std::string>& args) {
             break;
         }
     }
-    if (root.empty()) {
-        std::error_code ec;
-        root = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
-    }
+    if (root.empty())
+        root = tool::DefaultDataRoot();
     if (file::FileManager::Instance().SetDataRoot(base::FromUtf8(root)) != TW_OK) {
         Fail("cannot enter the data root '" + root + "'");
         return false;

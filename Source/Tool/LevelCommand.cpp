@@ -42,7 +42,7 @@ int Run(const std::vector<std::string>& args) {
     std::stringstream text;
     text << in.rdbuf();
     if (dataRoot.empty())
-        dataRoot = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
+        dataRoot = tool::DefaultDataRoot();
     auto& files = file::FileManager::Instance();
     if (files.SetDataRoot(base::FromUtf8(dataRoot)) != TW_OK) {
         std::fprintf(stderr, "ostvarren-tool level: cannot enter the data root '%s'\n", dataRoot.c_str());

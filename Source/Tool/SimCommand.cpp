@@ -62,10 +62,8 @@ int Run(const std::vector<std::string>& args) {
         std::error_code ec;
         scriptPath = std::filesystem::absolute(scriptPath, ec).string();
     }
-    if (dataRoot.empty()) {
-        std::error_code ec;
-        dataRoot = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
-    }
+    if (dataRoot.empty())
+        dataRoot = tool::DefaultDataRoot();
     auto& files = file::FileManager::Instance();
     if (files.SetDataRoot(base::FromUtf8(dataRoot)) != TW_OK)
         return Fail("cannot enter the data root '" + dataRoot + "'");

@@ -3,7 +3,6 @@
 // have no entry with a file, and files that are missing or cannot be decoded.
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -128,10 +127,8 @@ int Run(const std::vector<std::string>& args) {
         else
             return Fail("bad argument '" + args[i] + "'");
     }
-    if (dataRoot.empty()) {
-        std::error_code ec;
-        dataRoot = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
-    }
+    if (dataRoot.empty())
+        dataRoot = tool::DefaultDataRoot();
     return List(dataRoot);
 }
 

@@ -223,10 +223,8 @@ int Run(const std::vector<std::string>& args) {
     for (std::string* path : {&o.profilesPath, &o.progressPath})
         if (!path->empty())
             *path = std::filesystem::absolute(*path).string();
-    if (o.dataRoot.empty()) {
-        std::error_code ec;
-        o.dataRoot = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
-    }
+    if (o.dataRoot.empty())
+        o.dataRoot = tool::DefaultDataRoot();
     if (file::FileManager::Instance().SetDataRoot(base::FromUtf8(o.dataRoot)) != TW_OK)
         return Fail("cannot enter the data root '" + o.dataRoot + "'");
 

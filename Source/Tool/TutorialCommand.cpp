@@ -219,10 +219,8 @@ int Check(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    if (root.empty()) {
-        std::error_code ec;
-        root = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
-    }
+    if (root.empty())
+        root = tool::DefaultDataRoot();
     // Entering the data root may change the working folder.
     if (!scriptFile.empty())
         scriptFile = std::filesystem::absolute(scriptFile).string();

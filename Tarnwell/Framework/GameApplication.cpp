@@ -111,7 +111,7 @@ TWResultEnum GameApplication::Init() {
             return TW_FAIL;
         mDataRoot = args[1];
     } else {
-        mDataRoot = GetExecutableFolder();
+        mDataRoot = file::FindDataRoot(GetExecutableFolder(), installedDataFolder);
     }
     TWResultEnum r = file::FileManager::Instance().SetDataRoot(mDataRoot);
     if (TW_FAILED(r))
@@ -139,6 +139,7 @@ TWResultEnum GameApplication::Init() {
     // 3. The HTML log.
     mLogFolder = mUserDataFolder;
     base::MainLog::Instance().InitLogFile(mLogFolder);
+    TW_LOG(u"Data root: %s\n", mDataRoot);
 
     // 4. The game's own loading.
     r = OnLoad();
@@ -167,7 +168,7 @@ TWResultEnum GameApplication::Init() {
     }
 
     // 14. The start-up configuration.
-    std::string text = file::ReadTextFile(u"data/game.xml");
+    std::string text = file::ReadTextFile(file::kStartupConfigFile);
     if (text.empty()) {
         TW_LOG(u"data/game.xml: missing or empty\n");
     } else if (mConfig.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {

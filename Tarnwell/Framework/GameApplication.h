@@ -155,6 +155,9 @@ protected:
     bool mOwnsRootFrame = false;
     WString publisherFolder;
     WString applicationFolder;
+    // Where an installed game keeps its data root, relative to the executable's folder (see
+    // file::FindDataRoot); empty: beside the executable only.
+    WString installedDataFolder;
     WString caption;
     // The window icon: windowIconSize × windowIconSize ARGB words, row by row (none when empty).
     std::vector<uint32_t> windowIcon;

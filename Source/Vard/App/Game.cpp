@@ -46,6 +46,7 @@ Game::Game() {
     windowIconSize = 32;
     publisherFolder = game_info::kPublisherFolder;
     applicationFolder = game_info::kApplicationFolder;
+    installedDataFolder = game_info::kInstalledDataFolder;
     minWidth = 1024;
     designHeight = 768;
     maxWidth = 1366;

@@ -1,6 +1,7 @@
 #include "Tarnwell/Core/File/Path.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "Tarnwell/Core/Base/Stream.h"
 #include "Tarnwell/Core/File/FileManager.h"
@@ -64,6 +65,22 @@ WString RemoveTrailingSeparators(base::WStringView path) {
     while (end > 0 && IsSeparator(path[end - 1]))
         --end;
     return WString(path.substr(0, end));
+}
+
+WString FindDataRoot(const WString& programFolder, const WString& installedFolder) {
+    auto holdsConfig = [](const WString& folder) {
+        return DiskFileExists(RemoveTrailingSeparators(folder) + u"/" + kStartupConfigFile);
+    };
+    WString root = programFolder;
+    if (!holdsConfig(programFolder) && !installedFolder.empty()) {
+        WString installed = RemoveTrailingSeparators(programFolder) + u"/" + installedFolder;
+        if (holdsConfig(installed))
+            root = installed;
+    }
+    std::string normal = std::filesystem::path(base::ToUtf8(root)).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    return base::FromUtf8(normal);
 }
 
 TWResultEnum CreateFolders(const WString& path) {

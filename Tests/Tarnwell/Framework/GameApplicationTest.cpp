@@ -38,6 +38,7 @@ public:
         designHeight = 768;
         maxWidth = 1366;
     }
+    void SetInstalledDataFolder(const WString& folder) { installedDataFolder = folder; }
     TWResultEnum OnLoad() override {
         calls.push_back("load");
         return TW_OK;
@@ -209,6 +210,47 @@ TEST_F(GameApplicationTest, CommandLineChoosesDataRootOrFails) {
             EXPECT_EQ(fs::current_path(), mOldCwd);
             EXPECT_TRUE(game.GetUserDataFolder().empty());
         }
+        mGame.reset();
+        base::singletones::DestroyAll();
+        fs::remove_all(mDir / "appdata" / "Pub");
+    }
+}
+
+// An installed game keeps its data apart from the executable: start-up takes it from there when nothing
+// beside the executable is a data root, and the configuration it reads is that data root's.
+TEST_F(GameApplicationTest, AnInstalledGameFindsItsDataApartFromTheExecutable) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> configs;  // folders whose data/game.xml exists
+        std::vector<WString> args;
+        const char* root;
+    };
+    const Case cases[] = {
+        {"beside the executable first", {"exe", "other"}, {}, "exe"},
+        {"the installed data root", {"other"}, {}, "other"},
+        {"neither: beside the executable", {}, {}, "exe"},
+        {"the command line before both", {"exe", "other"}, {u"--data_path", u"@other"}, "other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* folder : {"exe", "other"})
+            fs::remove(mDir / folder / "data" / "game.xml");
+        for (const char* folder : c.configs)
+            WriteConfig(folder, std::string("<Game><DialogEffects name=\"") + folder + "\"/></Game>");
+        std::vector<WString> args;
+        for (const WString& a : c.args)
+            args.push_back(a.starts_with(u"@") ? Path(base::ToUtf8(a.substr(1))) : a);
+        TestGame& game = Make(args);
+        game.SetInstalledDataFolder(u"../other");
+        fs::current_path(mOldCwd);
+        EXPECT_EQ(game.Init(), TW_OK);
+        EXPECT_EQ(fs::current_path(), fs::canonical(mDir / c.root));
+        EXPECT_EQ(game.GetDataRoot(), Path(c.root));
+        std::vector<std::string> expected = {"load", "start"};
+        if (std::find_if(c.configs.begin(), c.configs.end(),
+                         [&](const char* f) { return std::string(f) == c.root; }) != c.configs.end())
+            expected.insert(expected.begin() + 1, std::string("effects ") + c.root);
+        EXPECT_EQ(game.calls, expected);
         mGame.reset();
         base::singletones::DestroyAll();
         fs::remove_all(mDir / "appdata" / "Pub");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "FileTestSupport.h"
 #include "Tarnwell/Core/File/Path.h"
@@ -64,6 +65,47 @@ TEST_F(CreateFoldersTest, FailsWhenAFileStandsInTheWay) {
     EXPECT_EQ(file::CreateFolders(u"blocker"), TW_FAIL);
     EXPECT_EQ(file::CreateFolders(u"blocker/inner"), TW_FAIL);
     EXPECT_FALSE(std::filesystem::exists(mRoot / "blocker/inner"));
+}
+
+// A program in <case>/bin whose installed data would lie in <case>/share/game; each case lays out which
+// folders hold the start-up configuration (or a folder in its place) and where the data root must be found.
+struct DataRootCase {
+    const char* name;
+    const char* configs;        // space-separated files written below the case folder
+    const char* folders;        // space-separated folders made below the case folder
+    const char16_t* installed;  // relative to the program's folder
+    const char* programSuffix;  // appended to the program's folder as given
+    const char* expected;       // relative to the case folder
+};
+
+const DataRootCase kDataRootCases[] = {
+    {"beside only", "bin/data/game.xml", "", u"../share/game", "", "bin"},
+    {"beside wins over installed", "bin/data/game.xml share/game/data/game.xml", "", u"../share/game", "",
+     "bin"},
+    {"installed only", "share/game/data/game.xml", "bin", u"../share/game", "", "share/game"},
+    {"installed, program folder with a slash", "share/game/data/game.xml", "bin", u"../share/game/", "/",
+     "share/game"},
+    {"neither: beside, for start-up to report", "", "bin share/game/data", u"../share/game", "", "bin"},
+    {"no installed folder given", "share/game/data/game.xml", "bin", u"", "", "bin"},
+    {"a folder is no configuration", "", "bin share/game/data/game.xml", u"../share/game", "", "bin"},
+    {"the data folder alone is no data root", "share/game/vard/units_sheet.csv", "bin bin/data",
+     u"../share/game", "", "bin"},
+};
+
+using FindDataRootTest = filetest::DataRootTest;
+
+TEST_F(FindDataRootTest, PrefersTheProgramFolderThenTheInstalledOne) {
+    for (const DataRootCase& c : kDataRootCases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path base = mRoot / c.name;
+        std::istringstream configs(c.configs), folders(c.folders);
+        for (std::string file; configs >> file;)
+            Write(std::string(c.name) + "/" + file, "<Game/>");
+        for (std::string folder; folders >> folder;)
+            std::filesystem::create_directories(base / folder);
+        const WString program = base::FromUtf8((base / "bin").string() + c.programSuffix);
+        EXPECT_EQ(base::ToUtf8(file::FindDataRoot(program, c.installed)), (base / c.expected).string());
+    }
 }
 
 }  // namespace
