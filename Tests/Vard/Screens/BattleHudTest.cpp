@@ -177,9 +177,11 @@ TEST_F(BattleHudTest, UiBlocksLimitTheBattleControls) {
         {2, false, false, false, false},
         {3, false, false, false, true},
     };
-    const HUDSpellButton& first = *Hud().SpellButtons()[0];
     for (const Case& c : cases) {
         SCOPED_TRACE("UI block " + std::to_string(c.block));
+        // A restart makes the spell buttons anew.
+        ASSERT_FALSE(Hud().SpellButtons().empty());
+        const HUDSpellButton& first = *Hud().SpellButtons()[0];
         Hud().uiBlock = c.block;
         Flow().HandleCommand(u"pause_btn", 0, 0);  // pause always works
         EXPECT_EQ(Flow().speed, 0.0f);

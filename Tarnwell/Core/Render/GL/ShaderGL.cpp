@@ -264,16 +264,18 @@ std::unique_ptr<ShaderTextureVariableImpl> ShaderImplGL::CreateTextureVariable(c
 
 void ShaderImplGL::SetProjectionSource(GLint location, const math::Matrix4* m) {
     mProjLocation = location;
-    mProj = m;
+    mHasProj = m != nullptr;
+    if (m)
+        mProj = *m;
     ReapplyProjection();
 }
 
 void ShaderImplGL::ReapplyProjection() {
-    if (!mGL || !mProj || mProjLocation < 0)
+    if (!mGL || !mHasProj || mProjLocation < 0)
         return;
     // Direct3D 9 puts pixel centres on integer coordinates, GL half a pixel further: move the clip-space
     // result by half a target pixel, and flip y when drawing into a texture so that it reads upright.
-    math::Matrix4 m = *mProj;
+    math::Matrix4 m = mProj;
     float w = static_cast<float>(mGL->TargetWidth() > 0 ? mGL->TargetWidth() : 1);
     float h = static_cast<float>(mGL->TargetHeight() > 0 ? mGL->TargetHeight() : 1);
     float flip = mGL->TargetFlipped() ? -1.0f : 1.0f;

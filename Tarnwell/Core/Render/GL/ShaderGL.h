@@ -45,7 +45,10 @@ private:
     GLuint mProgram = 0;
     std::string mVertexText, mPixelText;
     GLint mProjLocation = -1;
-    const math::Matrix4* mProj = nullptr;
+    // A copy of the last projection set: the matrix it came from may belong to a render target that is gone
+    // by the time a later target change applies it again.
+    math::Matrix4 mProj;
+    bool mHasProj = false;
 };
 
 // Built-in program texts.

@@ -207,6 +207,29 @@ TEST_F(GLTest, RenderTargetIsDrawnUpright) {
     EXPECT_EQ(rt[2 * 32 + 4] | 0xFF000000u, 0xFFFF0000u);
 }
 
+TEST_F(GLTest, ATargetMadeAfterAnotherWasFreedDrawsLikeTheFirst) {
+    // The shader last drew into a target that is then freed; the next target change must not read it.
+    std::vector<uint32_t> red(4, 0xFFFF0000u);
+    auto tex = MakeTexture(2, 2, red);
+    Image img(nullptr, tex.get(), 2, 2);
+    std::unique_ptr<RenderTargetImage> target;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        target.reset();
+        ASSERT_EQ(render->CreateRenderTargetImage(16, 16, target, true), TW_OK);
+        {
+            Graphics t(*render, *target);
+            t.Clear(kClearTarget, {0, 0, 1, 1});
+            t.DrawImage(&img).Translate(4, 4);
+        }
+        int w = 0, h = 0;
+        auto texels = render->ReadPixels(target->GetTexture(), w, h);
+        ASSERT_EQ(texels.size(), 16u * 16u);
+        EXPECT_EQ(texels[4 * 16 + 4] | 0xFF000000u, 0xFFFF0000u);
+        EXPECT_EQ(texels[0] | 0xFF000000u, 0xFF0000FFu);
+    }
+}
+
 TEST_F(GLTest, LinesAndMergedDrawsCountDeviceCalls) {
     std::vector<uint32_t> white(4, 0xFFFFFFFFu);
     auto tex = MakeTexture(2, 2, white);
