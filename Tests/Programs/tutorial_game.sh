@@ -42,9 +42,9 @@ start() {  # folder
     dir="$1"
     XDG_DATA_HOME="$dir/xdg" "$bin/ostvarren" --level 1-1 >"$dir/out.txt" 2>&1 &
     pid=$!
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 600); do
         wid=$(xdotool search --name '^Ostvarren$' 2>/dev/null | head -n 1)
-        [ -n "$wid" ] && grep -q "started" "$dir/out.txt" && break
+        [ -n "$wid" ] && grep -q "The level '.*' started" "$dir/out.txt" && break
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
