@@ -85,22 +85,22 @@ bool DecodeVorbis(const uint8_t* data, size_t size, DecodedSound& out) {
 bool DecodeWav(const uint8_t* data, size_t size, DecodedSound& out) {
     if (size > INT_MAX || !RiffSizesFit(data, size))
         return false;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     // Closed here: SDL's reader does not free its source on every failure.
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
-    const bool loaded = source && SDL_LoadWAV_RW(source, 0, &spec, &buffer, &length);
+    const bool loaded = source && SDL_LoadWAV_RW(source, 0, &format, &buffer, &length);
     if (source)
         SDL_RWclose(source);
     if (!loaded)
         return false;
     SDL_AudioCVT cvt;
-    const size_t bytesPerSample = SDL_AUDIO_BITSIZE(spec.format) / 8;
-    if (!InRange(spec.freq, spec.channels) || bytesPerSample == 0 ||
+    const size_t bytesPerSample = SDL_AUDIO_BITSIZE(format.format) / 8;
+    if (!InRange(format.freq, format.channels) || bytesPerSample == 0 ||
         length / bytesPerSample > kMaxDecodedSamples ||
-        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
-                          spec.freq) < 0) {
+        SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, format.channels,
+                          format.freq) < 0) {
         SDL_FreeWAV(buffer);
         return false;
     }
@@ -113,8 +113,8 @@ bool DecodeWav(const uint8_t* data, size_t size, DecodedSound& out) {
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0)
         return false;
     const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
-    out.rate = spec.freq;
-    out.channels = spec.channels;
+    out.rate = format.freq;
+    out.channels = format.channels;
     out.samples.resize(bytes / sizeof(float));
     std::memcpy(out.samples.data(), converted.data(), out.samples.size() * sizeof(float));
     out.samples.resize(out.samples.size() / out.channels * out.channels);
