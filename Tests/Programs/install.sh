@@ -100,7 +100,7 @@ for i in $(seq 1 300); do
     sleep 0.1
 done
 if [ -z "${wid:-}" ]; then
-    bad "the installed game opened no window"
+    bad "the installed game opened no window (the screen $DISPLAY answers: $(xdotool getdisplaygeometry 2>&1))"
     cat "$scratch/out.txt"
     kill "$pid" 2>/dev/null
     exit 1

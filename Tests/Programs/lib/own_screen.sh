@@ -12,6 +12,20 @@ if [ -z "${TW_OWN_SCREEN:-}" ]; then
         own_screen_number=""
         read -r -t 30 own_screen_number <"$own_screen_fifo"
         rm -f "$own_screen_fifo"
+        # Answering on the display is the proof the server is up: a client that connects before, or to a
+        # server that died while starting, fails and SDL would fall back to a driver without a screen.
+        if [ -n "$own_screen_number" ]; then
+            for own_screen_try in $(seq 1 100); do
+                DISPLAY=":$own_screen_number" xdotool getdisplaygeometry >/dev/null 2>&1 && break
+                kill -0 "$own_screen_server" 2>/dev/null || break
+                sleep 0.1
+            done
+            if ! DISPLAY=":$own_screen_number" xdotool getdisplaygeometry >/dev/null 2>&1; then
+                echo "the virtual screen :$own_screen_number does not answer; trying another"
+                kill "$own_screen_server" 2>/dev/null
+                own_screen_number=""
+            fi
+        fi
         if [ -n "$own_screen_number" ]; then
             trap 'kill "$own_screen_server" 2>/dev/null' EXIT
             TW_OWN_SCREEN=1 DISPLAY=":$own_screen_number" bash "$0" "$@"
