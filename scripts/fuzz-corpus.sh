@@ -14,9 +14,8 @@ if [ ! -d "$bin/vard" ]; then
   echo "fuzz-corpus: no game data in $bin (build the release preset first)" >&2
   exit 1
 fi
-for t in BMFontFuzz DdsReaderFuzz GameTablesFuzz ImageDecodeFuzz LayersXmlFuzz PackFuzz ProfilesFuzz \
-         PsdFuzz PtcFuzz; do
-  mkdir -p "$out/$t"
+for f in Fuzz/*Fuzz.cpp; do
+  mkdir -p "$out/$(basename "$f" .cpp)"
 done
 
 # seed <target> <file> [prefix byte in octal]: copies the file under a name made from its path.
@@ -39,6 +38,14 @@ find "$bin" -name 'layers.xml' | while read -r f; do seed LayersXmlFuzz "$f"; do
 find "$bin" -name '*.psd' | while read -r f; do seed PsdFuzz "$f"; done
 find "$bin" -name '*.ptc' | while read -r f; do seed PtcFuzz "$f"; done
 find "$bin" -name 'profiles.xml' | while read -r f; do seed ProfilesFuzz "$f"; done
+find "$bin" -name '*.anim' | while read -r f; do seed AnimDataFuzz "$f"; done
+find "$bin" -name '*.lib' | while read -r f; do seed MeshLibraryFuzz "$f"; done
+find "$bin"/vard/levels_* -name '*.xml' | while read -r f; do seed LevelFuzz "$f"; done
+find "$bin" \( -name '*.ogg' -o -name '*.wav' \) -size -${small}c | while read -r f; do seed SoundDecodeFuzz "$f"; done
+seed SoundSheetFuzz "$bin/vard/sounds_sheet.csv"
+seed TutorialScriptFuzz "$bin/vard/tutorial.xml"
+seed StartupConfigFuzz "$bin/data/game.xml"
+seed LogoListFuzz "$bin/logo/logo.ini"
 # A profile as the game writes it after some play, when the build holds none.
 if [ -z "$(ls -A "$out/ProfilesFuzz")" ]; then
   cat >"$out/ProfilesFuzz/profiles.xml" <<'EOF'
@@ -50,6 +57,24 @@ if [ -z "$(ls -A "$out/ProfilesFuzz")" ]; then
 </Profiles>
 EOF
 fi
+
+# The episode table, then a profile with level records in three modes.
+{
+  cat "$bin/vard/setup_sheet.csv"
+  printf '\n---\n'
+  cat <<'EOF'
+<Profiles currentProfile="Tester">
+    <Profile name="Tester" version="4">
+        <levels>
+            <level episode="1" n="1" mode="0" stars="3"/>
+            <level episode="1" n="2" mode="1" stars="1"/>
+            <level episode="1" n="1" mode="3" stars="1"/>
+            <level episode="2" n="1" mode="0" stars="2"/>
+        </levels>
+    </Profile>
+</Profiles>
+EOF
+} >"$out/ProgressionFuzz/setup-and-profile.txt"
 
 # A pack of the smaller text files of the data root.
 mkdir -p "$tmp/root/vard/fx"

@@ -49,7 +49,7 @@ bool EpisodeSetup::EpisodeOpen(int episode, int totalStars) const {
 bool EpisodeSetup::HardcoreOpen(int episode, int episodeStars) const {
     auto it = mEntries.find(episode);
     return it != mEntries.end() && it->second.hardcoreLevels > 0 &&
-           episodeStars >= 3 * it->second.normalLevels;
+           episodeStars >= 3LL * it->second.normalLevels;  // a table may hold any int
 }
 
 std::vector<int> EpisodeSetup::EpisodesOpenedBy(int totalBefore, int totalAfter) const {

@@ -136,7 +136,7 @@ WString HUDEpisodeSelectIOS::Title(int episode, bool hardcore) {
                                               std::to_string(episode));
 }
 
-HUDEpisodeSelectIOS::HUDEpisodeSelectIOS(ScreenFlow& flow) : mFlow(flow) {
+HUDEpisodeSelectIOS::HUDEpisodeSelectIOS(ScreenFlow& flow) {
     LocalStrings& strings = LocalStrings::Instance();
     mLarge = LoadScreenFont(screen_fonts::kLarge);
     std::unique_ptr<layer::ImageContainer> layout = OpenScreenLayout(kLayout);

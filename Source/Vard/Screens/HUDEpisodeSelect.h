@@ -88,7 +88,6 @@ private:
     // One log line for what a page shows (the player's view, for whoever reads the log).
     void LogPage(int page) const;
 
-    ScreenFlow& mFlow;
     bool mShown = false;
     std::vector<Page> mPages;
     std::unique_ptr<VardFrameEntry> mLock;

@@ -75,7 +75,8 @@ bool HUDShopWindow::Blocked() const {
 
 std::vector<const VardUpgrade*> HUDShopWindow::Listed(int category) const {
     const VardGameTables& tables = mFlow.Tables();
-    const auto [episode, level] = mFlow.Profile().FurthestProgress();
+    const auto furthest = mFlow.Profile().FurthestProgress();
+    const int episode = furthest.first, level = furthest.second;
     std::vector<const VardUpgrade*> listed;
     for (const VardUpgrade& u : tables.upgrades.Upgrades()) {
         if (u.section != category)

@@ -192,6 +192,7 @@ TEST(Progression, AnEpisodeTableOfAbsurdSizesIsReadAsAtMostNinetyNineLevels) {
     EXPECT_TRUE(p.LevelPlayable(0, 98, 1));
     EXPECT_FALSE(p.LevelPlayable(0, 99, 1));
     EXPECT_EQ(p.StarsPossible(), 9 * 2 * Progression::kMaxLevels);
+    EXPECT_FALSE(p.HardcoreOpen(0));  // three stars per level of two billion are far away
     EXPECT_EQ(p.NextLevel(1, 1), -1);
     EXPECT_FALSE(p.EpisodeOpen(1));
     ASSERT_FALSE(p.Ignored().empty());
