@@ -53,6 +53,7 @@ std::unique_ptr<file::Archiver> OpenPack(const std::string& path, bool& damaged)
     damaged = false;
     switch (pack->GetStatus()) {
         case file::Archiver::Status::kOk:
+        case file::Archiver::Status::kCutShort:  // each such entry is named below
             break;
         case file::Archiver::Status::kUnreadable:
             Error("cannot open the pack '" + path + "'");

@@ -116,7 +116,7 @@ TWResultEnum Game::OnStart() {
         return r;
     if (mAutoPlayGiven) {
         mAutoPlay = std::make_unique<BattleAutoPlay>(*mGameWindow);
-        mAutoPlay->Start(mLevelChoice);
+        mAutoPlay->Start(mLevelChoice, mAutoPlayEpisode);
     } else {
         mGameWindow->Flow().StartLevelDirect(mLevelChoice.episode, mLevelChoice.level, mLevelChoice.mode);
     }
@@ -125,15 +125,24 @@ TWResultEnum Game::OnStart() {
 
 void Game::TakeGameArguments(std::vector<base::WString>& args) {
     for (size_t i = 0; i < args.size();) {
-        const bool autoplay = args[i] == u"--autoplay";
+        const bool episode = args[i] == u"--autoplay-episode";
+        const bool autoplay = args[i] == u"--autoplay" || episode;
         if (args[i] != u"--level" && !autoplay) {
             ++i;
             continue;
         }
         const base::WString name = args[i];
-        if (i + 1 < args.size() && ParseLevelChoice(args[i + 1], mLevelChoice)) {
+        // "<e>[-<m>]" of a whole episode is its first level's choice.
+        base::WString value = i + 1 < args.size() ? args[i + 1] : base::WString();
+        if (episode) {
+            const size_t dash = value.find(u'-');
+            value = dash == base::WString::npos ? value + u"-1"
+                                                : value.substr(0, dash) + u"-1" + value.substr(dash);
+        }
+        if (i + 1 < args.size() && ParseLevelChoice(value, mLevelChoice)) {
             mLevelGiven = true;
             mAutoPlayGiven = mAutoPlayGiven || autoplay;
+            mAutoPlayEpisode = mAutoPlayEpisode || episode;
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                        args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
         } else {

@@ -72,7 +72,8 @@ public:
     TMobShader* GetMobShader() const { return mMobShader.Get(); }
 
     // "--level <e>-<l>[-<m>]" starts that level without the menus; "--autoplay <e>-<l>[-<m>]" also lets the
-    // bot play it on screen.
+    // bot play it on screen; "--autoplay-episode <e>[-<m>]" lets the bot play every level of the episode in
+    // turn, then go back to the main menu.
     void TakeGameArguments(std::vector<base::WString>& args) override;
     BattleAutoPlay* GetAutoPlay() const { return mAutoPlay.get(); }
 
@@ -95,6 +96,7 @@ private:
     bool mLevelGiven = false;
     base::WString mBadArgument;
     bool mAutoPlayGiven = false;
+    bool mAutoPlayEpisode = false;
     LevelChoice mLevelChoice;
     std::unique_ptr<BattleAutoPlay> mAutoPlay;
 };

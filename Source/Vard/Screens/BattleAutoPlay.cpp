@@ -1,5 +1,7 @@
 #include "Vard/Screens/BattleAutoPlay.h"
 
+#include <sys/resource.h>
+
 #include "Tarnwell/Core/Base/Log.h"
 #include "Vard/Battle/VardMap.h"
 #include "Vard/Screens/GameWindow.h"
@@ -36,8 +38,10 @@ BattleAutoPlay::BattleAutoPlay(GameWindow& window) : mWindow(window) {
     mBot.SetHands(this);
 }
 
-void BattleAutoPlay::Start(const LevelChoice& choice) {
-    TW_LOG(u"autoplay: level %d-%d\n", choice.episode + 1, choice.level + 1);
+void BattleAutoPlay::Start(const LevelChoice& choice, bool wholeEpisode) {
+    mWholeEpisode = wholeEpisode;
+    TW_LOG(u"autoplay: level %d-%d%s\n", choice.episode + 1, choice.level + 1,
+           wholeEpisode ? u" and the rest of its episode" : u"");
     mWindow.Flow().StartLevelDirect(choice.episode, choice.level, choice.mode);
 }
 
@@ -103,20 +107,56 @@ void BattleAutoPlay::Update() {
     if (mDone)
         return;
     if (flow.screenState == kStateLevelWon || flow.screenState == kStateLevelLost) {
-        mDone = true;
-        mSteps.clear();
-        TW_LOG(u"autoplay: the level ended, the result window shows\n");
+        if (!mResultSeen) {
+            mResultSeen = true;
+            mResultFrames = 0;
+            mSteps.clear();
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            TW_LOG(u"autoplay: level %d-%d ended (%s), peak memory %d KB\n", flow.episodeIndex + 1,
+                   flow.levelIndex + 1, flow.screenState == kStateLevelWon ? u"won" : u"lost",
+                   static_cast<int>(usage.ru_maxrss));
+            if (!mWholeEpisode) {
+                mDone = true;
+                TW_LOG(u"autoplay: the level ended, the result window shows\n");
+                return;
+            }
+            mPlays = flow.levelIndex == mLevel ? mPlays + 1 : 1;
+            mLevel = flow.levelIndex;
+            if (flow.screenState == kStateLevelLost && mPlays >= kTries) {
+                mDone = true;
+                TW_LOG(u"autoplay: level %d-%d lost %d times; the bot gives up\n", flow.episodeIndex + 1,
+                       flow.levelIndex + 1, mPlays);
+                return;
+            }
+        }
+        // The shop after the result leads to the next level (or the same one after a loss).
+        if (++mResultFrames > kResultFrames)
+            flow.PressButton({u"done"});
         return;
     }
+    mResultSeen = false;
     if (flow.screenState == kStateUnlockMessage) {
         flow.PressButton({u"ok"});
         return;
     }
+    if (mWholeEpisode) {
+        if (flow.screenState == kStateShop) {
+            flow.PressButton({u"return_ac"});
+        } else if (flow.screenState == kStateEpisodeSelect) {
+            // Past the episode's last level.
+            flow.PressButton({u"back"});
+        } else if (flow.screenState == kStateMainMenu) {
+            mDone = true;
+            TW_LOG(u"autoplay: the episode is played; the main menu is on screen\n");
+        }
+    }
     if (flow.screenState != kStateBattle || !flow.BattleShown())
         return;
     VardMap& map = flow.Battle();
-    if (!mFast) {
-        mFast = flow.PressButton({u"speed_btn"});
+    // Each level starts at normal speed.
+    if (map.gameSpeed < 2) {
+        flow.PressButton({u"speed_btn"});
         return;
     }
     if (mSteps.empty()) {

@@ -23,18 +23,24 @@ bool ParseLevelChoice(const WString& text, LevelChoice& out);
 // The bot of the headless runs playing a level on screen. Its choices become pointer events at screen
 // points, one click per frame, through the game window exactly as a player's clicks go: a spot or tower,
 // then the menu entry once the menu is open; a spell button, then the battlefield. It plays fast and stops
-// when the result window shows.
+// when the result window shows, or, playing a whole episode, goes on as a player would: the result's
+// button, the shop's return to the next level, and after the episode's last level back to the main menu.
+// Each level's end is logged with the process's peak memory so far.
 class BattleAutoPlay : public VardBot::Hands {
 public:
     // Frames a step waits at most (a menu that does not open, one that does not close).
     static constexpr int kPatience = 180;
+    // Frames the result window counts its lines up before the bot goes on.
+    static constexpr int kResultFrames = 90;
+    // Plays of one level (the first and the replays after losses) before the bot gives up.
+    static constexpr int kTries = 3;
 
     explicit BattleAutoPlay(GameWindow& window);
-    // Starts the level (through the flow's direct start).
-    void Start(const LevelChoice& choice);
+    // Starts the level (through the flow's direct start); `wholeEpisode` plays on to the episode's end.
+    void Start(const LevelChoice& choice, bool wholeEpisode = false);
     // Once per frame.
     void Update();
-    // The result window is on screen.
+    // The result window is on screen (one level), or the main menu after the episode.
     bool Done() const { return mDone; }
 
     void Choose(VardMap& map, float x, float y, int key) override;
@@ -55,6 +61,11 @@ private:
     GameWindow& mWindow;
     VardBot mBot;
     std::deque<Step> mSteps;
-    bool mFast = false;
+    // The level's end was seen and logged; frames since.
+    bool mResultSeen = false;
+    int mResultFrames = 0;
+    bool mWholeEpisode = false;
+    int mLevel = -1;  // the level played last and how often it was played
+    int mPlays = 0;
     bool mDone = false;
 };

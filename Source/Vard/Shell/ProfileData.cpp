@@ -366,15 +366,17 @@ int ProfileData::TutorialStepState(int id) {
     for (tinyxml2::XMLElement* s = t->FirstChildElement("step"); s; s = s->NextSiblingElement("step"))
         if (s->IntAttribute("id") == id)
             return s->IntAttribute("state");
+    // A step not stored yet is stored as not started; that alone is no change worth a save (the script
+    // asks for every step at each start).
     tinyxml2::XMLElement* s = t->InsertNewChildElement("step");
     s->SetAttribute("id", id);
     s->SetAttribute("state", 0);
-    Save();
     return 0;
 }
 
 void ProfileData::SetTutorialStepState(int id, int state) {
-    TutorialStepState(id);
+    if (TutorialStepState(id) == state)
+        return;
     tinyxml2::XMLElement* t = Child("tutorial", false);
     if (!t)
         return;
@@ -394,12 +396,12 @@ int ProfileData::TutorialParameter(const base::WString& name) {
     tinyxml2::XMLElement* p = t->InsertNewChildElement("param");
     p->SetAttribute("name", base::ToUtf8(name).c_str());
     p->SetAttribute("v", 0);
-    Save();
     return 0;
 }
 
 void ProfileData::SetTutorialParameter(const base::WString& name, int value) {
-    TutorialParameter(name);
+    if (TutorialParameter(name) == value)
+        return;
     tinyxml2::XMLElement* t = Child("tutorial", false);
     if (!t)
         return;

@@ -101,6 +101,8 @@ public:
 
     bool TutorialAvailable() const;
     void SetTutorialAvailable(bool available);
+    // A step or parameter not stored yet is added as 0 without a save; setting a value saves only when it
+    // changes one (the tutorial reads and resets every step at each start).
     int TutorialStepState(int id);
     void SetTutorialStepState(int id, int state);
     int TutorialParameter(const base::WString& name);

@@ -211,9 +211,16 @@ TWResultEnum Profiles::SaveProfiles() {
 
     std::string error;
     if (TW_FAILED(DiskReplaceFile(FilePath(), printer.CStr(), size, &error))) {
-        TW_LOG_ERROR(u"Cannot save the profiles: '%s' (%s)\n", FilePath(), error);
+        // A folder that stays read-only or full fails every save the same way: said once until it works.
+        if (error != mLastSaveError)
+            TW_LOG_ERROR(u"Cannot save the profiles: '%s' (%s); the last saved file is kept\n", FilePath(),
+                         error);
+        mLastSaveError = error;
         return TW_FAIL;
     }
+    if (!mLastSaveError.empty())
+        TW_LOG(u"The profiles are saved again\n");
+    mLastSaveError.clear();
     return TW_OK;
 }
 

@@ -89,7 +89,8 @@ private:
     bool mFolderSet = false;
     bool mDamaged = false;
     bool mSaveAtExit = true;
-    bool mSaveBlocked = false;  // an unreadable file that could not be moved aside is never overwritten
+    std::string mLastSaveError;  // why the last save failed; empty after a save that worked
+    bool mSaveBlocked = false;   // an unreadable file that could not be moved aside is never overwritten
     base::WString mDamagedCopy;
 };
 

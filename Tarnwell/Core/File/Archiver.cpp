@@ -136,6 +136,18 @@ void Archiver::ReadDirectory() {
                     static_cast<uint32_t>(u32(9))};
         mDirectory.emplace(name, entry);  // a repeated name keeps its first entry
     }
+    // A pack cut short (a broken download or copy) keeps its directory: say so once, not per file read.
+    const auto pastEnd = std::count_if(mDirectory.begin(), mDirectory.end(), [&](const auto& e) {
+        return uint64_t(e.second.offset) + e.second.size > mPackSize;
+    });
+    if (pastEnd > 0) {
+        mStatus = Status::kCutShort;
+        TW_LOG_ERROR(
+            u"The pack '%s' is cut short: %d of its %d entries reach past its end (%d bytes) and "
+            u"read short.\n",
+            PackFilePath(), static_cast<uint32_t>(pastEnd), static_cast<uint32_t>(mDirectory.size()),
+            static_cast<uint32_t>(std::min<uint64_t>(mPackSize, UINT32_MAX)));
+    }
 }
 
 uint64_t Archiver::AvailableSize(const Entry& entry, uint64_t packSize) const {

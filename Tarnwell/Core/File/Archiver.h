@@ -30,6 +30,7 @@ public:
         kUnreadable,  // the pack file could not be opened
         kWrongMagic,  // not a pack: no entries
         kTruncated,   // the directory ends early: the entries read so far are served
+        kCutShort,    // the directory is whole but entries reach past the file's end: they read short
     };
 
     // `parent` (not owned, may be null) supplies the root folder the pack path is relative to.

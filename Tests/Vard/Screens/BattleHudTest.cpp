@@ -600,3 +600,25 @@ TEST_F(BattleHudTest, TheBotWinsTheFirstLevelThroughClicks) {
     EXPECT_GE(record.stars, 1);
     EXPECT_LE(record.stars, 3);
 }
+
+// Playing on to the episode's end: the last level of episode 1, then through the result window and the
+// shop's return (the next level is past the episode's end: the episode select) back to the main menu.
+TEST_F(BattleHudTest, TheBotPlaysToTheEpisodesEndAndReturnsToTheMainMenu) {
+    WriteProfiles(kPlayer);
+    MakeWindow();
+    const int last = Flow().LevelCount(0, 1) - 1;
+    ASSERT_GT(last, 0);
+    BattleAutoPlay autoplay(*mWindow);
+    autoplay.Start(LevelChoice{0, last, 1}, true);
+    bool shopSeen = false;
+    int frame = 0;
+    for (; frame < 60 * 60 * 30 && !autoplay.Done(); ++frame) {
+        autoplay.Update();
+        shopSeen = shopSeen || Flow().screenState == kStateShop;
+        Step(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(autoplay.Done()) << "state " << Flow().screenState << " frames " << frame;
+    EXPECT_TRUE(shopSeen);
+    EXPECT_EQ(Flow().screenState, kStateMainMenu);
+    EXPECT_GE(Flow().Profile().GetLevelResult(0, last, 1).stars, 1);
+}

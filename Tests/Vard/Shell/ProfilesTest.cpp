@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <tinyxml2.h>
 
 #include "ScratchSupport.h"
+#include "Tarnwell/Core/Base/Log.h"
 #include "Vard/Shell/ProfileData.h"
 
 using file::Profiles;
@@ -674,4 +676,71 @@ TEST_F(ProfilesTest, AnUnknownUpgradeIsNeverBought) {
     EXPECT_EQ(data.UpgradeLevel(unknown), -1);
     EXPECT_EQ(data.UpgradeLevel(unknown), -1);
     EXPECT_EQ(data.UpgradeLevel(2), -1);  // a known upgrade not bought answers the same
+}
+
+// A folder that cannot be written fails every save the same way: the log says it once, not at every change,
+// and says when saving works again.
+TEST_F(ProfilesTest, AFolderThatCannotBeWrittenIsReportedOnce) {
+    class Capture : public base::LogOutput {
+    public:
+        explicit Capture(std::vector<std::string>* lines) : mLines(lines) {}
+        void Write(const base::WString& text) override { mLines->push_back(base::ToUtf8(text)); }
+
+    private:
+        std::vector<std::string>* mLines;
+    };
+    // The log keeps writing to it after the test, up to its own end at exit.
+    static std::vector<std::string>& lines = *new std::vector<std::string>;
+    base::MainLog::Instance().AddPlainOutput(std::make_unique<Capture>(&lines));
+    auto count = [](const char* text) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    const std::string folder = dir.Path() + "not-yet/";
+    profiles.SetFolder(base::FromUtf8(folder));
+    profiles.LoadProfiles();
+    ProfileData data(profiles, &host);
+    data.Bind();
+    for (int gems = 1; gems <= 4; ++gems)
+        data.SetGems(gems);
+    EXPECT_EQ(count("Cannot save the profiles"), 1);
+    EXPECT_EQ(count("saved again"), 0);
+
+    std::filesystem::create_directory(folder);
+    data.SetGems(7);
+    EXPECT_EQ(count("saved again"), 1);
+    EXPECT_NE(dir.Read("not-yet/profiles.xml").find("<gems amount=\"7\"/>"), std::string::npos);
+    std::filesystem::remove_all(folder);
+    data.SetGems(8);
+    EXPECT_EQ(count("Cannot save the profiles"), 2);  // failing again after a success is news
+}
+
+// The tutorial asks for every step and resets the unfinished ones at each start: none of that is a change, so
+// nothing is written; a real change is written at once.
+TEST_F(ProfilesTest, TutorialStateIsWrittenOnlyWhenItChanges) {
+    profiles.LoadProfiles();
+    ProfileData data(profiles, &host);
+    data.CreateProfile(u"anna");
+    const std::string created = dir.Read("profiles.xml");
+    const auto written = std::filesystem::last_write_time(dir.Path() + "profiles.xml");
+    for (int id = 0; id < 10; ++id) {
+        EXPECT_EQ(data.TutorialStepState(id), 0);
+        data.SetTutorialStepState(id, 0);
+    }
+    EXPECT_EQ(data.TutorialParameter(u"spot"), 0);
+    data.SetTutorialParameter(u"spot", 0);
+    EXPECT_EQ(dir.Read("profiles.xml"), created);
+    EXPECT_EQ(std::filesystem::last_write_time(dir.Path() + "profiles.xml"), written);
+
+    data.SetTutorialStepState(3, 2);
+    data.SetTutorialParameter(u"spot", 5);
+    Profiles again;
+    again.SetFolder(base::FromUtf8(dir.Path()));
+    again.SetSaveAtExit(false);
+    again.LoadProfiles();
+    ProfileData reread(again, &host);
+    reread.Bind();
+    EXPECT_EQ(reread.TutorialStepState(3), 2);
+    EXPECT_EQ(reread.TutorialStepState(4), 0);
+    EXPECT_EQ(reread.TutorialParameter(u"spot"), 5);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "FileTestSupport.h"
@@ -257,10 +258,18 @@ TEST_F(PackTest, EntriesReachingPastTheEndReadOnlyWhatThePackHolds) {
                                .Entry(u"c", 0xFFFFFFFFu, 0)   // claims four gigabytes
                                .Raw("DATA")
                                .bytes);
+    base::MainLog::Instance().AddPlainOutput(std::make_unique<LineCapture>(&mLogLines));
     auto& fm = FileManager::Instance();
     fm.RegisterPack(u"vard/", u"data.dat");
     auto a = fm.OpenStream(u"vard/a");
     ASSERT_NE(a, nullptr);
+    // The damage is said once, when the directory is read, naming the pack.
+    WString inner;
+    EXPECT_EQ(dynamic_cast<Archiver&>(fm.Route(u"vard/a", inner)).GetStatus(), Archiver::Status::kCutShort);
+    const auto said = std::count_if(mLogLines.begin(), mLogLines.end(), [](const WString& line) {
+        return line.find(u"'data.dat' is cut short: 3 of its 3 entries") != WString::npos;
+    });
+    EXPECT_EQ(said, 1);
     EXPECT_EQ(a->GetSize(), 4u);
     EXPECT_EQ(filetest::ToString(base::ReadAll(*a)), "DATA");
     auto b = fm.OpenStream(u"vard/b");
