@@ -17,11 +17,7 @@ out="$scratch/out.txt"
 cat >"$profiles" <<'XML'
 <Profiles currentProfile="tester"><Profile name="tester" version="4"><fs v="false"/><mode v="1"/><tutorial avail="false"/></Profile></Profiles>
 XML
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/check.sh"
 
 XDG_DATA_HOME="$scratch/xdg" "$bin/ostvarren" --autoplay 1-1 >"$out" 2>&1 &
 pid=$!

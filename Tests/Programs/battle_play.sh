@@ -16,11 +16,7 @@ rm -rf "$scratch"
 mkdir -p "$scratch/xdg/Harlix/Ostvarren"
 tool="$bin/ostvarren-tool"
 out="$scratch/out.txt"
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/check.sh"
 for program in xdotool import convert; do
     command -v "$program" >/dev/null || { echo "$program is missing: skipped"; exit 0; }
 done

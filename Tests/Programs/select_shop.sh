@@ -17,11 +17,7 @@ mkdir -p "$scratch/xdg/Harlix/Ostvarren"
 tool="$bin/ostvarren-tool"
 out="$scratch/out.txt"
 profiles="$scratch/xdg/Harlix/Ostvarren/profiles.xml"
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/check.sh"
 
 for program in xdotool import convert compare; do
     command -v "$program" >/dev/null || { echo "$program is missing: skipped"; exit 0; }

@@ -24,11 +24,7 @@ out="$scratch/out.txt"
 cat >"$profiles" <<'XML'
 <Profiles currentProfile="tester"><Profile name="tester" version="4"><fs v="false"/><mode v="0"/><tutorial avail="false"/></Profile></Profiles>
 XML
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/check.sh"
 levels=$(awk -F';' '$1 == "0" { print $2 }' "$bin/vard/setup_sheet.csv")
 
 XDG_DATA_HOME="$scratch/xdg" "$bin/ostvarren" --autoplay-episode 1 >"$out" 2>&1 &

@@ -9,11 +9,7 @@ SCRATCH=$2
 TOOL="$BIN/ostvarren-tool"
 ANIM="$BIN/vard/data/anim"
 rm -rf "$SCRATCH" && mkdir -p "$SCRATCH" && cd "$SCRATCH" || exit 1
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/check.sh"
 # expect <exit code> <pattern of the output> <command...>
 expect() {
     local code="$1" pattern="$2"

@@ -8,11 +8,7 @@ BIN=$(cd "$1" && pwd) || exit 1
 SCRATCH=$2
 TOOL="$BIN/ostvarren-tool"
 rm -rf "$SCRATCH" && mkdir -p "$SCRATCH" && cd "$SCRATCH" || exit 1
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/check.sh"
 
 # share <root> <path under vard/>: a data root that shares the game's data through links, except for that
 # path, which the caller writes (every folder on its way is a folder of its own).

@@ -5,12 +5,8 @@ bin=$1
 scratch=$2
 tool="$bin/ostvarren-tool"
 rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch" || exit 1
-failures=0
 
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/check.sh"
 
 # expect <exit code> <text in the output, or ""> <command...>: runs the command, checks code and output.
 expect() {

@@ -6,11 +6,7 @@ bin=$1
 scratch=$2
 tool="$bin/ostvarren-tool"
 rm -rf "$scratch" && mkdir -p "$scratch/root/vard/data/sound" && cd "$scratch" || exit 1
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/check.sh"
 
 u32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
 # wav <file> <frames>: mono 16-bit 8000 Hz, a square wave at half of full scale.

@@ -6,11 +6,7 @@ bin=$1
 scratch=$2
 tool="$bin/ostvarren-tool"
 rm -rf "$scratch" && mkdir -p "$scratch/root/vard" "$scratch/user" && cd "$scratch" || exit 1
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/check.sh"
 
 v=root/vard
 printf 'id;parent;type;levelid;require;strength;cooldown;r;cost;ammoid;psd;air\n100;-1;1;0;-1;10;2,0;200;50;900;tower_a;1\n101;100;0;1;0;20;1,5;220;60;901;tower_b;1\n103;-1;0;0;-1;ten;1;1;1;0;y;0\n102;555;0;1;0;1;1;1;1;0;x;0\n' >$v/towers_sheet.csv

@@ -8,11 +8,7 @@ BIN=$(cd "$1" && pwd) || exit 1
 SCRATCH=$2
 TOOL="$BIN/ostvarren-tool"
 rm -rf "$SCRATCH" && mkdir -p "$SCRATCH" && cd "$SCRATCH" || exit 1
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/check.sh"
 
 # The shipped script.
 "$TOOL" tutorial check >out.txt 2>err.txt

@@ -75,6 +75,13 @@ protected:
         return doc;
     }
 
+    // Loads the folder's file into another store, as the next start of the game does.
+    void LoadAgain(Profiles& again) {
+        again.SetFolder(base::FromUtf8(dir.Path()));
+        again.SetSaveAtExit(false);
+        again.LoadProfiles();
+    }
+
     ScratchFolder dir;
     Profiles profiles;
     FakeHost host;
@@ -103,9 +110,7 @@ TEST_F(ProfilesTest, FirstStartSelectsTheDefaultProfileAndWritesOnlyOnChange) {
     EXPECT_NE(text.find("<gems amount=\"12\"/>"), std::string::npos);
 
     Profiles again;
-    again.SetFolder(base::FromUtf8(dir.Path()));
-    again.SetSaveAtExit(false);
-    again.LoadProfiles();
+    LoadAgain(again);
     ProfileData reread(again, &host);
     reread.Bind();
     EXPECT_EQ(reread.Gems(), 12);
@@ -320,9 +325,7 @@ TEST_F(ProfilesTest, OddNamesSurviveTheFile) {
     EXPECT_EQ(profiles.CurrentProfileName(), u"ab\U0001F600<&\"");
 
     Profiles again;
-    again.SetFolder(base::FromUtf8(dir.Path()));
-    again.SetSaveAtExit(false);
-    again.LoadProfiles();
+    LoadAgain(again);
     EXPECT_FALSE(again.IsDamaged());
     EXPECT_EQ(again.CurrentProfileName(), u"ab\U0001F600<&\"");
     EXPECT_EQ(again.ListProfileNames().size(), 2u);
@@ -428,9 +431,7 @@ TEST_F(ProfilesTest, AFileTheGameWritesAlwaysLoadsAgain) {
     EXPECT_LE(std::filesystem::file_size(dir.Path() + "profiles.xml"), limit);
 
     Profiles again;
-    again.SetFolder(base::FromUtf8(dir.Path()));
-    again.SetSaveAtExit(false);
-    again.LoadProfiles();
+    LoadAgain(again);
     EXPECT_FALSE(again.IsDamaged());
     ProfileData data(again, &host);
     data.Bind();
@@ -477,9 +478,7 @@ TEST_F(ProfilesTest, AStoredNameWithControlCharactersKeepsItsProgress) {
 
         // Saved and read again, it is still the same profile.
         Profiles again;
-        again.SetFolder(base::FromUtf8(dir.Path()));
-        again.SetSaveAtExit(false);
-        again.LoadProfiles();
+        LoadAgain(again);
         EXPECT_EQ(again.CurrentProfileName(), c.name);
         EXPECT_EQ(again.ListProfileNames().size(), 2u);
 
@@ -530,9 +529,7 @@ TEST_F(ProfilesTest, ResettingProgressKeepsTheSettings) {
         check(data);
     }
     Profiles again;  // and in the file
-    again.SetFolder(base::FromUtf8(dir.Path()));
-    again.SetSaveAtExit(false);
-    again.LoadProfiles();
+    LoadAgain(again);
     ProfileData reread(again, &host);
     reread.Bind();
     SCOPED_TRACE("read again");
@@ -653,9 +650,7 @@ TEST_F(ProfilesTest, GemsAndVolumesAreStoredAtOnce) {
     data.SetSoundVolume(0.0f);
 
     Profiles again;
-    again.SetFolder(base::FromUtf8(dir.Path()));
-    again.SetSaveAtExit(false);
-    again.LoadProfiles();
+    LoadAgain(again);
     ProfileData reread(again, &host);
     reread.Bind();
     EXPECT_EQ(reread.Gems(), 4);
@@ -735,9 +730,7 @@ TEST_F(ProfilesTest, TutorialStateIsWrittenOnlyWhenItChanges) {
     data.SetTutorialStepState(3, 2);
     data.SetTutorialParameter(u"spot", 5);
     Profiles again;
-    again.SetFolder(base::FromUtf8(dir.Path()));
-    again.SetSaveAtExit(false);
-    again.LoadProfiles();
+    LoadAgain(again);
     ProfileData reread(again, &host);
     reread.Bind();
     EXPECT_EQ(reread.TutorialStepState(3), 2);
