@@ -231,12 +231,16 @@ void VardSpriteCache::Pack() {
     }
     if (placed.empty())
         return;
+    // The last page is only as tall as its shelves (in steps of 256 rows): a full page of 4096 x 4096 would
+    // take 64 MiB for what often fills a third of it.
+    const int lastHeight = std::min(size, (y + shelf + kPadding + 255) / 256 * 256);
     std::vector<std::shared_ptr<render::RenderTargetImage>> pages;
     for (int p = 0; p <= page; ++p) {
+        const int height = p == page ? lastHeight : size;
         std::unique_ptr<render::RenderTargetImage> target;
-        if (mRender->CreateRenderTargetImage(size, size, target, true) != TW_OK || !target) {
+        if (mRender->CreateRenderTargetImage(size, height, target, true) != TW_OK || !target) {
             TW_LOG_ERROR(u"no texture of %d x %d for the battle's pictures: they keep their own\n", size,
-                         size);
+                         height);
             return;
         }
         pages.push_back(std::move(target));
@@ -255,9 +259,10 @@ void VardSpriteCache::Pack() {
     for (const Placed& at : placed) {
         std::shared_ptr<render::Image>& image = mImages[at.image];
         const std::shared_ptr<render::RenderTargetImage>& target = pages[static_cast<size_t>(at.page)];
-        const math::Rect rect{static_cast<float>(at.x) / s, static_cast<float>(at.y) / s,
+        const float h = static_cast<float>(at.page == page ? lastHeight : size);
+        const math::Rect rect{static_cast<float>(at.x) / s, static_cast<float>(at.y) / h,
                               static_cast<float>(image->Width()) / s,
-                              static_cast<float>(image->Height()) / s};
+                              static_cast<float>(image->Height()) / h};
         auto copy = std::make_shared<render::Image>(target, target->GetTexture(), image->Width(),
                                                     image->Height(), &rect);
         moved[image.get()] = copy.get();
