@@ -127,6 +127,16 @@ void VardBot::CastSpells(VardMap& map) {
     }
 }
 
+void VardBot::Reset() {
+    mPrepared = false;
+    mNextThink = 0.0f;
+    mNeedsAir = mNeedsReveal = mNeedsFire = false;
+    mColdShare = mHoldShare = mFireOnlyShare = 0.0f;
+    mPathX.clear();
+    mPathY.clear();
+    mPathWeight.clear();
+}
+
 void VardBot::Think(VardMap& map) {
     if (!map.Playing())
         return;

@@ -23,6 +23,9 @@ public:
 
     // Called once per frame after the frame step.
     void Think(VardMap& map);
+    // Forgets the level it played: the next Think prepares for the level then running (a restart or the
+    // next level) from its start.
+    void Reset();
     // Null: the bot's own hands, which click the battlefield directly.
     void SetHands(Hands* hands) { mHands = hands ? hands : &mOwnHands; }
 

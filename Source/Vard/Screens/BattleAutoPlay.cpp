@@ -111,6 +111,7 @@ void BattleAutoPlay::Update() {
             mResultSeen = true;
             mResultFrames = 0;
             mSteps.clear();
+            mBot.Reset();  // what comes next is another level, or this one again
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
             TW_LOG(u"autoplay: level %d-%d ended (%s), peak memory %d KB\n", flow.episodeIndex + 1,

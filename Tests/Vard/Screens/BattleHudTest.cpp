@@ -601,15 +601,16 @@ TEST_F(BattleHudTest, TheBotWinsTheFirstLevelThroughClicks) {
     EXPECT_LE(record.stars, 3);
 }
 
-// Playing on to the episode's end: the last level of episode 1, then through the result window and the
-// shop's return (the next level is past the episode's end: the episode select) back to the main menu.
+// Playing on to the episode's end: the last two levels of episode 1, each through the result window and the
+// shop's return to the next (past the last one, the episode select), then back to the main menu. The bot
+// starts each level afresh.
 TEST_F(BattleHudTest, TheBotPlaysToTheEpisodesEndAndReturnsToTheMainMenu) {
     WriteProfiles(kPlayer);
     MakeWindow();
     const int last = Flow().LevelCount(0, 1) - 1;
     ASSERT_GT(last, 0);
     BattleAutoPlay autoplay(*mWindow);
-    autoplay.Start(LevelChoice{0, last, 1}, true);
+    autoplay.Start(LevelChoice{0, last - 1, 1}, true);
     bool shopSeen = false;
     int frame = 0;
     for (; frame < 60 * 60 * 30 && !autoplay.Done(); ++frame) {
@@ -620,5 +621,6 @@ TEST_F(BattleHudTest, TheBotPlaysToTheEpisodesEndAndReturnsToTheMainMenu) {
     ASSERT_TRUE(autoplay.Done()) << "state " << Flow().screenState << " frames " << frame;
     EXPECT_TRUE(shopSeen);
     EXPECT_EQ(Flow().screenState, kStateMainMenu);
+    EXPECT_GE(Flow().Profile().GetLevelResult(0, last - 1, 1).stars, 1);
     EXPECT_GE(Flow().Profile().GetLevelResult(0, last, 1).stars, 1);
 }
