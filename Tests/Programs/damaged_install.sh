@@ -1,7 +1,7 @@
 #!/bin/bash
 # A damaged installation never costs the player's data. With the pack "data.dat" cut short, with the data root
 # read-only, with the user-data folder read-only and with it full (a small tmpfs), the game says what is
-# wrong, then goes on or exits without crashing, and the player's profiles.xml is afterwards unchanged or, when
+# wrong, then goes on or (the damaged pack) exits without crashing, and the player's profiles.xml is afterwards unchanged or, when
 # the game could save, still holds the player's progress. The read-only and full folders are mounts in a
 # mount namespace of the test's own (unshare), so nothing outside the test sees them.
 # $1: folder of the executables, $2: scratch folder.
@@ -82,7 +82,7 @@ check_profiles() {
         { bad "$name: profiles.xml lost the player's progress:"; cat "$file"; }
 }
 
-# 1. The pack cut in half: the game says the pack is damaged.
+# 1. The pack cut in half: the game says the pack is damaged and stops instead of showing a black window.
 root="$scratch/root"
 mkdir -p "$root"
 cp -r "$bin/data" "$bin/logo" "$root/"
@@ -91,8 +91,9 @@ cp -r "$bin/data" "$bin/logo" "$root/"
 truncate -s $(($(stat -c %s "$root/data.dat") / 2)) "$root/data.dat"
 write_profiles "$scratch/pack-home/Harlix/Ostvarren"
 run pack "$scratch/pack-home" --data_path "$root"
-grep -qi "data.dat" "$out" "$scratch/pack-home/Harlix/Ostvarren/log.html" 2>/dev/null ||
-    bad "pack: nothing says that data.dat is damaged"
+grep -q "The pack '.*data.dat' is cut short" "$out" || bad "pack: nothing says that data.dat is cut short"
+grep -q "data pack 'data.dat' is damaged: reinstall" "$out" || bad "pack: nothing tells the player what to do"
+[ "$code" != 0 ] || bad "pack: the game went on (a black window) with a damaged pack"
 check_profiles pack "$scratch/pack-home/Harlix/Ostvarren/profiles.xml"
 
 # 2. The data root read-only: the game plays as usual.

@@ -4,6 +4,7 @@
 
 #include "Tarnwell/Core/App/Sdl/WindowSdl.h"
 #include "Tarnwell/Core/Base/Log.h"
+#include "Tarnwell/Core/File/Archiver.h"
 #include "Tarnwell/Core/File/FileManager.h"
 #include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Tarnwell/Core/Render/Graphics.h"
@@ -86,6 +87,19 @@ TWResultEnum Game::OnStart() {
             u"%s wants <episode>-<level>[-<mode>] (episode and level from 1, the mode 0 to 3): the game "
             u"starts as usual\n",
             mBadArgument);
+    // A damaged data pack hides the loose files and leaves the game without pictures and texts: a black
+    // window that says nothing. Better to stop and say why (the pack reader has said what is wrong).
+    base::WString inner;
+    const auto* pack =
+        dynamic_cast<const file::Archiver*>(&file::FileManager::Instance().Route(u"vard/", inner));
+    if (pack && pack->GetStatus() != file::Archiver::Status::kOk) {
+        TW_LOG_ERROR(
+            u"The game's data pack '%s' is damaged: reinstall the game, or remove the pack to play "
+            u"from the loose files\n",
+            pack->GetPackPath());
+        SetExitCode(1);
+        return TW_FAIL;
+    }
     if (!GetRender()) {
         TW_LOG(u"No window: nothing to run\n");
         return TW_OK;
