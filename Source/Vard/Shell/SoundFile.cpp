@@ -153,6 +153,37 @@ bool RiffSizesFit(const uint8_t* data, size_t size) {
     return true;
 }
 
+std::vector<uint8_t> EncodeWav16(const DecodedSound& sound) {
+    const size_t dataBytes = sound.samples.size() * 2;
+    std::vector<uint8_t> out;
+    out.reserve(44 + dataBytes);
+    auto text = [&](const char* four) { out.insert(out.end(), four, four + 4); };
+    auto le = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    const uint32_t channels = static_cast<uint32_t>(sound.channels);
+    const uint32_t rate = static_cast<uint32_t>(sound.rate);
+    text("RIFF");
+    le(static_cast<uint32_t>(36 + dataBytes), 4);
+    text("WAVE");
+    text("fmt ");
+    le(16, 4);
+    le(1, 2);  // PCM
+    le(channels, 2);
+    le(rate, 4);
+    le(rate * channels * 2, 4);
+    le(channels * 2, 2);
+    le(16, 2);
+    text("data");
+    le(static_cast<uint32_t>(dataBytes), 4);
+    for (const float sample : sound.samples) {
+        const float clamped = std::clamp(sample, -1.0f, 1.0f);
+        le(static_cast<uint32_t>(static_cast<int32_t>(std::lround(clamped * 32767.0f))), 2);
+    }
+    return out;
+}
+
 bool DecodeSound(const uint8_t* data, size_t size, DecodedSound& out) {
     out = DecodedSound();
     if (!IsSoundFile(data, size))

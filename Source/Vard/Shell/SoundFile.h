@@ -35,6 +35,9 @@ bool RiffSizesFit(const uint8_t* data, size_t size);
 // stream that breaks off after some good data keeps what came before the break.
 bool DecodeSound(const uint8_t* data, size_t size, DecodedSound& out);
 
+// The sound as a 16-bit PCM WAV file: the form the mixer loads without a decoder of its own.
+std::vector<uint8_t> EncodeWav16(const DecodedSound& sound);
+
 // The length and levels of a decoded sound, all channels together. Levels are fractions of full scale.
 struct SoundLevels {
     double seconds = 0.0;

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <typeinfo>
@@ -185,6 +187,16 @@ TEST_F(SoundSdlTest, SamplesDecodeAndBadBytesStaySilentWithALogLine) {
     }
     EXPECT_EQ(LogLinesWith("lying.wav: the sound file is damaged"), 3);
     EXPECT_TRUE(RiffSizesFit(reinterpret_cast<const uint8_t*>(wav.data()), wav.size()));
+
+    // A fuzzed Ogg file whose pages drove the mixer's own Ogg reader into a negative-size copy in libogg:
+    // it is refused by the game's decoder before the mixer sees it.
+    std::ifstream in(std::string(TW_TEST_DATA_DIR) + "/Data/sound/damaged-pages.ogg", std::ios::binary);
+    const std::string damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(damaged.size(), 1000u);
+    EXPECT_EQ(mSdl->LoadSample(reinterpret_cast<const uint8_t*>(damaged.data()), damaged.size(),
+                               "damaged-pages.ogg"),
+              0u);
+    EXPECT_EQ(LogLinesWith("damaged-pages.ogg: the sound cannot be decoded"), 1);
 }
 
 TEST_F(SoundSdlTest, ManySoundsPlayAtOnceEachOnItsOwnChannel) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Base/Stream.h"
@@ -149,6 +151,21 @@ AudioDevice::Handle AudioDeviceSdl::LoadSample(const uint8_t* data, size_t size,
         TW_LOG_ERROR(u"%s: the sound file is damaged (a chunk is larger than the file); it stays silent\n",
                      name);
         return 0;
+    }
+    // Ogg Vorbis is decoded here and handed over as PCM: the mixer's own Ogg reader goes on past damage
+    // that this decoder stops at, into a negative-size copy inside libogg (found by fuzzing).
+    std::vector<uint8_t> pcm;
+    if (std::memcmp(data, "OggS", 4) == 0) {
+        DecodedSound decoded;
+        if (!DecodeSound(data, size, decoded)) {
+            TW_LOG_ERROR(u"%s: the sound cannot be decoded; it stays silent\n", name);
+            return 0;
+        }
+        pcm = EncodeWav16(decoded);
+        if (pcm.size() > INT_MAX)
+            return 0;
+        data = pcm.data();
+        size = pcm.size();
     }
     // The source is closed here: the decoders do not free it on every failure.
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
