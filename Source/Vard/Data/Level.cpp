@@ -215,7 +215,8 @@ bool ParseLevel(std::string_view xml, LevelData& out) {
             for (auto* u = e->FirstChildElement(); u; u = u->NextSiblingElement()) {
                 w->AddUnit(IntAttr(u, "id"), IntAttr(u, "upgrade"), FloatAttr(u, "x"), FloatAttr(u, "y"));
             }
-            w->timeout += static_cast<int>(std::floor(common));
+            // Any float may stand there (inf, 1e30): the sum is held to the int range.
+            w->timeout = sheet::ClampToInt(static_cast<double>(w->timeout) + std::floor(common));
             TW_LOG(u"LOADED ENEMY WAVE=(timeout=%d, spawner=%d)\n", w->timeout, w->spawn);
             if (w->units.empty())
                 continue;

@@ -127,6 +127,23 @@ TEST(LevelFileTest, BudgetsBeyondThe32BitRangeAreClamped) {
     }
 }
 
+TEST(LevelFileTest, CommonWaveTimeoutsOfAnySizeAreClamped) {
+    const struct {
+        const char* common;
+        const char* own;
+        int timeout;
+    } cases[] = {{"2.9", "5", 7}, {"inf", "5", 2147483647},   {"-inf", "5", -2147483647 - 1},
+                 {"nan", "5", 0}, {"1e30", "-3", 2147483647}, {"2147483647", "2147483647", 2147483647}};
+    for (const auto& c : cases) {
+        LevelData level;
+        ASSERT_TRUE(ParseLevel(std::string("<map><waves timeout=\"") + c.common + "\"><wave timeout=\"" +
+                                   c.own + "\" spawn=\"0\"><u id=\"3\"/></wave></waves></map>",
+                               level));
+        ASSERT_EQ(level.waves.size(), 1u) << c.common;
+        EXPECT_EQ(level.waves[0]->timeout, c.timeout) << c.common << " + " << c.own;
+    }
+}
+
 TEST(LevelFileTest, UnparsableOrForeignDocumentsGiveAnEmptyLevel) {
     for (const char* text : {"", "<map><points>", "<other/>", "\xff\xfe"}) {
         LevelData level;
