@@ -31,4 +31,3 @@ private:
     WString mEpisode;
     WString mLevel;
 };
-
