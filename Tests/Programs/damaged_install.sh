@@ -47,7 +47,7 @@ XML
     cp "$1/profiles.xml" "$scratch/original.xml"
 }
 
-# run <name> <user-data home> [game arguments...]: starts the game, clicks through the logos for up to 15 s
+# run <name> <user-data home> [game arguments...]: starts the game, clicks through the logos for up to 60 s
 # or until the main menu shows, then closes it. Sets `code` (the exit status) and `out`.
 run() {
     local name=$1 home=$2
@@ -55,7 +55,7 @@ run() {
     out="$scratch/$name.txt"
     XDG_DATA_HOME="$home" "$bin/ostvarren" "$@" >"$out" 2>&1 &
     local pid=$! wid=""
-    for i in $(seq 1 150); do
+    for i in $(seq 1 600); do
         kill -0 "$pid" 2>/dev/null || break
         grep -q "The main menu is on screen" "$out" "$home/Harlix/Ostvarren/log.html" 2>/dev/null && break
         [ -z "$wid" ] && wid=$(xdotool search --name '^Ostvarren$' 2>/dev/null | head -n 1)

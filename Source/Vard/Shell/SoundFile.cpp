@@ -155,12 +155,15 @@ bool RiffSizesFit(const uint8_t* data, size_t size) {
 
 std::vector<uint8_t> EncodeWav16(const DecodedSound& sound) {
     const size_t dataBytes = sound.samples.size() * 2;
-    std::vector<uint8_t> out;
-    out.reserve(44 + dataBytes);
-    auto text = [&](const char* four) { out.insert(out.end(), four, four + 4); };
+    std::vector<uint8_t> out(44 + dataBytes);
+    uint8_t* at = out.data();
+    auto text = [&](const char* four) {
+        std::memcpy(at, four, 4);
+        at += 4;
+    };
     auto le = [&](uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i)
-            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+            *at++ = static_cast<uint8_t>(v >> (8 * i));
     };
     const uint32_t channels = static_cast<uint32_t>(sound.channels);
     const uint32_t rate = static_cast<uint32_t>(sound.rate);
@@ -177,9 +180,13 @@ std::vector<uint8_t> EncodeWav16(const DecodedSound& sound) {
     le(16, 2);
     text("data");
     le(static_cast<uint32_t>(dataBytes), 4);
-    for (const float sample : sound.samples) {
-        const float clamped = std::clamp(sample, -1.0f, 1.0f);
-        le(static_cast<uint32_t>(static_cast<int32_t>(std::lround(clamped * 32767.0f))), 2);
+    // One pass over plain memory: this runs for every sample the game loads.
+    const float* in = sound.samples.data();
+    for (size_t i = 0, n = sound.samples.size(); i < n; ++i) {
+        const float v = std::clamp(in[i], -1.0f, 1.0f) * 32767.0f;
+        const auto q = static_cast<uint16_t>(static_cast<int16_t>(v + (v >= 0.0f ? 0.5f : -0.5f)));
+        at[2 * i] = static_cast<uint8_t>(q);
+        at[2 * i + 1] = static_cast<uint8_t>(q >> 8);
     }
     return out;
 }
