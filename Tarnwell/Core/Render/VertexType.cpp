@@ -21,7 +21,7 @@ uint32_t FvfOf(const std::vector<VertexElement>& elements) {
             bits |= e.components == 4 ? kFvfXYZW : kFvfXYZ;
         else if (e.name == "diff")
             bits |= kFvfDiffuse;
-        else if (e.name == "spec")
+        else if (e.name == "specular")
             bits |= kFvfSpecular;
         else if (e.components == 2)
             ++texSets;
@@ -44,8 +44,9 @@ VertexType Make(int id, int primary, int overflow, int stride, std::vector<Verte
 }  // namespace
 
 const VertexType& SVertex2D::Type() {
-    static const VertexType t = Make(
-        0, 40960, 10240, 32, {{"pos", 4, 16, 0}, {"diff", 1, 4, 16}, {"spec", 1, 4, 20}, {"tutv", 2, 8, 24}});
+    static const VertexType t =
+        Make(0, 40960, 10240, 32,
+             {{"pos", 4, 16, 0}, {"diff", 1, 4, 16}, {"specular", 1, 4, 20}, {"tutv", 2, 8, 24}});
     return t;
 }
 

@@ -16,7 +16,7 @@ enum VertexFormatBits : uint32_t {
 };
 
 struct VertexElement {
-    std::string name;  // "pos", "diff", "spec", "tutv"
+    std::string name;  // "pos", "diff", "specular", "tutv"
     int components;    // 2, 3 or 4 floats, or 1 packed colour word
     int size;          // bytes
     int offset;        // bytes from the start of the vertex

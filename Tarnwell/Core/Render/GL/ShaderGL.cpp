@@ -85,7 +85,7 @@ int AttribLocation(const std::string& name) {
         return 0;
     if (name == "diff")
         return 1;
-    if (name == "spec")
+    if (name == "specular")
         return 2;
     if (name == "tutv")
         return 3;
