@@ -19,7 +19,7 @@ cat >"$profiles/profiles.xml" <<'XML'
 XML
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash "$0" "$@"
 fi
 
 now() { date +%s.%N; }

@@ -16,7 +16,8 @@ ci=0
 run_ctest() {
     local preset=$1
     shift
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset "$preset" -j "$jobs" --timeout 900 "$@"
+    # -noreset: a server that resets when its last client leaves refuses the tests that connect meanwhile.
+    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --preset "$preset" -j "$jobs" --timeout 900 "$@"
 }
 
 cmake --preset release >/dev/null

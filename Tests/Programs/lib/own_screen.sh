@@ -3,11 +3,13 @@
 # there is neither a display nor xvfb-run. Leaves SDL to pick the real video driver.
 if [ -z "${TW_OWN_SCREEN:-}" ]; then
     # The server picks a free display number itself and says which once it listens, so tests that start
-    # together never share or race for one (xvfb-run -a can hand two of them the same number).
+    # together never share or race for one (xvfb-run -a can hand two of them the same number). -noreset keeps
+    # the server from resetting each time its last client leaves: a client that connects during that reset is
+    # refused, and SDL then falls back to a driver without a screen.
     if command -v Xvfb >/dev/null; then
         own_screen_fifo=$(mktemp -u)
         mkfifo "$own_screen_fifo"
-        Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$own_screen_fifo" 2>/dev/null &
+        Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$own_screen_fifo" 2>/dev/null &
         own_screen_server=$!
         own_screen_number=""
         read -r -t 30 own_screen_number <"$own_screen_fifo"
@@ -34,7 +36,7 @@ if [ -z "${TW_OWN_SCREEN:-}" ]; then
         kill "$own_screen_server" 2>/dev/null
     fi
     if command -v xvfb-run >/dev/null; then
-        TW_OWN_SCREEN=1 exec xvfb-run -a -n $((200 + $$ % 500)) -s "-screen 0 1920x1080x24" bash "$0" "$@"
+        TW_OWN_SCREEN=1 exec xvfb-run -a -n $((200 + $$ % 500)) -s "-screen 0 1920x1080x24 -noreset" bash "$0" "$@"
     fi
     if [ -z "${DISPLAY:-}" ]; then
         echo "no display and no xvfb-run: skipped"
