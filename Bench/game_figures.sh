@@ -3,7 +3,8 @@
 #   Bench/game_figures.sh [bin-folder]        (default: build/bin)
 # 1. start-up: from the program's start to its window on screen, and to the main menu when every logo is
 #    clicked away at once; the file cache is emptied first where the machine allows it (cold)
-# 2. idle: processor time the main menu takes while nobody touches it, as a share of one core over 10 s
+# 2. idle: processor time the main menu takes while nobody touches it, as a share of one core over 10 s,
+#    while its decorations still move and once it rests (half a minute after the last input)
 # 3. battle: peak resident memory while the bot plays the episode's largest level on screen
 # Targets: main menu within 1.5 s, idle at most 15 % of a core, peak memory at most 300 MB.
 set -euo pipefail
@@ -47,14 +48,20 @@ done
 menu=$(since "$start")
 echo "start-up, $cold: window after ${first:-?} s, main menu after $menu s (target 1.5 s)"
 
-# 2. Idle in the main menu.
-sleep 2
+# 2. Idle in the main menu: its decorations move for half a minute after the last input, then it rests.
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 hz=$(getconf CLK_TCK)
-t0=$(ticks)
-sleep 10
-t1=$(ticks)
-echo "idle main menu: $(awk -v a="$t0" -v b="$t1" -v hz="$hz" 'BEGIN { printf "%.1f", (b - a) / hz / 10 * 100 }') % of one core (target 15 %)"
+busy() {  # seconds: processor use over that time, in % of one core
+  local t0 t1
+  t0=$(ticks)
+  sleep "$1"
+  t1=$(ticks)
+  awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$1" 'BEGIN { printf "%.1f", (b - a) / hz / s * 100 }'
+}
+sleep 2
+echo "idle main menu, moving (the first half minute): $(busy 10) % of one core"
+while ! grep -q "The screen rests" "$log"; do sleep 0.5; done
+echo "idle main menu, at rest: $(busy 10) % of one core (target 15 %)"
 kill -TERM "$pid"
 wait "$pid" || true
 

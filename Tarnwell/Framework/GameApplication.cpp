@@ -433,6 +433,7 @@ TWResultEnum GameApplication::CreateWindowAndRender() {
             TW_LOG(u"A second start asked for the window\n");
             shown->Restore();
         }
+        mSecondsSinceInput = shown->SecondsSinceInput();
         return DoFrame(dt);
     };
     window->onSwitch = [this] { return SwitchScreenMode(); };
@@ -513,7 +514,7 @@ TWResultEnum GameApplication::DrawBars(render::Graphics& graphics) {
 
 void GameApplication::PaceFrame(bool drawn) {
     using Clock = std::chrono::steady_clock;
-    // A window that draws nothing (minimised, hidden) needs no frames at all.
+    // A window that draws nothing (minimised, hidden, still) needs no frames at all.
     const double interval = drawn ? 1.0 / (mRefreshRate > 0 ? mRefreshRate : 60.0) : 0.05;
     const Clock::time_point now = Clock::now();
     const double elapsed = std::chrono::duration<double>(now - mLastFrameEnd).count();
@@ -521,6 +522,20 @@ void GameApplication::PaceFrame(bool drawn) {
     if (elapsed < interval * 0.95)
         std::this_thread::sleep_for(std::chrono::duration<double>(interval - elapsed));
     mLastFrameEnd = Clock::now();
+}
+
+bool GameApplication::KeepStill() {
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    const bool rests = mPaceFrames && MayRest();
+    if (!rests)
+        mLastBusyFrame = now;
+    const double since = std::chrono::duration<double>(now - mLastBusyFrame).count();
+    const bool still = rests && std::min(mSecondsSinceInput, since) >= kStillAfterSeconds;
+    if (still != mStill)
+        TW_LOG(still ? u"The screen rests: no new pictures until the next input\n"
+                     : u"The screen moves again\n");
+    mStill = still;
+    return still;
 }
 
 TWResultEnum GameApplication::DoFrame(float dt) {
@@ -540,6 +555,10 @@ TWResultEnum GameApplication::DoFrame(float dt) {
         return r;
     ProcessDeletes();
 
+    if (KeepStill()) {
+        PaceFrame(false);
+        return TW_OK;
+    }
     r = PresentFrame();
     if (mPaceFrames)
         PaceFrame(true);

@@ -133,6 +133,10 @@ protected:
     // The frame manager's update and drawing within DoFrame.
     virtual TWResultEnum UpdateFrames(float dt);
     virtual TWResultEnum DrawFrames(render::Graphics& graphics);
+    // True while the screen shows only looping decorations, nothing the player waits for: a window that
+    // nobody has touched for kStillAfterSeconds then keeps its last picture (updates go on, fewer) until
+    // the next input or until the screen no longer rests.
+    virtual bool MayRest() const { return false; }
     // One picture: opens the renderer's frame, draws the frames through the fitting (the offscreen target
     // or straight to the screen) and the bars, then ends, presents and replays the frame even when a draw
     // failed. A failed draw is logged once per result code and returned.
@@ -190,6 +194,12 @@ protected:
     void PaceFrame(bool drawn);
     bool mPaceFrames = false;
     double mRefreshRate = 60.0;
+    static constexpr double kStillAfterSeconds = 30.0;
+    // True when this frame draws nothing: see MayRest.
+    bool KeepStill();
+    double mSecondsSinceInput = 0;
+    std::chrono::steady_clock::time_point mLastBusyFrame;
+    bool mStill = false;
     std::chrono::steady_clock::time_point mLastFrameEnd;
 
     WString mDataRoot;

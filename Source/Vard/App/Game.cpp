@@ -11,6 +11,7 @@
 #include "Tarnwell/Core/Render/Image.h"
 #include "Tarnwell/Core/Render/Render.h"
 #include "Tarnwell/Core/Resource/ResourceManager.h"
+#include "Tarnwell/Core/Widget/FrameManager.h"
 #include "Tarnwell/Particles/ParticleSystem.h"
 #include "Vard/Screens/GameWindow.h"
 #include "Vard/Shell/GameInfo.h"
@@ -285,6 +286,11 @@ void Game::KeyUp(int) {}
 void Game::Char(char16_t character) {
     if (mGameWindow)
         mGameWindow->Character(character);
+}
+
+bool Game::MayRest() const {
+    const widget::FrameManager* frames = GetFrameManager();
+    return mGameWindow && frames && frames->Stack().size() == 1 && mGameWindow->MayRest();
 }
 
 TWResultEnum Game::OnFrameUpdate(float dt) {

@@ -39,6 +39,8 @@ public:
     TWResultEnum OnStart() override;
     // Carries out the music changes the sound output asked for since the last frame.
     TWResultEnum OnFrameUpdate(float dt) override;
+    // A resting menu screen with no dialog of the frame manager above the game window.
+    bool MayRest() const override;
 
     // --- GameHost ---
     render::Render* Renderer() const override { return GetRender(); }

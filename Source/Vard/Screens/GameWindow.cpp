@@ -15,6 +15,11 @@ GameWindow::~GameWindow() {
     mFlow.reset();
 }
 
+bool GameWindow::MayRest() const {
+    const HUDWindow* top = mFlow->Hud().Top();
+    return !mModal && !mOverlay && !mFlow->BattleShown() && top && top->MayRest();
+}
+
 TWResultEnum GameWindow::InitFrame() {
     GetRootLayer()->SetRect(-10000, -10000, 20000, 20000);
     if (!mFlow)

@@ -23,6 +23,8 @@ public:
     HUDWindow* Overlay() const { return mOverlay.get(); }
     void SetModalDialog(std::unique_ptr<HUDWindow> dialog) { mModal = std::move(dialog); }
     void SetOverlay(std::unique_ptr<HUDWindow> overlay) { mOverlay = std::move(overlay); }
+    // The screen on top rests (see HUDWindow::MayRest) and no modal dialog or overlay is shown.
+    bool MayRest() const;
     int PointerX() const { return mPointerX; }
     int PointerY() const { return mPointerY; }
 

@@ -56,6 +56,7 @@ public:
 
     explicit HUDEpisodeSelectIOS(ScreenFlow& flow);
     ~HUDEpisodeSelectIOS() override;
+    bool MayRest() const override { return true; }
 
     void Draw(render::Graphics& graphics) override;
     void Update(float t) override;

@@ -22,6 +22,7 @@ public:
 
     explicit HUDLevelSelect(ScreenFlow& flow);
     ~HUDLevelSelect() override;
+    bool MayRest() const override { return true; }
 
     void Draw(render::Graphics& graphics) override;
     void Update(float t) override;

@@ -17,6 +17,7 @@ public:
 
     explicit HUDMainMenu(ScreenFlow& flow);
     ~HUDMainMenu() override;
+    bool MayRest() const override { return true; }
 
     void Refresh() override;
     void Update(float t) override;

@@ -11,6 +11,7 @@ public:
     static constexpr int kMaxProfiles = 5;
 
     explicit HUDProfiles(ScreenFlow& flow);
+    bool MayRest() const override { return true; }
     void Refresh() override;
     void MouseDown(int x, int y) override;
     WString CommandAt(int x, int y) override;

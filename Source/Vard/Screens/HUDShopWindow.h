@@ -23,6 +23,7 @@ public:
 
     HUDShopWindow(ScreenFlow& flow, bool afterResult);
     ~HUDShopWindow() override;
+    bool MayRest() const override { return true; }
 
     void Draw(render::Graphics& graphics) override;
     void Update(float t) override;

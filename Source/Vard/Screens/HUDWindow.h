@@ -55,6 +55,9 @@ public:
     virtual void Draw(render::Graphics& graphics);
     virtual void Update(float t);
     virtual void Refresh() {}
+    // True for a screen that shows only looping decorations while nobody touches it: the game may then
+    // draw it at a lower frame rate.
+    virtual bool MayRest() const { return false; }
     // Called by the host just before it deletes a window that cleared `alive`.
     virtual void OnClosed() {}
     virtual void MouseMove(int x, int y);

@@ -141,6 +141,7 @@ public:
     void LevelEnded(bool won) override;
 
     HUD& Hud() { return *mHud; }
+    const HUD& Hud() const { return *mHud; }
     GameHost& Host() { return mHost; }
     GameWindow* Window() { return mWindow; }
     VardMap& Battle();

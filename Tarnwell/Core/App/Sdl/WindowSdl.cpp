@@ -71,9 +71,27 @@ TWResultEnum WindowSdl::OnUpdate(float dt) {
     return onFrame ? onFrame(dt) : TW_OK;
 }
 
+double WindowSdl::SecondsSinceInput() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - mLastInput).count();
+}
+
 bool WindowSdl::HandleEvent(const SDL_Event& e) {
     if (!mWindow || mDestroyed)
         return false;
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+            mLastInput = std::chrono::steady_clock::now();
+            break;
+        default:
+            break;
+    }
     Uint32 id = SDL_GetWindowID(mWindow);
     switch (e.type) {
         case SDL_QUIT:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include "Tarnwell/Core/App/Sdl/ApplicationSdl.h"
@@ -43,6 +44,8 @@ public:
     bool IsCreated() const { return mCreated; }
     bool SwitchRequested() const { return mSwitchRequested; }
     bool PointerInside() const { return mPointerInside; }
+    // Seconds since the player last used the keyboard or the mouse on this window (or it was shown).
+    double SecondsSinceInput() const;
     void SetForceArrow(bool force) {
         mForceArrow = force;
         UpdateCursor();
@@ -75,6 +78,7 @@ private:
     bool mPointerInside = false;
     bool mAltDown = false;
     bool mSwitchRequested = false;
+    std::chrono::steady_clock::time_point mLastInput = std::chrono::steady_clock::now();
 };
 
 }  // namespace app
