@@ -289,6 +289,9 @@ void ScreenFlow::RestartLevel() {
     mHud->ResetSpellCooldowns();
     mHud->ClearStack();
     mHost.DrawLoadingScreen();
+    // The battle's pictures are made when the first level starts, behind the loading picture: the menus
+    // need none of them.
+    View().Load(*mSpriteSets);
     VardMap& map = Battle();
     map.events = this;
     map.mode = tab == 3 ? 3 : (modeOverride >= 0 ? modeOverride : StoredMode());

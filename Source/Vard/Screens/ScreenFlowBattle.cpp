@@ -44,7 +44,6 @@ void ScreenFlow::PrepareBattle() {
     }
     map.resources = mSpriteSets.get();
     mHud->LoadBattleLayout();
-    View().Load(*mSpriteSets);
 }
 
 void ScreenFlow::StartLevelDirect(int episode, int level, int mode) {
