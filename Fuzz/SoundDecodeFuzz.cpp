@@ -1,6 +1,6 @@
 // Sound file bytes of any kind: the game's loader (the file found through the file manager, decoded by the
-// mixer on SDL's dummy driver, played) and the tools' reader (decoded and measured) never crash; what they
-// refuse stays silent.
+// mixer on SDL's dummy driver, played), its music (the page check, then the mixer's stream opened and
+// stopped) and the tools' reader (decoded and measured) never crash; what they refuse stays silent.
 #include <unistd.h>
 
 #include <cstddef>
@@ -34,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sound->Play();
         sound->IsPlaying();
     }
+    SoundSystem::Instance().PlayMusicOnce("sample.ogg");
+    SoundSystem::Instance().PlayMusic("");
     SoundLevels levels;
     MeasureSound(data, size, levels);
     return 0;

@@ -4,9 +4,12 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
+
+#include "Tarnwell/Core/Base/Stream.h"
 
 namespace {
 
@@ -121,6 +124,32 @@ bool DecodeWav(const uint8_t* data, size_t size, DecodedSound& out) {
     return !out.samples.empty();
 }
 
+uint32_t LittleEndian32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The Ogg page checksum: CRC-32 with the polynomial 0x04c11db7, most significant bit first, starting at 0,
+// over the page with its checksum field as zeros.
+uint32_t OggChecksum(const std::vector<uint8_t>& page) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t r = i << 24;
+            for (int bit = 0; bit < 8; ++bit)
+                r = r & 0x80000000u ? (r << 1) ^ 0x04c11db7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    uint32_t crc = 0;
+    for (size_t i = 0; i < page.size(); ++i) {
+        const uint8_t byte = i >= 22 && i < 26 ? 0 : page[i];
+        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xff];
+    }
+    return crc;
+}
+
 }  // namespace
 
 bool IsSoundFile(const uint8_t* data, size_t size) {
@@ -151,6 +180,63 @@ bool RiffSizesFit(const uint8_t* data, size_t size) {
             break;
     }
     return true;
+}
+
+bool CheckOggPages(base::Stream& stream, std::string& why) {
+    constexpr size_t kHeader = 27;
+    why.clear();
+    std::vector<uint8_t> page;
+    uint32_t serial = 0;
+    // Reads the next part of a page; false at the end of the stream.
+    auto read = [&](size_t from, size_t count) {
+        page.resize(from + count);
+        return stream.Read(page.data() + from, count) == count;
+    };
+    for (uint32_t number = 0;; ++number) {
+        const std::string where = "page " + std::to_string(number) + ": ";
+        // A page cut short is the end of a cut-short file: the pages before it are whole, and libogg never
+        // hands out a page it has not seen whole.
+        const auto cutShort = [&] {
+            if (number == 0)
+                why = "no whole first page";
+            return number > 0;
+        };
+        if (!read(0, kHeader))
+            return cutShort();
+        if (std::memcmp(page.data(), "OggS", 4) != 0 || page[4] != 0) {
+            why = where + "no page begins here";
+            return false;
+        }
+        if (!read(kHeader, page[26]))
+            return cutShort();
+        size_t body = 0;
+        for (size_t i = kHeader; i < page.size(); ++i)
+            body += page[i];
+        if (!read(page.size(), body))
+            return cutShort();
+        const uint8_t flags = page[5];
+        if (number == 0)
+            serial = LittleEndian32(&page[14]);
+        if (flags & ~7u)
+            why = where + "unknown page flags";
+        else if (((flags & 2) != 0) != (number == 0))
+            why = where + (number == 0 ? "the first page does not begin the stream" : "a second stream begins");
+        else if (LittleEndian32(&page[14]) != serial)
+            why = where + "a page of another stream";
+        else if (LittleEndian32(&page[18]) != number)
+            why = where + "page number " + std::to_string(LittleEndian32(&page[18])) + " out of order";
+        else if (LittleEndian32(&page[22]) != OggChecksum(page))
+            why = where + "wrong checksum";
+        if (!why.empty())
+            return false;
+        if (flags & 4) {
+            uint8_t more = 0;
+            if (stream.Read(&more, 1) == 0)
+                return true;
+            why = where + "data after the end of the stream";
+            return false;
+        }
+    }
 }
 
 std::vector<uint8_t> EncodeWav16(const DecodedSound& sound) {

@@ -2,7 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+namespace base {
+class Stream;
+}
 
 // A sound file decoded whole.
 struct DecodedSound {
@@ -34,6 +39,13 @@ bool RiffSizesFit(const uint8_t* data, size_t size);
 // bytes are neither, cannot be read, give no samples, or have a rate or channel count out of range. A
 // stream that breaks off after some good data keeps what came before the break.
 bool DecodeSound(const uint8_t* data, size_t size, DecodedSound& out);
+
+// True when the stream, read from its start, holds one logical Ogg stream page after page: nothing between
+// pages, one serial number, a beginning page first and only there, page numbers counting up from 0, every
+// checksum right and nothing after the end page. Only the last page may be cut short. Streamed music is
+// checked so before the mixer sees it: libogg's reader overruns its buffer on spliced streams. `why` tells
+// the first fault. The stream is left where the reading stopped.
+bool CheckOggPages(base::Stream& stream, std::string& why);
 
 // The sound as a 16-bit PCM WAV file: the form the mixer loads without a decoder of its own.
 std::vector<uint8_t> EncodeWav16(const DecodedSound& sound);

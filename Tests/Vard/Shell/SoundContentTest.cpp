@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "Tarnwell/Core/Base/Log.h"
+#include "Tarnwell/Core/Base/MemoryStream.h"
 #include "Tarnwell/Core/File/FileManager.h"
 #include "Vard/Shell/Sdl/AudioDeviceSdl.h"
 #include "Vard/Shell/SoundCatalog.h"
@@ -147,6 +148,11 @@ TEST(SoundContent, MusicTracksDecodeLastOneToTwoMinutesAndLoopWithoutAClick) {
         // to the start makes no click.
         EXPECT_LT(l.startPeak, 0.05f) << track;
         EXPECT_LT(l.endPeak, 0.05f) << track;
+
+        // The mixer streams the tracks: their pages must pass the check the game makes first.
+        base::MemoryStream stream(bytes.data(), bytes.size());
+        std::string why;
+        EXPECT_TRUE(CheckOggPages(stream, why)) << track << ": " << why;
     }
     EXPECT_EQ(sizes.size(), std::size(tracks)) << "two tracks are the same file";
 }
@@ -174,6 +180,61 @@ TEST(SoundContent, TruncatedFilesLoadPartlyOrStaySilent) {
             EXPECT_GT(sound.Seconds(), 0.5) << share;
         }
         EXPECT_EQ(decoded, !sound.samples.empty()) << share;
+    }
+}
+
+// Where each page of an Ogg file begins (the positions of its capture patterns, which a generated file holds
+// nowhere else).
+std::vector<size_t> PageStarts(const std::string& bytes) {
+    std::vector<size_t> starts;
+    for (size_t at = bytes.find("OggS"); at != std::string::npos; at = bytes.find("OggS", at + 4))
+        starts.push_back(at);
+    return starts;
+}
+
+// Real files cut, damaged and spliced the ways that reach libogg's faults: the page check keeps whole and
+// cut-short streams and names the first fault of the others.
+TEST(SoundContent, OggPageCheckRefusesDamagedAndSplicedStreams) {
+    if (!Built())
+        GTEST_SKIP() << "content is not built in this configuration";
+    const std::string a = ReadFile(kBinRoot + "vard/data/sound/spells/meteor.ogg");
+    const std::string b = ReadFile(kBinRoot + "vard/data/music/ingame1.ogg");
+    const std::vector<size_t> pa = PageStarts(a), pb = PageStarts(b);
+    ASSERT_GE(pa.size(), 4u);
+    ASSERT_GE(pb.size(), 4u);
+    std::string badChecksum = a;
+    badChecksum[pa[2] + 40] ^= 0x01;
+    std::string badFlags = a;
+    badFlags[pa[1] + 5] |= 0x08;
+    const std::string foreign = a.substr(0, pa[3]) + b.substr(pb[3], pb[4] - pb[3]);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;  // empty: the check passes
+    };
+    const Case cases[] = {
+        {"whole", a, ""},
+        {"cut in half", a.substr(0, a.size() / 2), ""},
+        {"cut inside the first page", a.substr(0, 20), "no whole first page"},
+        {"empty", "", "no whole first page"},
+        {"junk before the first page", "junk" + a, "page 0: no page begins here"},
+        {"junk between pages", a.substr(0, pa[2]) + std::string(40, 'x') + a.substr(pa[2]),
+         "page 2: no page begins here"},
+        {"a page left out", a.substr(0, pa[2]) + a.substr(pa[3]), "page 2: page number 3 out of order"},
+        {"a byte changed", badChecksum, "page 2: wrong checksum"},
+        {"unknown flags", badFlags, "page 1: unknown page flags"},
+        {"a page of another file", foreign, "page 3: a page of another stream"},
+        {"another file's start in the middle", a.substr(0, pa[3]) + b, "page 3: a second stream begins"},
+        {"two files one after the other", a + b, "data after the end of the stream"},
+    };
+    for (const Case& c : cases) {
+        base::MemoryStream stream(c.bytes.data(), c.bytes.size());
+        std::string why = "left over";
+        EXPECT_EQ(CheckOggPages(stream, why), *c.why == '\0') << c.name << ": " << why;
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
+        if (*c.why == '\0') {
+            EXPECT_EQ(why, "") << c.name;
+        }
     }
 }
 

@@ -197,6 +197,17 @@ TEST_F(SoundSdlTest, SamplesDecodeAndBadBytesStaySilentWithALogLine) {
                                "damaged-pages.ogg"),
               0u);
     EXPECT_EQ(LogLinesWith("damaged-pages.ogg: the sound cannot be decoded"), 1);
+
+    // As streamed music the mixer would read it itself: its pages are checked first and it stays silent.
+    Write("vard/data/music/damaged.ogg", damaged);
+    SoundSystem& system = SoundSystem::Instance();
+    system.PlayMusic("vard/data/music/damaged.ogg");
+    EXPECT_EQ(system.CurrentMusic(), 0u);
+    EXPECT_EQ(LogLinesWith("damaged.ogg: the music file is damaged (page 2: wrong checksum)"), 1);
+    for (int i = 0; i < 20; ++i) {
+        system.Update(0.05f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 TEST_F(SoundSdlTest, ManySoundsPlayAtOnceEachOnItsOwnChannel) {
@@ -275,10 +286,15 @@ TEST_F(SoundSdlTest, UndecodableMusicIsLoggedAndSilent) {
     SoundSystem& system = StartSystem();
     Write("vard/data/music/bad.ogg", "OggS" + std::string(100, 'x'));
     Write("vard/data/music/empty.ogg", "");
-    for (const char* name : {"vard/data/music/bad.ogg", "vard/data/music/empty.ogg"}) {
+    // An Ogg file is refused by the page check, anything else by the mixer.
+    const std::pair<const char*, const char*> cases[] = {
+        {"vard/data/music/bad.ogg", ": the music file is damaged (page 0: no page begins here)"},
+        {"vard/data/music/empty.ogg", ": the music cannot be decoded"},
+    };
+    for (const auto& [name, logged] : cases) {
         system.PlayMusicOnce(name);
         EXPECT_EQ(system.CurrentMusic(), 0u) << name;
-        EXPECT_EQ(LogLinesWith(std::string(name) + ": the music cannot be decoded"), 1) << name;
+        EXPECT_EQ(LogLinesWith(std::string(name) + logged), 1) << name;
     }
 }
 
