@@ -125,8 +125,8 @@ bool DecodeWav(const uint8_t* data, size_t size, DecodedSound& out) {
 }
 
 uint32_t LittleEndian32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 // The Ogg page checksum: CRC-32 with the polynomial 0x04c11db7, most significant bit first, starting at 0,
@@ -220,7 +220,8 @@ bool CheckOggPages(base::Stream& stream, std::string& why) {
         if (flags & ~7u)
             why = where + "unknown page flags";
         else if (((flags & 2) != 0) != (number == 0))
-            why = where + (number == 0 ? "the first page does not begin the stream" : "a second stream begins");
+            why =
+                where + (number == 0 ? "the first page does not begin the stream" : "a second stream begins");
         else if (LittleEndian32(&page[14]) != serial)
             why = where + "a page of another stream";
         else if (LittleEndian32(&page[18]) != number)
