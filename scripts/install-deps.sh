@@ -10,7 +10,7 @@ PACKAGES=(
   libtinyxml2-dev libstb-dev libpng-dev libjpeg-dev zlib1g-dev libutfcpp-dev
   libcairo2-dev libfreetype-dev libvorbis-dev libogg-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-linuxlibertine
-  xvfb xauth x11-utils xdotool libgl1-mesa-dri mesa-utils imagemagick
+  xvfb xauth x11-utils xdotool libgl1-mesa-dri mesa-utils imagemagick xfonts-base
   appstream desktop-file-utils
 )
 

@@ -1,9 +1,10 @@
 #!/bin/bash
 # A damaged installation never costs the player's data. With the pack "data.dat" cut short, with the data root
 # read-only, with the user-data folder read-only and with it full (a small tmpfs), the game says what is
-# wrong, then goes on or (the damaged pack) exits without crashing, and the player's profiles.xml is afterwards unchanged or, when
-# the game could save, still holds the player's progress. The read-only and full folders are mounts in a
-# mount namespace of the test's own (unshare), so nothing outside the test sees them.
+# wrong, then goes on or (the damaged pack: in a message box, shot and closed with Return) exits without
+# crashing, and the player's profiles.xml is afterwards unchanged or, when the game could save, still holds
+# the player's progress. The read-only and full folders are mounts in a mount namespace of the test's own
+# (unshare), so nothing outside the test sees them.
 # $1: folder of the executables, $2: scratch folder.
 set -u
 bin=$(cd "$1" && pwd) || exit 1
@@ -48,16 +49,27 @@ XML
 }
 
 # run <name> <user-data home> [game arguments...]: starts the game, clicks through the logos for up to 60 s
-# or until the main menu shows, then closes it. Sets `code` (the exit status) and `out`.
+# or until the main menu shows, then closes it. Sets `code` (the exit status), `out` and `boxed` (1 when a
+# message box was shown and closed).
 run() {
     local name=$1 home=$2
     shift 2
     out="$scratch/$name.txt"
     XDG_DATA_HOME="$home" "$bin/ostvarren" "$@" >"$out" 2>&1 &
-    local pid=$! wid=""
+    local pid=$! wid="" box=""
+    boxed=0
     for i in $(seq 1 600); do
         kill -0 "$pid" 2>/dev/null || break
         grep -q "The main menu is on screen" "$out" "$home/Harlix/Ostvarren/log.html" 2>/dev/null && break
+        # A fatal error shows a small message box titled with the game's name: shot, then closed with Return.
+        box=$(xwininfo -root -children 2>/dev/null |
+            awk '/"Ostvarren": / { split($(NF - 1), g, /[x+]/); if (g[2] < 400) print $1 }' | head -n 1)
+        if [ -n "$box" ] && [ "$boxed" = 0 ]; then
+            sleep 0.3
+            import -window root "$scratch/$name-message.png" 2>/dev/null
+            xdotool key --window "$box" Return
+            boxed=1
+        fi
         [ -z "$wid" ] && wid=$(xdotool search --name '^Ostvarren$' 2>/dev/null | head -n 1)
         [ -n "$wid" ] && [ $((i % 4)) = 1 ] && xdotool mousemove --window "$wid" 683 384 click 1 2>/dev/null
         sleep 0.1
@@ -93,6 +105,8 @@ write_profiles "$scratch/pack-home/Harlix/Ostvarren"
 run pack "$scratch/pack-home" --data_path "$root"
 grep -q "The pack '.*data.dat' is cut short" "$out" || bad "pack: nothing says that data.dat is cut short"
 grep -q "data pack 'data.dat' is damaged: reinstall" "$out" || bad "pack: nothing tells the player what to do"
+# The player sees it in a message box (or on standard error where X has no fonts for one).
+[ "$boxed" = 1 ] || grep -q "^Ostvarren: The game's data pack" "$out" || bad "pack: no message box said it"
 [ "$code" != 0 ] || bad "pack: the game went on (a black window) with a damaged pack"
 check_profiles pack "$scratch/pack-home/Harlix/Ostvarren/profiles.xml"
 

@@ -94,11 +94,13 @@ TWResultEnum Game::OnStart() {
     const auto* pack =
         dynamic_cast<const file::Archiver*>(&file::FileManager::Instance().Route(u"vard/", inner));
     if (pack && pack->GetStatus() != file::Archiver::Status::kOk) {
-        TW_LOG_ERROR(
-            u"The game's data pack '%s' is damaged: reinstall the game, or remove the pack to play "
-            u"from the loose files\n",
-            pack->GetPackPath());
+        const base::WString text = u"The game's data pack '" + pack->GetPackPath() +
+                                   u"' is damaged: reinstall the game, or remove the pack to play from the "
+                                   u"loose files";
+        TW_LOG_ERROR(u"%s\n", text);
+        ShowFatalError(game_info::kGameName, base::ToUtf8(text));
         SetExitCode(1);
+        Stop();
         return TW_FAIL;
     }
     if (!GetRender()) {

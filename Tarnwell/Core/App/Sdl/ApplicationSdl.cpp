@@ -26,14 +26,15 @@ WString WithoutTrailingSlashes(WString path) {
 ApplicationSdl::ApplicationSdl() : base::Thread(false, true, true, true) {}
 
 ApplicationSdl::~ApplicationSdl() {
-    if (mRenderFailed) {
-        const char* text =
-            "Failed to init DirectX 9 render: video card does'n support vertex shaders 1.1 and(or) pixel "
-            "shaders 2.0";
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text, nullptr) != 0) {
-            std::fprintf(stderr, "Error: %s\n", text);
-        }
-    }
+    if (mRenderFailed)
+        ShowFatalError("Error",
+                       "Failed to init DirectX 9 render: video card does'n support vertex shaders 1.1 and(or) "
+                       "pixel shaders 2.0");
+}
+
+void ApplicationSdl::ShowFatalError(const char* title, const std::string& text) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), nullptr) != 0)
+        std::fprintf(stderr, "%s: %s\n", title, text.c_str());
 }
 
 TWResultEnum ApplicationSdl::RunApplication() {

@@ -46,6 +46,10 @@ public:
     bool IsRenderFailed() const { return mRenderFailed; }
     void SetRenderFailed(bool value) { mRenderFailed = value; }
 
+    // An error the player must see before the program ends: a message box, or standard error when no box can
+    // be opened (no display). Blocks until the box is closed.
+    static void ShowFatalError(const char* title, const std::string& text);
+
     // Takes at most one event from the SDL queue (when SDL's events are running) and offers it to the
     // handlers in the order they were added. False when there was none.
     bool PumpMessage();
