@@ -27,9 +27,10 @@ ApplicationSdl::ApplicationSdl() : base::Thread(false, true, true, true) {}
 
 ApplicationSdl::~ApplicationSdl() {
     if (mRenderFailed)
-        ShowFatalError("Error",
-                       "Failed to init DirectX 9 render: video card does'n support vertex shaders 1.1 and(or) "
-                       "pixel shaders 2.0");
+        ShowFatalError(
+            "Error",
+            "Failed to init DirectX 9 render: video card does'n support vertex shaders 1.1 and(or) "
+            "pixel shaders 2.0");
 }
 
 void ApplicationSdl::ShowFatalError(const char* title, const std::string& text) {
