@@ -73,7 +73,10 @@ void PrintUsage(const Command& command) {
     std::string line;
     bool first = true;
     while (std::getline(lines, line)) {
-        std::fprintf(stderr, "%s ostvarren-tool %s\n", first ? "usage:" : "      ", line.c_str());
+        // An indented line goes on from the usage above it: blanks stand where the program name would be.
+        const bool goesOn = !line.empty() && line[0] == ' ';
+        std::fprintf(stderr, "%s %s%s\n", first ? "usage:" : "      ",
+                     goesOn ? "               " : "ostvarren-tool ", line.c_str());
         first = false;
     }
 }
