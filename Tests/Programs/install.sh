@@ -9,6 +9,7 @@ set -u
 bin=$(cd "$1" && pwd) || exit 1
 scratch="$2"
 source "$(dirname "$0")/lib/own_screen.sh"
+source "$(dirname "$0")/lib/game_window.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # Mesa, see window_start.sh
 export SDL_AUDIODRIVER=dummy
 rm -rf "$scratch"
@@ -93,13 +94,7 @@ cat >"$profiles" <<XML
 XML
 XDG_DATA_HOME="$scratch/xdg" "$prefix/bin/ostvarren" >"$scratch/out.txt" 2>&1 &
 pid=$!
-for i in $(seq 1 300); do
-    wid=$(xdotool search --name '^Ostvarren$' 2>/dev/null | head -n 1)
-    [ -n "$wid" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "${wid:-}" ]; then
+if ! find_game_window; then
     bad "the installed game opened no window (the screen $DISPLAY answers: $(xdotool getdisplaygeometry 2>&1))"
     cat "$scratch/out.txt"
     kill "$pid" 2>/dev/null

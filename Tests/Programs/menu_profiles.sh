@@ -8,6 +8,7 @@ set -u
 bin="$1"
 scratch="$2"
 source "$(dirname "$0")/lib/own_screen.sh"
+source "$(dirname "$0")/lib/game_window.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 rm -rf "$scratch"
 mkdir -p "$scratch/xdg/Harlix/Ostvarren"
@@ -67,12 +68,7 @@ type_name() {  # clears the offered name, types a new one and confirms
 started=$(date +%s.%N)
 XDG_DATA_HOME="$scratch/xdg" "$bin/ostvarren" >"$scratch/out.txt" 2>&1 &
 pid=$!
-for i in $(seq 1 300); do
-    wid=$(xdotool search --name '^Ostvarren$' 2>/dev/null | head -n 1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-done
-[ -n "${wid:-}" ] || { echo "FAIL: no game window"; cat "$scratch/out.txt"; kill "$pid"; exit 1; }
+find_game_window || { echo "FAIL: no game window"; cat "$scratch/out.txt"; kill "$pid"; exit 1; }
 awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN {printf "start to the window: %.2f s\n", b - a}'
 # Every click skips one logo; the main menu follows the last. The time from the start to its first frame and
 # the memory the game took by then are printed (targets: 1.5 s and 300 MB).

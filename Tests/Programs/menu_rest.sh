@@ -8,6 +8,7 @@ set -u
 bin="$1"
 scratch="$2"
 source "$(dirname "$0")/lib/own_screen.sh"
+source "$(dirname "$0")/lib/game_window.sh"
 source "$(dirname "$0")/lib/check.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 rm -rf "$scratch"
@@ -34,12 +35,7 @@ wait_log() {  # pattern, tenths of a second
 XDG_DATA_HOME="$scratch/xdg" "$bin/ostvarren" >"$scratch/out.txt" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null' EXIT
-for i in $(seq 1 300); do
-    wid=$(xdotool search --name '^Ostvarren$' 2>/dev/null | head -n 1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-done
-[ -n "${wid:-}" ] || { echo "FAIL: no game window"; cat "$scratch/out.txt"; exit 1; }
+find_game_window || { echo "FAIL: no game window"; cat "$scratch/out.txt"; exit 1; }
 # Clicks skip the logos; the last input is the last click before the main menu shows.
 for i in $(seq 1 300); do
     grep -q "The main menu is on screen" "$log" 2>/dev/null && break

@@ -10,6 +10,7 @@ set -u
 bin="$1"
 scratch="$2"
 source "$(dirname "$0")/lib/own_screen.sh"
+source "$(dirname "$0")/lib/game_window.sh"
 # Mesa's driver leaks from modules the leak checker cannot name (see window_start.sh).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 rm -rf "$scratch"
@@ -128,13 +129,7 @@ less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 XDG_DATA_HOME="$scratch/xdg" "$bin/ostvarren" >"$out" 2>&1 &
 pid=$!
 wait_log "started" 60 || { fail "the game did not start"; cat "$out"; exit 1; }
-wid=""
-for i in $(seq 1 100); do
-    wid=$(xdotool search --name '^Ostvarren$' 2>/dev/null | head -n 1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-done
-[ -n "$wid" ] || { fail "no game window"; kill "$pid"; exit 1; }
+find_game_window 100 || { fail "no game window"; kill "$pid"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
 
