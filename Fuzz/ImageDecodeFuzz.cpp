@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the image path: the loader picks a decoder by the extension chosen from the
-// first byte (stb_image for all but DDS), and a null-device texture is made from what it decodes. Images
-// are limited to 2048 pixels a side, as a small device would, so that no header can ask for more memory
-// than the fuzzer allows.
+// first byte (libjpeg for JPEG, our own reader for DDS, stb_image for the rest), and a null-device texture
+// is made from what it decodes. Images are limited to 2048 pixels a side, as a small device would, so that
+// no header can ask for more memory than the fuzzer allows.
 #include <cstddef>
 #include <cstdint>
 

@@ -1,8 +1,13 @@
 #include "Tarnwell/Core/Render/ImageData.h"
 
+#include <jpeglib.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <climits>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -96,40 +101,72 @@ base::WString StbFormatOf(const std::vector<uint8_t>& b) {
     return u"tga";
 }
 
-// stb_image 2.27 (the Debian package) writes past its Huffman tables when one table of a DHT segment
-// counts more than 256 codes. Walk the segments as it does (entropy-coded data up to the next marker, every
-// table of a DHT segment until its length is used up) and refuse such a file.
-bool JpegTablesFit(const std::vector<uint8_t>& b) {
-    auto at = [&b](size_t i) -> size_t { return i < b.size() ? b[i] : 0; };
-    size_t i = 0;
-    while (i + 1 < b.size()) {
-        if (b[i] != 0xFF || b[i + 1] == 0xFF) {
-            ++i;  // entropy-coded data or a fill byte
-            continue;
-        }
-        const uint8_t marker = b[i + 1];
-        if (marker == 0xD9)
-            return true;
-        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
-            i += 2;  // a stuffed zero or a marker without a segment
-            continue;
-        }
-        const size_t length = at(i + 2) << 8 | at(i + 3);
-        if (marker == 0xC4) {
-            size_t table = i + 4;
-            for (int64_t left = static_cast<int64_t>(length) - 2; left > 0;) {
-                size_t codes = 0;
-                for (int k = 1; k <= 16; ++k)
-                    codes += at(table + k);
-                if (codes > 256)
-                    return false;
-                table += 17 + codes;
-                left -= static_cast<int64_t>(17 + codes);
-            }
-        }
-        i += 2 + length;
+// ---- JPEG through libjpeg --------------------------------------------------------------------------
+// stb_image's JPEG decoder (2.27, the Debian package) wrote past its Huffman tables and overflowed its DC
+// sums on damaged files; libjpeg checks every segment and every sum.
+
+struct JpegErrors {
+    jpeg_error_mgr manager;  // first: libjpeg knows only this part
+    std::jmp_buf leave;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void LeaveJpeg(j_common_ptr info) {
+    JpegErrors* errors = reinterpret_cast<JpegErrors*>(info->err);
+    info->err->format_message(info, errors->message);
+    std::longjmp(errors->leave, 1);
+}
+
+// Warnings (a file cut short: the rest is filled with grey) do not stop the decoding.
+void IgnoreJpegMessage(j_common_ptr, int) {}
+
+enum class JpegResult { kDecoded, kUnreadable, kRefusedSize };
+
+// Decodes to RGBA bytes (opaque, top row first) in memory from malloc, which the caller frees. `width` and
+// `height` come from the header; `accept` may refuse that size before anything is allocated. An error
+// jumps back from inside libjpeg: nothing here may need a destructor.
+JpegResult DecodeJpeg(const uint8_t* data, size_t size, bool (*accept)(int, int, const void*),
+                      const void* context, uint8_t** rgba, int* width, int* height,
+                      char (&message)[JMSG_LENGTH_MAX]) {
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = LeaveJpeg;
+    errors.manager.emit_message = IgnoreJpegMessage;
+    errors.message[0] = '\0';
+    uint8_t* volatile pixels = nullptr;
+    if (setjmp(errors.leave)) {
+        std::free(pixels);
+        jpeg_destroy_decompress(&info);
+        std::memcpy(message, errors.message, sizeof message);
+        return JpegResult::kUnreadable;
     }
-    return true;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    *width = static_cast<int>(std::min<JDIMENSION>(info.image_width, INT_MAX));
+    *height = static_cast<int>(std::min<JDIMENSION>(info.image_height, INT_MAX));
+    if (!accept(*width, *height, context)) {
+        jpeg_destroy_decompress(&info);
+        return JpegResult::kRefusedSize;
+    }
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    const size_t pitch = static_cast<size_t>(*width) * 4;
+    pixels = static_cast<uint8_t*>(std::malloc(pitch * static_cast<size_t>(*height)));
+    if (!pixels) {
+        jpeg_destroy_decompress(&info);
+        std::snprintf(message, sizeof message, "out of memory");
+        return JpegResult::kUnreadable;
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = pixels + pitch * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    *rgba = pixels;
+    return JpegResult::kDecoded;
 }
 
 }  // namespace
@@ -248,7 +285,8 @@ TWResultEnum ImageDataDDS::Read(int pitch, uint8_t* dst, HitMask* mask) {
 // ---- stb_image ---------------------------------------------------------------------------------------
 
 void ImageDataStb::Release::operator()(uint8_t* pixels) const {
-    stbi_image_free(pixels);
+    // Both decoders allocate with malloc (stb_image's default allocator).
+    std::free(pixels);
 }
 
 TWResultEnum ImageDataStb::Open(base::Stream& stream, const base::WString& extension) {
@@ -267,12 +305,10 @@ TWResultEnum ImageDataStb::Open(base::Stream& stream, const base::WString& exten
         TW_LOG_ERROR(u"The PNG image is damaged or truncated\n");
         return TW_FAIL;
     }
-    if (format == u"jpg" && !JpegTablesFit(bytes)) {
-        TW_LOG_ERROR(u"The JPEG image has a damaged Huffman table\n");
-        return TW_FAIL;
-    }
     // The size comes from the header alone; nothing is decoded or allocated for a size that cannot be.
     const int length = static_cast<int>(bytes.size());
+    if (format == u"jpg")
+        return OpenJpeg(bytes);
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
         TW_LOG_ERROR(u"The image cannot be decoded (%s)\n", stbi_failure_reason());
@@ -281,14 +317,8 @@ TWResultEnum ImageDataStb::Open(base::Stream& stream, const base::WString& exten
     // The header query gives a top-down BMP's height as the file stores it: negative.
     if (height < 0 && height != INT_MIN)
         height = -height;
-    if (!SideFits(width, height)) {
-        TW_LOG_ERROR(u"The image is %dx%d, not a texture size (1 to %d a side)\n", width, height, mMaxSide);
+    if (!SizeAccepted(width, height, bytes.size()))
         return TW_FAIL;
-    }
-    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 > bytes.size() * kMaxExpansion) {
-        TW_LOG_ERROR(u"The image claims %dx%d pixels but holds only %d bytes\n", width, height, length);
-        return TW_FAIL;
-    }
     int decodedWidth = 0, decodedHeight = 0;
     mRgba.reset(stbi_load_from_memory(bytes.data(), length, &decodedWidth, &decodedHeight, &channels, 4));
     if (!mRgba) {
@@ -300,6 +330,44 @@ TWResultEnum ImageDataStb::Open(base::Stream& stream, const base::WString& exten
         TW_LOG_ERROR(u"The image decodes to another size than its header gives\n");
         return TW_FAIL;
     }
+    mWidth = width;
+    mHeight = height;
+    mBytesPerPixel = 4;
+    return TW_OK;
+}
+
+bool ImageDataStb::SizeAccepted(int width, int height, size_t fileBytes) const {
+    if (!SideFits(width, height)) {
+        TW_LOG_ERROR(u"The image is %dx%d, not a texture size (1 to %d a side)\n", width, height, mMaxSide);
+        return false;
+    }
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 > fileBytes * kMaxExpansion) {
+        TW_LOG_ERROR(u"The image claims %dx%d pixels but holds only %d bytes\n", width, height,
+                     static_cast<int>(fileBytes));
+        return false;
+    }
+    return true;
+}
+
+TWResultEnum ImageDataStb::OpenJpeg(const std::vector<uint8_t>& bytes) {
+    struct Check {
+        const ImageDataStb* image;
+        size_t fileBytes;
+    } check{this, bytes.size()};
+    const auto accept = [](int width, int height, const void* context) {
+        const Check& c = *static_cast<const Check*>(context);
+        return c.image->SizeAccepted(width, height, c.fileBytes);
+    };
+    uint8_t* pixels = nullptr;
+    int width = 0, height = 0;
+    char message[JMSG_LENGTH_MAX] = {};
+    const JpegResult result =
+        DecodeJpeg(bytes.data(), bytes.size(), accept, &check, &pixels, &width, &height, message);
+    if (result == JpegResult::kUnreadable)
+        TW_LOG_ERROR(u"The image cannot be decoded (%s)\n", message);
+    if (result != JpegResult::kDecoded)
+        return TW_FAIL;
+    mRgba.reset(pixels);
     mWidth = width;
     mHeight = height;
     mBytesPerPixel = 4;

@@ -53,14 +53,18 @@ public:
     TWResultEnum Read(int pitch, uint8_t* destination, HitMask* mask) override;
 };
 
-// BMP, GIF (first frame), JPEG, PNG and TGA through stb_image, decoded in Open to RGBA bytes with the top
-// row first whatever the file's own row order; images without alpha come out opaque.
+// BMP, GIF (first frame), PNG and TGA through stb_image and JPEG through libjpeg, decoded in Open to RGBA
+// bytes with the top row first whatever the file's own row order; images without alpha come out opaque.
 class ImageDataStb : public ImageData {
 public:
     TWResultEnum Open(base::Stream& stream, const base::WString& extension) override;
     TWResultEnum Read(int pitch, uint8_t* destination, HitMask* mask) override;
 
 private:
+    TWResultEnum OpenJpeg(const std::vector<uint8_t>& bytes);
+    // A size the header gives is a texture size and one the file's bytes can hold; logs why not.
+    bool SizeAccepted(int width, int height, size_t fileBytes) const;
+
     struct Release {
         void operator()(uint8_t* pixels) const;
     };

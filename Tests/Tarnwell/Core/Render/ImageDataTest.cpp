@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,18 @@ TEST(StbImageTest, JpegWithAnOversizedHuffmanTableFails) {
     EXPECT_EQ(Decode(withTable({0, 0, 0, 0, 0, 0, 0, 255, 1, 0, 0, 0, 0, 0, 0, 0}), u".jpg").read, TW_OK);
     EXPECT_NE(Decode(withTable({0, 0, 0, 0, 0, 0, 0, 255, 2, 0, 0, 0, 0, 0, 0, 0}), u".jpg").open, TW_OK);
     EXPECT_NE(Decode(withTable(std::vector<uint8_t>(16, 255)), u".jpg").open, TW_OK);
+}
+
+// A fuzzed JPEG whose DC differences add up past int in stb_image's decoder (undefined behaviour, found by
+// ImageDecodeFuzz). JPEG goes through libjpeg now, which refuses the file for what it lacks (a quantization
+// table its frame names) before any sum is made.
+TEST(StbImageTest, FuzzedJpegWithOverflowingDcSumsIsRefused) {
+    std::ifstream in(std::string(TW_TEST_DATA_DIR) + "/Data/image/dc-overflow.jpg", std::ios::binary);
+    const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(file.size(), 1000u);
+    Decoded d = Decode(file, u".jpg");
+    EXPECT_TRUE(d.made);
+    EXPECT_NE(d.open, TW_OK);
 }
 
 TEST(StbImageTest, DamagedFilesFailCleanly) {
