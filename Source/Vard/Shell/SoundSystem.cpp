@@ -2,30 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/File/FileManager.h"
 #include "Tarnwell/Core/Resource/ResourceManager.h"
 #include "Vard/Shell/Sdl/AudioDeviceSdl.h"
-#include "Vard/Shell/SoundFile.h"
 
 namespace {
 
 // The device of the live sound system; null once it is gone (sounds may outlive it at exit).
 AudioDevice* LiveDevice() {
     return SoundSystem::Exists() ? &SoundSystem::Instance().Device() : nullptr;
-}
-
-// Ogg music is checked page by page before the mixer streams it (see CheckOggPages); other files go as they
-// are. The stream is left at its start.
-bool MusicPagesWhole(base::Stream& stream, std::string& why) {
-    char magic[4] = {};
-    const bool ogg = stream.Read(magic, sizeof magic) == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
-    stream.Seek(0, 0);
-    const bool whole = !ogg || CheckOggPages(stream, why);
-    stream.Seek(0, 0);
-    return whole;
 }
 
 }  // namespace
@@ -186,13 +173,8 @@ void SoundSystem::PlayMusic(const std::string& name) {
         TW_LOG_ERROR(u"%s: no such music file; the music stays as it was\n", path);
         return;
     }
-    std::string damage;
-    if (!MusicPagesWhole(*stream, damage)) {
-        TW_LOG_ERROR(u"%s: the music file is damaged (%s); it stays silent\n", path, damage);
-        stream.reset();
-    }
     mMusicStream = std::move(stream);
-    mMusic = mMusicStream ? mDevice->OpenMusic(*mMusicStream, mPrefix + name) : 0;
+    mMusic = mDevice->OpenMusic(*mMusicStream, mPrefix + name);
     if (!mMusic)
         mMusicStream.reset();
     mDevice->SetMusicVolume(mMusic, mMusicVolume);

@@ -59,6 +59,17 @@ SDL_RWops* RWopsOver(base::Stream& stream) {
     return rw;
 }
 
+// Ogg music is checked page by page before the mixer streams it (see CheckOggPages); other files go as they
+// are. The stream is left at its start.
+bool MusicPagesWhole(base::Stream& stream, std::string& why) {
+    char magic[4] = {};
+    const bool ogg = stream.Read(magic, sizeof magic) == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
+    stream.Seek(0, 0);
+    const bool whole = !ogg || CheckOggPages(stream, why);
+    stream.Seek(0, 0);
+    return whole;
+}
+
 int MixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -269,6 +280,11 @@ void AudioDeviceSdl::Update(float dt) {
 AudioDevice::Handle AudioDeviceSdl::OpenMusic(base::Stream& stream, const std::string& name) {
     // The source stays ours and is closed after the music is freed (the decoders do not free it on every
     // failure).
+    std::string damage;
+    if (!MusicPagesWhole(stream, damage)) {
+        TW_LOG_ERROR(u"%s: the music file is damaged (%s); it stays silent\n", name, damage);
+        return 0;
+    }
     SDL_RWops* rw = RWopsOver(stream);
     Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 0) : nullptr;
     if (!music) {
