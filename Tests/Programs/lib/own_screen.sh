@@ -3,13 +3,14 @@
 # there is neither a display nor xvfb-run. Leaves SDL to pick the real video driver.
 if [ -z "${TW_OWN_SCREEN:-}" ]; then
     # The server picks a free display number itself and says which once it listens, so tests that start
-    # together never share or race for one (xvfb-run -a can hand two of them the same number). -noreset keeps
-    # the server from resetting each time its last client leaves: a client that connects during that reset is
-    # refused, and SDL then falls back to a driver without a screen.
+    # together never share or race for one (xvfb-run -a can hand two of them the same number). A client that
+    # stays connected keeps the server from resetting each time its last client leaves: one that connects
+    # during such a reset is refused, and SDL then falls back to a driver without a screen. (-noreset would do
+    # the same, but with it xdotool's typed letters got lost in the sanitizer build.)
     if command -v Xvfb >/dev/null; then
         own_screen_fifo=$(mktemp -u)
         mkfifo "$own_screen_fifo"
-        Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$own_screen_fifo" 2>/dev/null &
+        Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$own_screen_fifo" 2>/dev/null &
         own_screen_server=$!
         own_screen_number=""
         read -r -t 30 own_screen_number <"$own_screen_fifo"
@@ -29,7 +30,13 @@ if [ -z "${TW_OWN_SCREEN:-}" ]; then
             fi
         fi
         if [ -n "$own_screen_number" ]; then
-            trap 'kill "$own_screen_server" 2>/dev/null' EXIT
+            for own_screen_try in 1 2 3; do
+                DISPLAY=":$own_screen_number" xprop -root -spy >/dev/null 2>&1 &
+                own_screen_holder=$!
+                sleep 0.2
+                kill -0 "$own_screen_holder" 2>/dev/null && break
+            done
+            trap 'kill "$own_screen_holder" "$own_screen_server" 2>/dev/null' EXIT
             TW_OWN_SCREEN=1 DISPLAY=":$own_screen_number" bash "$0" "$@"
             exit $?
         fi
