@@ -56,7 +56,7 @@ public:
     virtual void Update(float t);
     virtual void Refresh() {}
     // True for a screen that shows only looping decorations while nobody touches it: the game may then
-    // draw it at a lower frame rate.
+    // keep its last picture instead of drawing new ones (see GameApplication::MayRest).
     virtual bool MayRest() const { return false; }
     // Called by the host just before it deletes a window that cleared `alive`.
     virtual void OnClosed() {}
