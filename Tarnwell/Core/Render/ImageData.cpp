@@ -391,6 +391,20 @@ TWResultEnum ImageDataStb::Read(int pitch, uint8_t* dst, HitMask* mask) {
     return TW_OK;
 }
 
+const uint8_t* ImageDataStb::ReadInPlace(HitMask* mask) {
+    if (!mRgba)
+        return nullptr;
+    // RGBA bytes become the little-endian words 0xAARRGGBB: red and blue change places.
+    uint8_t* p = mRgba.get();
+    const size_t pixels = static_cast<size_t>(mWidth) * mHeight;
+    for (size_t i = 0; i < pixels; ++i, p += 4) {
+        std::swap(p[0], p[2]);
+        if (mask && p[3] >= kStbOpaqueFrom)
+            mask->Set(i);
+    }
+    return mRgba.get();
+}
+
 // ---- raw ---------------------------------------------------------------------------------------------
 
 ImageDataRaw::ImageDataRaw(int width, int height) {

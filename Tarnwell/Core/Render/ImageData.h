@@ -20,6 +20,13 @@ public:
     virtual ~ImageData() = default;
     virtual TWResultEnum Open(base::Stream& stream, const base::WString& extension) = 0;
     virtual TWResultEnum Read(int pitch, uint8_t* destination, HitMask* mask) = 0;
+    // For decoders that hold the whole top level in memory: turns it into the layout Read writes, where
+    // it lies (rows of Width() * 4 bytes, no gaps), sets the mask the same way and gives the pixels, which
+    // stay the decoder's until it is destroyed. Null when the decoder has no such copy; then use Read.
+    virtual const uint8_t* ReadInPlace(HitMask* mask) {
+        (void)mask;
+        return nullptr;
+    }
     virtual size_t GetByteSize() const { return static_cast<size_t>(mWidth) * mHeight * 4; }
 
     int Width() const { return mWidth; }
@@ -59,6 +66,7 @@ class ImageDataStb : public ImageData {
 public:
     TWResultEnum Open(base::Stream& stream, const base::WString& extension) override;
     TWResultEnum Read(int pitch, uint8_t* destination, HitMask* mask) override;
+    const uint8_t* ReadInPlace(HitMask* mask) override;
 
 private:
     TWResultEnum OpenJpeg(const std::vector<uint8_t>& bytes);

@@ -46,9 +46,12 @@ TWResultEnum Texture::CreateFromImageData(ImageData& data) {
     if (DeviceCreate(mWidth, mHeight, mFormat, Kind::Managed) != TW_OK)
         return TW_FAIL;
     mHasDevice = true;
-    std::vector<uint8_t> level(bytes);
     mMask.Resize(static_cast<size_t>(mWidth) * mHeight);
     int pitch = TextureLevelPitch(format, mWidth);
+    // A decoder that holds the pixels already saves a copy of the whole level.
+    if (const uint8_t* pixels = data.ReadInPlace(&mMask))
+        return DeviceUpload(pixels, bytes, pitch);
+    std::vector<uint8_t> level(bytes);
     TWResultEnum read = data.Read(pitch, level.data(), &mMask);
     if (DeviceUpload(level.data(), bytes, pitch) != TW_OK)
         return TW_FAIL;

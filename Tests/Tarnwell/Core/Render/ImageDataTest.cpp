@@ -127,8 +127,9 @@ struct Decoded {
     bool made = false;
 };
 
+// `inPlace`: the pixels the decoder converts where they lie, as textures take them when it can.
 Decoded Decode(const Bytes& file, const std::u16string& ext, const ImageInfo* info = nullptr,
-               int maxSide = kMaxTextureSide) {
+               int maxSide = kMaxTextureSide, bool inPlace = false) {
     Decoded d;
     base::MemoryStream stream(file);
     auto data = ImageLoader::Instance().CreateImageData(stream, ext, info, d.open, maxSide);
@@ -141,6 +142,13 @@ Decoded Decode(const Bytes& file, const std::u16string& ext, const ImageInfo* in
     d.h = data->Height();
     d.pixels.assign(static_cast<size_t>(d.w) * d.h, 0);
     d.mask.Resize(d.pixels.size());
+    if (inPlace) {
+        const uint8_t* pixels = data->ReadInPlace(&d.mask);
+        d.read = pixels ? TW_OK : TW_FAIL;
+        if (pixels)
+            std::memcpy(d.pixels.data(), pixels, d.pixels.size() * 4);
+        return d;
+    }
     d.read = data->Read(d.w * 4, reinterpret_cast<uint8_t*>(d.pixels.data()), &d.mask);
     return d;
 }
@@ -260,6 +268,37 @@ TEST(StbImageTest, EveryFormatIsStoredTopRowFirst) {
         EXPECT_TRUE(near(bottom, c.bottom, c.tolerance)) << c.name << " bottom " << std::hex << bottom;
         EXPECT_TRUE(d.mask.Get(0)) << c.name;
     }
+}
+
+// Textures take the pixels of these decoders where they were decoded: the same words and mask as Read.
+TEST(StbImageTest, PixelsConvertedInPlaceEqualThoseRead) {
+    Bytes gradient(7 * 5 * 4);
+    for (size_t i = 0; i < gradient.size(); ++i)
+        gradient[i] = static_cast<uint8_t>(i * 37);
+    struct Case {
+        const char* name;
+        const char16_t* ext;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"png", u".png", Encode(Encoding::Png, 7, 5, gradient)},
+        {"jpeg", u".jpg", Encode(Encoding::Jpg, 7, 5, gradient)},
+        {"tga", u".tga", Tga(7, 5, gradient)},
+        {"bmp", u".bmp", Bmp24()},
+        {"gif", u".gif", kGif},
+    };
+    for (const Case& c : cases) {
+        const Decoded read = Decode(c.file, c.ext);
+        const Decoded inPlace = Decode(c.file, c.ext, nullptr, kMaxTextureSide, true);
+        ASSERT_EQ(read.read, TW_OK) << c.name;
+        ASSERT_EQ(inPlace.read, TW_OK) << c.name;
+        EXPECT_EQ(inPlace.pixels, read.pixels) << c.name;
+        for (size_t i = 0; i < read.pixels.size(); ++i)
+            EXPECT_EQ(inPlace.mask.Get(i), read.mask.Get(i)) << c.name << " pixel " << i;
+    }
+    // Decoders that read from their stream have no such copy.
+    EXPECT_NE(Decode(Dds(1, 1, nullptr, Bytes{1, 2, 3, 255}), u".dds", nullptr, kMaxTextureSide, true).read,
+              TW_OK);
 }
 
 // Headers that claim more pixels than a texture may have, or than the file could hold, are refused from the
