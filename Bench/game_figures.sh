@@ -2,7 +2,8 @@
 # The whole game's figures on a virtual screen, measured in one run of a release build:
 #   Bench/game_figures.sh [bin-folder]        (default: build/bin)
 # 1. start-up: from the program's start to its window on screen, and to the main menu when every logo is
-#    clicked away at once; the file cache is emptied first where the machine allows it (cold)
+#    clicked away at once (as the game logs it, and as seen from outside); the file cache is emptied first
+#    where the machine allows it (cold)
 # 2. idle: processor time the main menu takes while nobody touches it, as a share of one core over 10 s,
 #    while its decorations still move and once it rests (half a minute after the last input)
 # 3. battle: peak resident memory while the bot plays the episode's largest level on screen
@@ -46,7 +47,11 @@ while ! grep -q "The main menu is on screen" "$log" 2>/dev/null; do
   sleep 0.01
 done
 menu=$(since "$start")
-echo "start-up, $cold: window after ${first:-?} s, main menu after $menu s (target 1.5 s)"
+# The game's own figure runs from the system's record of its start to its first menu picture; the one
+# seen from here also holds this loop's reaction time (its clicks and log polls).
+inside=$(grep -o "on screen, [0-9.]* s after the program started" "$log" | grep -o "[0-9][0-9.]*" || echo "?")
+echo "start-up, $cold: window after ${first:-?} s, main menu after $inside s as the game measures it," \
+  "$menu s as seen from outside (target 1.5 s)"
 
 # 2. Idle in the main menu: its decorations move for half a minute after the last input, then it rests.
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }

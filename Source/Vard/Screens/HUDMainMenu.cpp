@@ -1,6 +1,7 @@
 #include "Vard/Screens/HUDMainMenu.h"
 
 #include "Tarnwell/Core/Base/Log.h"
+#include "Tarnwell/Core/Base/Timer.h"
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Vard/Screens/GameWindow.h"
 #include "Vard/Screens/ScreenFlow.h"
@@ -53,7 +54,14 @@ void HUDMainMenu::Update(float t) {
 void HUDMainMenu::Draw(render::Graphics& graphics) {
     if (!mDrawn) {
         mDrawn = true;
-        TW_LOG(u"The main menu is on screen\n");
+        // The first time, how long the start took: from the program's start to its first menu picture.
+        static bool started = false;
+        const double seconds = started ? -1.0 : base::SecondsSinceProcessStart();
+        started = true;
+        if (seconds >= 0.0)
+            TW_LOG(u"The main menu is on screen, %.2f s after the program started\n", seconds);
+        else
+            TW_LOG(u"The main menu is on screen\n");
     }
     HUDOverWindow::Draw(graphics);
     for (auto& effect : mEffects)

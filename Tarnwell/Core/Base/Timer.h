@@ -22,4 +22,8 @@ private:
     float mFrameTime = 0;
 };
 
+// Seconds since this process was started, by the system's own record of the start (so the loading of the
+// program and its libraries counts too); negative where the system keeps no such record.
+double SecondsSinceProcessStart();
+
 }  // namespace base

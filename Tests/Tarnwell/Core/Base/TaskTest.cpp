@@ -250,6 +250,19 @@ TEST(TimerTest, TicksMeasureElapsedSeconds) {
     EXPECT_LT(timer.Tick(), dt);  // measured from the previous tick, not from Start
 }
 
+// Taken while the test program loads, before its main.
+const auto kProgramLoaded = std::chrono::steady_clock::now();
+
+TEST(TimerTest, TimeSinceTheProcessStartedCountsFromBeforeMain) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double sinceLoaded =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - kProgramLoaded).count();
+    const double sinceStart = base::SecondsSinceProcessStart();
+    // The system keeps the start in ticks of 10 ms; loading the program took a little before that.
+    EXPECT_GE(sinceStart, sinceLoaded - 0.011);
+    EXPECT_LT(sinceStart, sinceLoaded + 5.0);
+}
+
 }  // namespace
 
 namespace {
