@@ -120,7 +120,9 @@ TWResultEnum TextureGL::DeviceCreate(int width, int height, int format, Kind kin
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    if (format == kFormatArgb)
+    // Storage made empty here and filled at the upload would be written twice.
+    mHasStorage = format == kFormatArgb && kind != Kind::Managed;
+    if (mHasStorage)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     if (kind == Kind::RenderTarget) {
         glGenFramebuffers(1, &mFbo);
@@ -145,7 +147,11 @@ TWResultEnum TextureGL::DeviceUpload(const uint8_t* data, size_t bytes, int pitc
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (mFormat == kFormatArgb) {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mWidth, mHeight, GL_BGRA, GL_UNSIGNED_BYTE, data);
+        if (mHasStorage)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mWidth, mHeight, GL_BGRA, GL_UNSIGNED_BYTE, data);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, mWidth, mHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, data);
+        mHasStorage = true;
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     } else {
         glCompressedTexImage2D(GL_TEXTURE_2D, 0, CompressedFormat(mFormat), mWidth, mHeight, 0,
@@ -160,6 +166,7 @@ void TextureGL::DeviceRelease() {
     if (mId)
         glDeleteTextures(1, &mId);
     mFbo = 0;
+    mHasStorage = false;
     mId = 0;
 }
 

@@ -108,6 +108,8 @@ protected:
 private:
     GLuint mId = 0;
     GLuint mFbo = 0;
+    // A managed texture gets its storage with its pixels, at the upload; the others when they are made.
+    bool mHasStorage = false;
 };
 
 }  // namespace render
