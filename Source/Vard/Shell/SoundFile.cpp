@@ -240,6 +240,14 @@ bool CheckOggPages(base::Stream& stream, std::string& why) {
     }
 }
 
+namespace {
+// Full scale -1..1 to 16 bits, rounded to the nearest step.
+int16_t Pcm16(float sample) {
+    const float v = std::clamp(sample, -1.0f, 1.0f) * 32767.0f;
+    return static_cast<int16_t>(v + (v >= 0.0f ? 0.5f : -0.5f));
+}
+}  // namespace
+
 std::vector<uint8_t> EncodeWav16(const DecodedSound& sound) {
     const size_t dataBytes = sound.samples.size() * 2;
     std::vector<uint8_t> out(44 + dataBytes);
@@ -270,10 +278,29 @@ std::vector<uint8_t> EncodeWav16(const DecodedSound& sound) {
     // One pass over plain memory: this runs for every sample the game loads.
     const float* in = sound.samples.data();
     for (size_t i = 0, n = sound.samples.size(); i < n; ++i) {
-        const float v = std::clamp(in[i], -1.0f, 1.0f) * 32767.0f;
-        const auto q = static_cast<uint16_t>(static_cast<int16_t>(v + (v >= 0.0f ? 0.5f : -0.5f)));
+        const auto q = static_cast<uint16_t>(Pcm16(in[i]));
         at[2 * i] = static_cast<uint8_t>(q);
         at[2 * i + 1] = static_cast<uint8_t>(q >> 8);
+    }
+    return out;
+}
+
+std::vector<int16_t> ToPcm16(const DecodedSound& sound, int channels) {
+    if (channels <= 0 || sound.channels <= 0 || (sound.channels != channels && sound.channels != 1))
+        return {};
+    const size_t frames = sound.samples.size() / static_cast<size_t>(sound.channels);
+    std::vector<int16_t> out(frames * static_cast<size_t>(channels));
+    const float* in = sound.samples.data();
+    if (sound.channels == channels) {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = Pcm16(in[i]);
+        return out;
+    }
+    int16_t* at = out.data();
+    for (size_t f = 0; f < frames; ++f) {
+        const int16_t v = Pcm16(in[f]);
+        for (int c = 0; c < channels; ++c)
+            *at++ = v;
     }
     return out;
 }

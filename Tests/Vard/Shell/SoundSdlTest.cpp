@@ -140,6 +140,41 @@ TEST_F(SoundSdlTest, WithoutAnOutputTheGameRunsSilentlyAndSaysSoOnce) {
     EXPECT_EQ(SoundSystem::Instance().CurrentTrack(), "vard/data/music/a.wav");
 }
 
+// Decoded samples go to the mixer as its own 16-bit frames when only the channel count is to be matched;
+// other layouts are left to the mixer's conversion.
+TEST(SoundPcm, FramesForTheOutputCopyOrSpreadMonoAndQuantizeAsTheWavFile) {
+    struct Case {
+        const char* name;
+        int inChannels;
+        std::vector<float> samples;
+        int outChannels;
+        std::vector<int16_t> frames;
+    };
+    const Case cases[] = {
+        {"mono to stereo", 1, {0.5f, -1.5f}, 2, {16384, 16384, -32767, -32767}},
+        {"stereo to stereo", 2, {0.25f, -0.25f, 1.0f, 0.0f}, 2, {8192, -8192, 32767, 0}},
+        {"mono to mono", 1, {-0.5f, 2.0f}, 1, {-16384, 32767}},
+        {"stereo to mono needs a mix", 2, {0.1f, 0.2f}, 1, {}},
+        {"three channels to stereo", 3, {0.1f, 0.2f, 0.3f}, 2, {}},
+        {"no output channel", 1, {0.1f}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        DecodedSound sound;
+        sound.rate = 44100;
+        sound.channels = c.inChannels;
+        sound.samples = c.samples;
+        const std::vector<int16_t> frames = ToPcm16(sound, c.outChannels);
+        EXPECT_EQ(frames, c.frames) << c.name;
+        if (c.inChannels != c.outChannels || frames.empty())
+            continue;
+        // The same values as the WAV file's data, which follows its 44-byte header (little-endian).
+        const std::vector<uint8_t> wav = EncodeWav16(sound);
+        ASSERT_EQ(wav.size(), 44 + 2 * frames.size()) << c.name;
+        for (size_t i = 0; i < frames.size(); ++i)
+            EXPECT_EQ(static_cast<int16_t>(wav[44 + 2 * i] | wav[45 + 2 * i] << 8), frames[i]) << c.name << i;
+    }
+}
+
 TEST_F(SoundSdlTest, SamplesDecodeAndBadBytesStaySilentWithALogLine) {
     StartSystem();
     const std::string wav = MakeWav(100);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -151,6 +152,36 @@ void AudioDeviceSdl::SetListener(SoundListener* listener) {
     Mix_HookMusicFinished(&AudioDeviceSdl::OnMusicFinished);
 }
 
+namespace {
+// A chunk of the sound's own frames when it has the output's rate and a channel layout ToPcm16 maps: the
+// mixer plays it as it is. Null otherwise; then the mixer converts it from a WAV file (a slower way round,
+// as it converts through floating point even when only the channels differ).
+Mix_Chunk* ChunkInOutputFormat(const DecodedSound& sound) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || rate != sound.rate || format != AUDIO_S16SYS)
+        return nullptr;
+    const std::vector<int16_t> frames = ToPcm16(sound, channels);
+    const size_t bytes = frames.size() * sizeof(int16_t);
+    if (frames.empty() || bytes > UINT32_MAX)
+        return nullptr;
+    // Made as the mixer makes its own chunks: freeing one frees its buffer too.
+    auto* chunk = static_cast<Mix_Chunk*>(SDL_calloc(1, sizeof(Mix_Chunk)));
+    auto* buffer = static_cast<Uint8*>(SDL_malloc(bytes));
+    if (!chunk || !buffer) {
+        SDL_free(chunk);
+        SDL_free(buffer);
+        return nullptr;
+    }
+    std::memcpy(buffer, frames.data(), bytes);
+    chunk->allocated = 1;
+    chunk->abuf = buffer;
+    chunk->alen = static_cast<Uint32>(bytes);
+    chunk->volume = MIX_MAX_VOLUME;
+    return chunk;
+}
+}  // namespace
+
 AudioDevice::Handle AudioDeviceSdl::LoadSample(const uint8_t* data, size_t size, const std::string& name) {
     if (size > INT_MAX)
         return 0;
@@ -171,6 +202,10 @@ AudioDevice::Handle AudioDeviceSdl::LoadSample(const uint8_t* data, size_t size,
         if (!DecodeSound(data, size, decoded)) {
             TW_LOG_ERROR(u"%s: the sound cannot be decoded; it stays silent\n", name);
             return 0;
+        }
+        if (Mix_Chunk* chunk = ChunkInOutputFormat(decoded)) {
+            mSamples[++mLastHandle] = chunk;
+            return mLastHandle;
         }
         pcm = EncodeWav16(decoded);
         if (pcm.size() > INT_MAX)
