@@ -15,8 +15,9 @@ if ! ldd "$bin/ostvarren" 2>/dev/null | grep -q libasan; then
     exit 77
 fi
 source "$(dirname "$0")/lib/own_screen.sh"
-# The leak check runs at exit; a report ends the program with status 23 instead of aborting it.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:abort_on_error=0"
+# The leak check runs at exit; a report ends the program with status 23 instead of aborting it (the address
+# sanitizer's own status, 1, could be anything).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:abort_on_error=0:exitcode=23"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp}"
 rm -rf "$scratch"
 profiles="$scratch/xdg/Harlix/Ostvarren/profiles.xml"

@@ -54,10 +54,8 @@ void HUDMainMenu::Update(float t) {
 void HUDMainMenu::Draw(render::Graphics& graphics) {
     if (!mDrawn) {
         mDrawn = true;
-        // The first time, how long the start took: from the program's start to its first menu picture.
-        static bool started = false;
-        const double seconds = started ? -1.0 : base::SecondsSinceProcessStart();
-        started = true;
+        // After a start with the logos, how long the start took: to the first picture of the menu.
+        const double seconds = base::SecondsSinceProcessStart();
         if (seconds >= 0.0)
             TW_LOG(u"The main menu is on screen, %.2f s after the program started\n", seconds);
         else
