@@ -44,16 +44,15 @@ double SecondsSinceProcessStart() {
         return -1.0;
     std::istringstream fields(line.substr(close + 1));
     std::string field;
-    for (int i = 3; i <= 22 && fields >> field; ++i)
-        if (i == 22) {
-            const long ticks = sysconf(_SC_CLK_TCK);
-            timespec now{};
-            if (ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
-                return -1.0;
-            const double started = std::strtod(field.c_str(), nullptr) / static_cast<double>(ticks);
-            return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started;
-        }
-    return -1.0;
+    for (int i = 3; i <= 22; ++i)
+        if (!(fields >> field))
+            return -1.0;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1.0;
+    const double started = std::strtod(field.c_str(), nullptr) / static_cast<double>(ticks);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started;
 }
 
 }  // namespace base

@@ -377,16 +377,10 @@ TWResultEnum ImageDataStb::OpenJpeg(const std::vector<uint8_t>& bytes) {
 TWResultEnum ImageDataStb::Read(int pitch, uint8_t* dst, HitMask* mask) {
     if (!mRgba || pitch < mWidth * 4)
         return TW_FAIL;
-    const uint8_t* s = mRgba.get();
-    for (int y = 0; y < mHeight; ++y) {
-        auto* d = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * pitch);
-        for (int x = 0; x < mWidth; ++x, s += 4) {
-            d[x] = static_cast<uint32_t>(s[3]) << 24 | static_cast<uint32_t>(s[0]) << 16 |
-                   static_cast<uint32_t>(s[1]) << 8 | s[2];
-            if (mask && s[3] >= kStbOpaqueFrom)
-                mask->Set(static_cast<size_t>(y) * mWidth + x);
-        }
-    }
+    const uint8_t* pixels = ReadInPlace(mask);
+    const size_t row = static_cast<size_t>(mWidth) * 4;
+    for (int y = 0; y < mHeight; ++y)
+        std::memcpy(dst + static_cast<size_t>(y) * pitch, pixels + y * row, row);
     mRgba.reset();
     return TW_OK;
 }
