@@ -290,12 +290,17 @@ std::vector<int16_t> ToPcm16(const DecodedSound& sound, int channels) {
         return {};
     const size_t frames = sound.samples.size() / static_cast<size_t>(sound.channels);
     std::vector<int16_t> out(frames * static_cast<size_t>(channels));
-    const size_t step = sound.channels == 1 ? 0 : 1;  // the input channel that feeds output channel c
+    const float* in = sound.samples.data();
+    if (sound.channels == channels) {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = Pcm16(in[i]);
+        return out;
+    }
     int16_t* at = out.data();
     for (size_t f = 0; f < frames; ++f) {
-        const float* in = sound.samples.data() + f * static_cast<size_t>(sound.channels);
-        for (size_t c = 0; c < static_cast<size_t>(channels); ++c)
-            *at++ = Pcm16(in[c * step]);
+        const int16_t v = Pcm16(in[f]);
+        for (int c = 0; c < channels; ++c)
+            *at++ = v;
     }
     return out;
 }
