@@ -44,17 +44,20 @@ click() {  # layout, entry
     [ -n "$at" ] || { echo "FAIL: the layout $1 has no $2"; fail=1; return; }
     click_at $at
 }
+# The game takes a window message or two per frame, so in a slow build the typed letters and the clicks after
+# them are still queued when the script goes on; they arrive in order, so the file is waited for.
+profiles_say() {  # grep pattern that must match, [pattern that must not]
+    grep -q "$1" "$profiles" && { [ -z "${2:-}" ] || ! grep -q "$2" "$profiles"; }
+}
 expect_profiles() {  # what, grep pattern that must match, [pattern that must not]
-    if ! grep -q "$2" "$profiles"; then
-        echo "FAIL $1: profiles.xml lacks $2"
-        cat "$profiles"
-        fail=1
-    fi
-    if [ -n "${3:-}" ] && grep -q "$3" "$profiles"; then
-        echo "FAIL $1: profiles.xml still has $3"
-        cat "$profiles"
-        fail=1
-    fi
+    local i
+    for i in $(seq 1 100); do
+        profiles_say "$2" "${3:-}" && return
+        sleep 0.2
+    done
+    echo "FAIL $1: after 20 s profiles.xml lacks $2${3:+ or still has $3}"
+    cat "$profiles"
+    fail=1
 }
 type_name() {  # clears the offered name, types a new one and confirms
     xdotool windowfocus --sync "$wid" 2>/dev/null
@@ -94,25 +97,25 @@ shot profiles
 click vard/data/profiles button/b1_create/pos
 shot name-entry
 type_name anna
-shot created
 expect_profiles "create" 'name="anna"' 'Player01234567890123456789'
+shot created
 click vard/data/profiles button/b1_rename/pos
 type_name anya
-shot renamed
 expect_profiles "rename" 'name="anya"' 'name="anna"'
+shot renamed
 click vard/data/profiles button/b1_create/pos
 type_name bob
-shot second
 expect_profiles "second profile" 'currentProfile="bob"'
+shot second
 click vard/data/profiles text/profile1
-shot picked
 expect_profiles "pick the first" 'currentProfile="anya"'
+shot picked
 click vard/data/profiles button/b1_delete/pos
 shot confirm-delete
 expect_profiles "before the confirmation" 'name="anya"'
 click vard/data/mm button/b1_ok/pos
-shot deleted
 expect_profiles "delete" 'name="bob"' 'name="anya"'
+shot deleted
 # Back to the main menu, which greets the remaining player.
 click vard/data/profiles button/b1_confirm/pos
 shot greeting

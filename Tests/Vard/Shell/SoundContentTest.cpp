@@ -238,8 +238,10 @@ TEST(SoundContent, OggPageCheckRefusesDamagedAndSplicedStreams) {
     }
 }
 
-// Loading every sample of the sheet the way the game does at start, through the mixer (dummy driver).
-TEST(SoundContent, TheWholeSheetLoadsQuickly) {
+// Loading every sample of the sheet the way the game does at start, through the mixer (dummy driver), and
+// streaming a track. The time the load takes is printed here; Bench/SoundBench.cpp checks it against its
+// target.
+TEST(SoundContent, TheWholeSheetLoadsThroughTheMixer) {
     if (!Built())
         GTEST_SKIP() << "content is not built in this configuration";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -256,8 +258,6 @@ TEST(SoundContent, TheWholeSheetLoadsQuickly) {
         if (e.sound) {
             EXPECT_NE(e.sound->Channel(), 0u) << base::ToUtf8(e.row.file);
         }
-    // The target is 150 ms on an idle machine; the bound only catches a blunder on a busy one.
-    EXPECT_LT(tags.LastLoadProcessorMilliseconds(), 600.0);
 
     // A real track streams through the file manager's stream.
     SoundSystem& system = SoundSystem::Instance();
