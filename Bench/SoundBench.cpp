@@ -3,7 +3,6 @@
 // at most 150 ms of processor time. The data root is the build's bin folder beside this program's folder,
 // or the first argument after the benchmark's own options.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +13,10 @@
 #include <vector>
 
 #include "Tarnwell/Core/Base/Singleton.h"
-#include "Tarnwell/Core/Base/Stream.h"
 #include "Tarnwell/Core/File/FileManager.h"
 #include "Tarnwell/Core/File/Path.h"
 #include "Vard/Shell/Sdl/AudioDeviceSdl.h"
+#include "Vard/Shell/Sound.h"
 #include "Vard/Shell/SoundFile.h"
 #include "Vard/Shell/SoundSystem.h"
 #include "Vard/Shell/SoundTags.h"
@@ -79,16 +78,9 @@ bool ReadSheetFiles() {
         if (!row.file.empty())
             names.insert(row.file);
     for (const base::WString& name : names) {
+        base::WString path;
         std::vector<uint8_t> bytes;
-        for (const char16_t* ext : {u"", u".ogg", u".wav"}) {
-            auto stream =
-                file::FileManager::Instance().OpenStream(base::WString(SoundTags::kSoundFolder) + name + ext);
-            if (stream) {
-                bytes = base::ReadAll(*stream);
-                break;
-            }
-        }
-        if (bytes.empty()) {
+        if (!ResourceSound::ReadSoundFile(base::WString(SoundTags::kSoundFolder) + name, path, bytes)) {
             std::fprintf(stderr, "%s: no such sound file\n", base::ToUtf8(name).c_str());
             return false;
         }

@@ -285,24 +285,27 @@ std::vector<uint8_t> EncodeWav16(const DecodedSound& sound) {
     return out;
 }
 
-std::vector<int16_t> ToPcm16(const DecodedSound& sound, int channels) {
+size_t Pcm16Size(const DecodedSound& sound, int channels) {
     if (channels <= 0 || sound.channels <= 0 || (sound.channels != channels && sound.channels != 1))
-        return {};
-    const size_t frames = sound.samples.size() / static_cast<size_t>(sound.channels);
-    std::vector<int16_t> out(frames * static_cast<size_t>(channels));
+        return 0;
+    return sound.samples.size() / static_cast<size_t>(sound.channels) * static_cast<size_t>(channels);
+}
+
+void ToPcm16(const DecodedSound& sound, int channels, int16_t* out) {
+    const size_t size = Pcm16Size(sound, channels);
+    if (size == 0)
+        return;
     const float* in = sound.samples.data();
     if (sound.channels == channels) {
-        for (size_t i = 0; i < out.size(); ++i)
+        for (size_t i = 0; i < size; ++i)
             out[i] = Pcm16(in[i]);
-        return out;
+        return;
     }
-    int16_t* at = out.data();
-    for (size_t f = 0; f < frames; ++f) {
+    for (size_t f = 0, frames = size / static_cast<size_t>(channels); f < frames; ++f) {
         const int16_t v = Pcm16(in[f]);
         for (int c = 0; c < channels; ++c)
-            *at++ = v;
+            *out++ = v;
     }
-    return out;
 }
 
 bool DecodeSound(const uint8_t* data, size_t size, DecodedSound& out) {

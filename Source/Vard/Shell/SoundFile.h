@@ -50,10 +50,13 @@ bool CheckOggPages(base::Stream& stream, std::string& why);
 // The sound as a 16-bit PCM WAV file: the form the mixer loads without a decoder of its own.
 std::vector<uint8_t> EncodeWav16(const DecodedSound& sound);
 
-// The sound's frames as native-endian 16-bit PCM (quantized as in EncodeWav16) for an output of `channels`
-// channels: copied when the counts match, a mono sound on every output channel. Empty for any other layout,
-// which needs a real mix.
-std::vector<int16_t> ToPcm16(const DecodedSound& sound, int channels);
+// How many 16-bit values ToPcm16 writes for an output of `channels` channels: 0 for a layout it does not
+// map, which needs a real mix.
+size_t Pcm16Size(const DecodedSound& sound, int channels);
+// Writes the sound's frames as native-endian 16-bit PCM (quantized as in EncodeWav16) for an output of
+// `channels` channels to `out`, Pcm16Size values: copied when the counts match, a mono sound on every
+// output channel.
+void ToPcm16(const DecodedSound& sound, int channels, int16_t* out);
 
 // The length and levels of a decoded sound, all channels together. Levels are fractions of full scale.
 struct SoundLevels {

@@ -163,7 +163,8 @@ TEST(SoundPcm, FramesForTheOutputCopyOrSpreadMonoAndQuantizeAsTheWavFile) {
         sound.rate = 44100;
         sound.channels = c.inChannels;
         sound.samples = c.samples;
-        const std::vector<int16_t> frames = ToPcm16(sound, c.outChannels);
+        std::vector<int16_t> frames(Pcm16Size(sound, c.outChannels));
+        ToPcm16(sound, c.outChannels, frames.data());
         EXPECT_EQ(frames, c.frames) << c.name;
         if (c.inChannels != c.outChannels || frames.empty())
             continue;

@@ -161,9 +161,8 @@ Mix_Chunk* ChunkInOutputFormat(const DecodedSound& sound) {
     Uint16 format = 0;
     if (Mix_QuerySpec(&rate, &format, &channels) == 0 || rate != sound.rate || format != AUDIO_S16SYS)
         return nullptr;
-    const std::vector<int16_t> frames = ToPcm16(sound, channels);
-    const size_t bytes = frames.size() * sizeof(int16_t);
-    if (frames.empty() || bytes > UINT32_MAX)
+    const size_t bytes = Pcm16Size(sound, channels) * sizeof(int16_t);
+    if (bytes == 0 || bytes > UINT32_MAX)
         return nullptr;
     // Made as the mixer makes its own chunks: freeing one frees its buffer too.
     auto* chunk = static_cast<Mix_Chunk*>(SDL_calloc(1, sizeof(Mix_Chunk)));
@@ -173,7 +172,7 @@ Mix_Chunk* ChunkInOutputFormat(const DecodedSound& sound) {
         SDL_free(buffer);
         return nullptr;
     }
-    std::memcpy(buffer, frames.data(), bytes);
+    ToPcm16(sound, channels, reinterpret_cast<int16_t*>(buffer));
     chunk->allocated = 1;
     chunk->abuf = buffer;
     chunk->alen = static_cast<Uint32>(bytes);
