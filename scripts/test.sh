@@ -24,9 +24,8 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 run_ctest release
 
-# The sanitizer build runs its own content tools too, so the options hold for the build as well.
-export ASAN_OPTIONS=abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/Tests/lsan.supp
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The sanitizer build gives its content tools and its tests the sanitizer options they need itself
+# (TW_RUN_ENV, TW_TEST_ENV): nothing is exported here, so this runs what the README's commands run.
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 if [ "$ci" = 1 ]; then run_ctest asan -LE long; else run_ctest asan; fi

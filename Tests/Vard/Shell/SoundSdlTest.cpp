@@ -3,8 +3,11 @@
 // mixer's thread and are carried out by the main loop.
 #include "Vard/Shell/Sdl/AudioDeviceSdl.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +27,19 @@
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+namespace {
+// SDL's 64-bit tick count until which SDL_GetTicks below answers 0; 0 leaves the clock alone.
+std::atomic<Uint64> gTicksZeroUntil{0};
+}  // namespace
+
+// The mixer and the device read the time through SDL_GetTicks; this definition stands in for SDL's in the
+// whole test program (the program's own symbols come first), so that a test can hold the clock in SDL's first
+// millisecond for as long as it needs.
+extern "C" Uint32 SDL_GetTicks(void) {
+    const Uint64 now = SDL_GetTicks64();
+    return now < gTicksZeroUntil.load() ? 0 : static_cast<Uint32>(now);
+}
 
 namespace {
 
@@ -316,6 +332,23 @@ TEST_F(SoundSdlTest, PauseHoldsTheMusicUntilResume) {
     system.ResumeAll();
     EXPECT_TRUE(
         LoopUntil([&] { return !mSdl->IsMusicActive(system.CurrentMusic()) && !click->IsPlaying(); }, 3.0));
+}
+
+// The mixer takes a pause marked with tick 0 for no pause. A sound started while paused, in SDL's first
+// millisecond (held there for the test), must wait for the resume all the same.
+TEST_F(SoundSdlTest, APauseInTheFirstMillisecondHolds) {
+    SoundSystem& system = StartSystem();
+    Write("vard/data/sound/click.wav", MakeWav(300));
+    std::unique_ptr<Sound> click = system.CreateSound(u"vard/data/sound/click");
+    gTicksZeroUntil = SDL_GetTicks64() + 200;
+    system.PauseAll();
+    click->Play();
+    EXPECT_EQ(Mix_Paused(-1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    gTicksZeroUntil = 0;
+    EXPECT_TRUE(click->IsPlaying());
+    system.ResumeAll();
+    EXPECT_TRUE(LoopUntil([&] { return !click->IsPlaying(); }, 3.0));
 }
 
 TEST_F(SoundSdlTest, UndecodableMusicIsLoggedAndSilent) {

@@ -60,6 +60,24 @@ SDL_RWops* RWopsOver(base::Stream& stream) {
     return rw;
 }
 
+// Pauses one mixer channel (or every one, -1) so that the pause holds. The mixer marks a paused channel
+// with the tick count of the pause and reads 0 as "not paused": a pause in SDL's first millisecond (or in
+// the millisecond where the 32-bit count wraps) would be lost and the sound would play through. The count is
+// waited past 0 first, and a channel found playing unpaused afterwards is paused again.
+void PauseMixer(int which) {
+    const int first = which < 0 ? 0 : which;
+    const int last = which < 0 ? Mix_AllocateChannels(-1) - 1 : which;
+    for (int channel = first; channel <= last; ++channel) {
+        for (;;) {
+            while (SDL_GetTicks() == 0)
+                SDL_Delay(1);
+            Mix_Pause(channel);
+            if (Mix_Playing(channel) == 0 || Mix_Paused(channel) != 0)
+                break;
+        }
+    }
+}
+
 // Ogg music is checked page by page before the mixer streams it (see CheckOggPages); other files go as they
 // are. The stream is left at its start.
 bool MusicPagesWhole(base::Stream& stream, std::string& why) {
@@ -269,7 +287,7 @@ void AudioDeviceSdl::PlayChannel(Handle channel) {
         return;
     Mix_PlayChannel(it->second.index, sample->second, 0);
     if (mPaused)
-        Mix_Pause(it->second.index);  // starting a channel unpauses it; it waits for ResumeAll
+        PauseMixer(it->second.index);  // starting a channel unpauses it; it waits for ResumeAll
 }
 
 bool AudioDeviceSdl::IsChannelPlaying(Handle channel) {
@@ -385,7 +403,7 @@ void AudioDeviceSdl::NotifyMusicEnd(Handle music) {
 
 void AudioDeviceSdl::PauseAll() {
     mPaused = true;
-    Mix_Pause(-1);
+    PauseMixer(-1);
     Mix_PauseMusic();
 }
 
