@@ -299,7 +299,9 @@ void GameApplication::MouseUp(const input::Point& p, int button) {
 }
 
 void GameApplication::DoubleClick(const input::Point& p, int button) {
+    mDoublePress = true;
     MouseDown(p, button);
+    mDoublePress = false;
 }
 
 void GameApplication::MouseMove(const input::Point& p) {

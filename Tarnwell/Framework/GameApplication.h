@@ -74,6 +74,8 @@ public:
     void MouseDown(const input::Point& p, int button) override;
     void MouseUp(const input::Point& p, int button) override;
     void DoubleClick(const input::Point& p, int button) override;
+    // True while the press being handed on is the second press of a double click.
+    bool PressIsDouble() const { return mDoublePress; }
     void MouseMove(const input::Point& p) override;
     void MouseDrag(const input::Point& p) override;
     void MouseWheel(const input::Point& p, int delta) override;
@@ -184,6 +186,7 @@ protected:
     // manager tells the real one.
     int mFrameLeft = 4, mFrameTop = 28, mFrameRight = 4, mFrameBottom = 4;
     std::unique_ptr<input::InputSdl> mInput;
+    bool mDoublePress = false;
     std::vector<MonitorInfo> monitors;
     ScreenFit mFit;
     std::unique_ptr<render::RenderTargetImage> mOffscreen;

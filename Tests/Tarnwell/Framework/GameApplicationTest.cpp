@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,7 @@ public:
         return initResult;
     }
     TWResultEnum OnWidgetMouseDown(float x, float y, int button) override {
-        return Add("down", x, y, button);
+        return Add(pressIsDouble && pressIsDouble() ? "double down" : "down", x, y, button);
     }
     TWResultEnum OnWidgetMouseUp(float x, float y, int button) override { return Add("up", x, y, button); }
     TWResultEnum OnWidgetMouseMove(float x, float y) override { return Add("move", x, y, 0); }
@@ -117,6 +118,8 @@ public:
     TWResultEnum OnChar(widget::Widget*, int c) override { return Add("char", 0, 0, c); }
 
     TWResultEnum initResult = TW_OK;
+    // Asked at each press: whether it is the second press of a double click.
+    std::function<bool()> pressIsDouble;
 
 private:
     TWResultEnum Add(const char* what, float x, float y, int n) {
@@ -503,7 +506,9 @@ TEST_F(GameApplicationTest, EveryKindOfInputIsForwardedToTheFrames) {
     TestGame& game = Make({});
     ASSERT_EQ(game.Init(), TW_OK);
     std::vector<std::string> log;
-    ASSERT_EQ(game.SetRootFrame(new RecordingBoard(log), true), TW_OK);
+    auto* board = new RecordingBoard(log);
+    board->pressIsDouble = [&game] { return game.PressIsDouble(); };
+    ASSERT_EQ(game.SetRootFrame(board, true), TW_OK);
     ASSERT_EQ(game.GetFrameManager()->Update(0), TW_OK);
     game.ApplyFit(FullScreenFit(2048, 1536));  // virtual = window / 2
     input::InputSdl input(&game, &game);
@@ -529,7 +534,7 @@ TEST_F(GameApplicationTest, EveryKindOfInputIsForwardedToTheFrames) {
         "down 50.0 30.0 3",
         "drag 60.0 40.0 0",
         "up 60.0 40.0 3",
-        "down 60.0 40.0 1",  // a double click is a press
+        "double down 60.0 40.0 1",  // a double click is a press, known as the second one while it is handled
         "up 60.0 40.0 1",
         "wheel 60.0 40.0 -120",
         "keydown 0.0 0.0 27",
@@ -542,6 +547,7 @@ TEST_F(GameApplicationTest, EveryKindOfInputIsForwardedToTheFrames) {
         "up 50.0 60.0 1",
     };
     EXPECT_EQ(log, expect);
+    EXPECT_FALSE(game.PressIsDouble());
 }
 
 }  // namespace
