@@ -176,13 +176,18 @@ void ItemPlate(cairo_t* cr) {
     PaintFlat(cr, {0, 0, 0}, 0, 0.3);
 }
 
-void BuyButton(cairo_t* cr, bool active) {
-    if (active)
+enum class BuyLook { Normal, Active, Disabled };
+
+void BuyButton(cairo_t* cr, BuyLook look) {
+    if (look == BuyLook::Active)
         Glow(cr, 68, 22, 70, Hex(0xfff0a0), 0.5);
     RoundRect(cr, 2, 2, 132, 40, 12);
-    Paint(cr, active ? Hex(0x5ac040) : Hex(0x3a8a2e), 2.5);
+    const Rgb face = look == BuyLook::Active   ? Hex(0x5ac040)
+                     : look == BuyLook::Normal ? Hex(0x3a8a2e)
+                                               : Hex(0x5a5650);
+    Paint(cr, face, 2.5);
     RoundRect(cr, 6, 5, 124, 14, 7);
-    PaintFlat(cr, {1, 1, 1}, 0, active ? 0.3 : 0.18);
+    PaintFlat(cr, {1, 1, 1}, 0, look == BuyLook::Active ? 0.3 : look == BuyLook::Normal ? 0.18 : 0.08);
 }
 
 void SmallArrow(cairo_t* cr, double w, double h, bool up) {
@@ -258,8 +263,9 @@ bool WriteShop(const Output& out, const std::string& upgradesXml, const SheetSet
     for (int s = 1; s <= 5; ++s)
         part("item_plate/stars/star_0" + std::to_string(s), 566 + 28 * (s - 1), 8, 24, 24,
              [](cairo_t* cr) { GoldStar(cr, 12, 13, 11); });
-    part("item_plate/buy_in", 566, 44, 136, 44, [](cairo_t* cr) { BuyButton(cr, false); });
-    part("item_plate/buy_ac", 566, 44, 136, 44, [](cairo_t* cr) { BuyButton(cr, true); });
+    part("item_plate/buy_in", 566, 44, 136, 44, [](cairo_t* cr) { BuyButton(cr, BuyLook::Normal); });
+    part("item_plate/buy_ac", 566, 44, 136, 44, [](cairo_t* cr) { BuyButton(cr, BuyLook::Active); });
+    part("item_plate/buy_off", 566, 44, 136, 44, [](cairo_t* cr) { BuyButton(cr, BuyLook::Disabled); });
     part("item_plate/grem", 580, 51, 30, 30, [](cairo_t* cr) { GemShape(cr, 15, 14, 12); });
     shop.AddBox("item_plate/text/title", kPlateX + 100, kPlateY + 6, 450, 36);
     shop.AddBox("item_plate/text/desc", kPlateX + 100, kPlateY + 40, 456, 52);

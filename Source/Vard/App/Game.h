@@ -55,6 +55,7 @@ public:
     bool WindowedDoesNotFit() const override { return GameApplication::WindowedDoesNotFit(); }
     widget::FrameManager* Frames() const override { return GetFrameManager(); }
     TMobShader* MobShader() const override { return GetMobShader(); }
+    bool PressIsDouble() const override { return GameApplication::PressIsDouble(); }
 
     // The bars keep their black but on the selection screens, where a pillarbox shows the side images.
     TWResultEnum DrawBars(render::Graphics& graphics) override;

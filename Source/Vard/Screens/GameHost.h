@@ -42,4 +42,6 @@ public:
     virtual widget::FrameManager* Frames() const { return nullptr; }
     // The enemy shader; null: enemies are drawn in their own colours.
     virtual TMobShader* MobShader() const { return nullptr; }
+    // True while the press being handled is the second press of a double click.
+    virtual bool PressIsDouble() const { return false; }
 };

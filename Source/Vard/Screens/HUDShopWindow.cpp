@@ -7,6 +7,7 @@
 #include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Vard/Data/GameTables.h"
+#include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/ScreenFlow.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/SoundSystem.h"
@@ -37,6 +38,7 @@ HUDShopWindow::HUDShopWindow(ScreenFlow& flow, bool afterResult_) : afterResult(
         }
         mBuy = LoadScreenFrame(*layout, u"item_plate/buy_in");
         mBuyActive = LoadScreenFrame(*layout, u"item_plate/buy_ac");
+        mBuyDisabled = LoadScreenFrame(*layout, u"item_plate/buy_off");
         mGem = LoadScreenFrame(*layout, u"item_plate/grem");
         mTitleBox = LoadScreenFrame(*layout, u"item_plate/text/title");
         mDescriptionBox = LoadScreenFrame(*layout, u"item_plate/text/desc");
@@ -109,6 +111,9 @@ void HUDShopWindow::SelectTab(int tab) {
             TW_LOG_ERROR(
                 u"Profile: upgrade %d is at level %d, beyond its last step %d; it is shown complete\n", u->id,
                 plate.bought, plate.steps - 1);
+        if (!plate.maxed && plate.price < 0)
+            TW_LOG_ERROR(u"upgrades.xml: step %d of upgrade %d costs %d gems; it cannot be bought\n",
+                         plate.bought + 1, u->id, plate.price);
         mPlates.push_back(std::move(plate));
     }
     const bool scrolled = ScrollShown();
@@ -129,7 +134,7 @@ void HUDShopWindow::RefreshPlate(ItemPlate& plate) {
         return;
     }
     plate.price = u->steps[static_cast<size_t>(next)].costGems;
-    plate.affordable = mFlow.walletGems >= plate.price;
+    plate.affordable = plate.price >= 0 && mFlow.walletGems >= plate.price;
     plate.description =
         LocalStrings::Instance().GetString(UpgradeKey(plate.upgradeId, "_step" + std::to_string(next)));
 }
@@ -144,11 +149,10 @@ bool HUDShopWindow::Buy(size_t index) {
         return false;
     ItemPlate& plate = mPlates[index];
     RefreshPlate(plate);
-    if (plate.maxed || mFlow.walletGems < plate.price)
+    if (plate.maxed || !plate.affordable || !mFlow.SpendGems(plate.price))
         return false;
     const int next = std::min(plate.bought + 1, plate.steps - 1);
     mFlow.Profile().SetUpgradeLevel(plate.upgradeId, next);
-    mFlow.SpendGems(plate.price);
     TW_LOG(u"Shop: upgrade %d bought to level %d for %d gems, %d left\n", plate.upgradeId, next, plate.price,
            mFlow.walletGems);
     RefreshPlate(plate);
@@ -156,10 +160,16 @@ bool HUDShopWindow::Buy(size_t index) {
     return true;
 }
 
-float HUDShopWindow::ListOffset() const {
+float HUDShopWindow::ScrollTravel() const {
     if (!ScrollShown())
         return 0.0f;
-    return -(static_cast<float>(mPlates.size()) - 3.0f) * scrollPosition * 105.0f;
+    const float plateHeight = mPlate ? mPlate->height : kPlateStep;
+    const float margin = mPlates.front().top - kListTop;
+    return std::max(0.0f, mPlates.back().top + plateHeight + margin - kListBottom);
+}
+
+float HUDShopWindow::ListOffset() const {
+    return -ScrollTravel() * scrollPosition;
 }
 
 void HUDShopWindow::ScrollTo(float position) {
@@ -174,6 +184,18 @@ bool HUDShopWindow::BuyArea(size_t index, float& x, float& y, float& w, float& h
     w = mBuy->width;
     h = mBuy->height;
     return true;
+}
+
+int HUDShopWindow::BuyPlateAt(int x, int y) const {
+    const float px = static_cast<float>(x), py = static_cast<float>(y);
+    if (py < kListTop || py > kListBottom)
+        return -1;
+    for (size_t i = 0; i < mPlates.size(); ++i) {
+        float bx = 0, by = 0, bw = 0, bh = 0;
+        if (BuyArea(i, bx, by, bw, bh) && px >= bx && px <= bx + bw && py >= by && py <= by + bh)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 WString HUDShopWindow::CommandAt(int x, int y) {
@@ -192,7 +214,9 @@ WString HUDShopWindow::CommandAt(int x, int y) {
 void HUDShopWindow::MouseDown(int x, int y) {
     if (Blocked())
         return;
-    if (y >= kGrabTop && y <= kGrabBottom && x >= kGrabLeft && x <= kGrabRight)
+    // The arrows stand in the slider's column: a press on one scrolls by its click and grabs nothing.
+    if (ScrollShown() && y >= kGrabTop && y <= kGrabBottom && x >= kGrabLeft && x <= kGrabRight &&
+        ButtonNameAt(x, y).empty())
         dragState = 1;
     const int tab = mTabs.Hit(x, y);
     if (tab >= 0) {
@@ -200,15 +224,16 @@ void HUDShopWindow::MouseDown(int x, int y) {
         SelectTab(tab);
     }
     Refresh();
+    // A buy button buys on the release of a press it took; the second press of a double click takes
+    // nothing, so a double click buys one step.
+    pressPlate = mFlow.Host().PressIsDouble() ? -1 : BuyPlateAt(x, y);
 }
 
 void HUDShopWindow::MouseMove(int x, int y) {
     HUDWindow::MouseMove(x, y);
-    for (size_t i = 0; i < mPlates.size(); ++i) {
-        float bx = 0, by = 0, bw = 0, bh = 0;
-        mPlates[i].hovered = BuyArea(i, bx, by, bw, bh) && y >= kListTop && y <= kListBottom && x >= bx &&
-                             x <= bx + bw && y >= by && y <= by + bh;
-    }
+    const int hovered = BuyPlateAt(x, y);
+    for (size_t i = 0; i < mPlates.size(); ++i)
+        mPlates[i].hovered = static_cast<int>(i) == hovered;
     if (dragState != 0 && ScrollShown()) {
         dragState = 2;
         const float sliderY = std::clamp(static_cast<float>(y), kSliderTop, kSliderTop + kSliderTravel);
@@ -218,17 +243,12 @@ void HUDShopWindow::MouseMove(int x, int y) {
 }
 
 void HUDShopWindow::MouseUp(int x, int y) {
-    if (!Blocked() && dragState != 2) {
-        for (size_t i = 0; i < mPlates.size(); ++i) {
-            float bx = 0, by = 0, bw = 0, bh = 0;
-            if (BuyArea(i, bx, by, bw, bh) && y >= kListTop && y <= kListBottom && x >= bx && x <= bx + bw &&
-                y >= by && y <= by + bh) {
-                SoundTags::Instance().PlayTag(u"simple");
-                Buy(i);
-                break;
-            }
-        }
+    const int plate = BuyPlateAt(x, y);
+    if (!Blocked() && dragState != 2 && plate >= 0 && plate == pressPlate) {
+        SoundTags::Instance().PlayTag(u"simple");
+        Buy(static_cast<size_t>(plate));
     }
+    pressPlate = -1;
     dragState = 0;
 }
 
@@ -277,9 +297,11 @@ void HUDShopWindow::DrawPlate(render::Graphics& graphics, const ItemPlate& plate
     }
     if (plate.maxed)
         return;
-    if (mBuy) {
-        centre(*mBuy, cx, cy);
-        mBuy->DrawCentred(graphics, cx, cy, 1.0f);
+    // A price the gems cannot pay shows a greyed button.
+    const VardFrameEntry* button = plate.affordable || !mBuyDisabled ? mBuy.get() : mBuyDisabled.get();
+    if (button) {
+        centre(*button, cx, cy);
+        button->DrawCentred(graphics, cx, cy, 1.0f);
     }
     if (mBuyActive && plate.hovered && plate.affordable) {
         centre(*mBuyActive, cx, cy);

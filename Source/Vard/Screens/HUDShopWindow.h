@@ -53,13 +53,19 @@ public:
     std::vector<const VardUpgrade*> Listed(int category) const;
     // Shows a category's plates, scrolled to the top.
     void SelectTab(int tab);
-    // Buys the next step of a plate's upgrade when the gems suffice; false otherwise.
+    // Buys the next step of a plate's upgrade: the gems are paid first, and the bought level is stored only
+    // once they are; false (nothing changed) when they do not suffice.
     bool Buy(size_t plate);
     // The buy button of a plate as it stands on screen (x, y, width, height).
     bool BuyArea(size_t plate, float& x, float& y, float& w, float& h) const;
+    // The plate whose buy button is under the point, where the list shows; -1 for none.
+    int BuyPlateAt(int x, int y) const;
     void ScrollTo(float position);
     // How far the list is moved up.
     float ListOffset() const;
+    // How far the list moves from the top to the bottom of the scroll: at the bottom its last plate stands
+    // as far above the list's lower edge as the first one stands below the upper edge at the top.
+    float ScrollTravel() const;
 
     const std::vector<ItemPlate>& Plates() const { return mPlates; }
     const HUDTabBar& Tabs() const { return mTabs; }
@@ -69,6 +75,7 @@ public:
     int currentTab = 0;
     float scrollPosition = 0;  // 0 top, 1 bottom
     int dragState = 0;         // 0 none, 1 pressed on the slider, 2 dragging
+    int pressPlate = -1;       // the plate whose buy button took the press; -1: none
 
 private:
     void RefreshPlate(ItemPlate& plate);
@@ -85,6 +92,7 @@ private:
     std::vector<std::unique_ptr<VardFrameEntry>> mStars;
     std::unique_ptr<VardFrameEntry> mBuy;
     std::unique_ptr<VardFrameEntry> mBuyActive;
+    std::unique_ptr<VardFrameEntry> mBuyDisabled;  // the button's look while its price cannot be paid
     std::unique_ptr<VardFrameEntry> mGem;
     std::unique_ptr<VardFrameEntry> mTitleBox;
     std::unique_ptr<VardFrameEntry> mDescriptionBox;

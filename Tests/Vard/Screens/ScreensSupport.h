@@ -15,9 +15,11 @@ public:
     void DrawLoadingScreen() override { ++loadingScreens; }
     void Quit() override { ++quits; }
     bool IsWindowed() const override { return windowed; }
+    bool PressIsDouble() const override { return doublePress; }
     int loadingScreens = 0;
     int quits = 0;
     bool windowed = true;
+    bool doublePress = false;  // the next press is the second of a double click
 };
 
 // The game's data root (the built content) for tables and layouts, profiles in a scratch folder of their own,

@@ -1,9 +1,12 @@
 // The screens between the main menu and a battle, driven like a player drives them: the episode carousel,
 // the level grid, the shop and the unlock message, on the game's own layouts and tables.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ScreensSupport.h"
+#include "Tarnwell/Core/File/FileManager.h"
 #include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Vard/Data/GameTables.h"
 #include "Vard/Screens/HUDEpisodeSelect.h"
@@ -457,6 +460,8 @@ TEST_F(ScreensTest, ShopListsWhatTheProgressUnlocksAndScrollsFromFivePlates) {
         Step();
         HUDShopWindow* shop = Top<HUDShopWindow>();
         ASSERT_NE(shop, nullptr);
+        std::unique_ptr<layer::ImageContainer> layout = OpenScreenLayout(HUDShopWindow::kLayout);
+        ASSERT_NE(layout, nullptr);
         EXPECT_EQ(shop->Plates().size(), c.towers);
         EXPECT_EQ(shop->ScrollShown(), c.scrolled);
         EXPECT_EQ(shop->FindButton(u"down_in")->visible, c.scrolled);
@@ -476,7 +481,13 @@ TEST_F(ScreensTest, ShopListsWhatTheProgressUnlocksAndScrollsFromFivePlates) {
         for (int i = 0; i < 6; ++i)
             shop->CommandAt(static_cast<int>(down->CentreX()), static_cast<int>(down->CentreY()));
         EXPECT_FLOAT_EQ(shop->scrollPosition, 1.0f);
-        EXPECT_FLOAT_EQ(shop->ListOffset(), -(5.0f - 3.0f) * 105.0f);
+        // At the bottom the last plate ends as far above the list's lower edge as the first one starts below
+        // its upper edge at the top: the list moves no further than its end.
+        const std::vector<HUDShopWindow::ItemPlate>& plates = shop->Plates();
+        const float plateHeight = layout->FindEntry(u"item_plate/Layer_1")->rect.height;
+        const float margin = plates.front().top - HUDShopWindow::kListTop;
+        auto lastPlateBottom = [&] { return plates.back().top + plateHeight + shop->ListOffset(); };
+        EXPECT_FLOAT_EQ(lastPlateBottom(), HUDShopWindow::kListBottom - margin);
         // The slider dragged to the middle of its way.
         flow.OnMouseDown(887, 260);
         flow.OnMouseMove(887, 372);
@@ -484,6 +495,21 @@ TEST_F(ScreensTest, ShopListsWhatTheProgressUnlocksAndScrollsFromFivePlates) {
         EXPECT_NEAR(shop->scrollPosition, (372.0f - 251.0f) / 243.0f, 1e-5);
         flow.OnMouseUp(887, 372);
         EXPECT_EQ(shop->dragState, 0);
+        // Dragged past its end, it stops there and so does the list.
+        flow.OnMouseDown(887, 372);
+        flow.OnMouseMove(887, 700);
+        flow.OnMouseUp(887, 700);
+        EXPECT_FLOAT_EQ(shop->scrollPosition, 1.0f);
+        EXPECT_FLOAT_EQ(lastPlateBottom(), HUDShopWindow::kListBottom - margin);
+        // The down arrow stands in the slider's column: pressed, moved a pixel and released, it is a click
+        // of the arrow, not a drag of the slider.
+        shop->ScrollTo(0);
+        const int ax = static_cast<int>(down->CentreX()), ay = static_cast<int>(down->CentreY());
+        flow.OnMouseDown(ax, ay);
+        flow.OnMouseMove(ax, ay + 1);
+        EXPECT_EQ(shop->dragState, 0);
+        flow.OnMouseUp(ax, ay + 1);
+        EXPECT_FLOAT_EQ(shop->scrollPosition, 0.25f);
         // The spells and kingdom tabs: a tab is chosen on the press and starts at the top.
         float tx = 0, ty = 0, tw = 0, th = 0;
         ASSERT_TRUE(shop->Tabs().TabRect(2, tx, ty, tw, th));
@@ -494,6 +520,45 @@ TEST_F(ScreensTest, ShopListsWhatTheProgressUnlocksAndScrollsFromFivePlates) {
         EXPECT_EQ(shop->scrollPosition, 0.0f);
         EXPECT_FALSE(shop->ScrollShown());
     }
+}
+
+// A buy button buys on the release of a press it took, once per click: a double click buys one step, and a
+// press elsewhere released on the button buys nothing.
+TEST_F(ScreensTest, ShopBuysOneStepPerClickOfItsButton) {
+    WriteProfiles(Profile("", 50));
+    MakeWindow();
+    ScreenFlow& flow = Flow();
+    flow.Hud().ClearStack();
+    flow.OpenShop(false);
+    Step();
+    HUDShopWindow* shop = Top<HUDShopWindow>();
+    ASSERT_NE(shop, nullptr);
+    float x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(shop->BuyArea(0, x, y, w, h));
+    const int bx = static_cast<int>(x + w / 2), by = static_cast<int>(y + h / 2);
+    struct Press {
+        const char* what;
+        int fromX, fromY;  // where the press is
+        bool secondOfDouble;
+        int bought;  // the level after the release on the button
+    };
+    const Press presses[] = {
+        {"a click", bx, by, false, 0},
+        {"the second press of a double click", bx, by, true, 0},
+        {"a press beside the button", bx, by - static_cast<int>(h), false, 0},
+        {"another click", bx, by, false, 1},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.what);
+        mHost.doublePress = p.secondOfDouble;
+        mWindow->PointerDown(p.fromX, p.fromY);
+        mHost.doublePress = false;
+        mWindow->PointerUp(bx, by);
+        Step();
+        EXPECT_EQ(shop->Plates()[0].bought, p.bought);
+        EXPECT_EQ(flow.Profile().BoughtUpgradeLevel(1), p.bought);
+    }
+    EXPECT_EQ(flow.walletGems, 50 - 2 - 4);
 }
 
 TEST_F(ScreensTest, ABlockedShopTakesNoClick) {
@@ -544,6 +609,43 @@ TEST_F(ScreensTest, AShopAfterAHardcoreResultShowsAndSellsTheRealLevels) {
     EXPECT_EQ(flow.Profile().BoughtUpgradeLevel(1), 2);
     EXPECT_EQ(flow.walletGems, 23);
     EXPECT_EQ(flow.Profile().UpgradeLevel(1), -1);  // bought upgrades still do not apply in hardcore
+}
+
+// A price that cannot be paid (a negative one in upgrades.xml) buys nothing: the gems are paid first and the
+// bought level is stored only once they are.
+TEST_F(ScreensTest, ShopStoresABoughtLevelOnlyOnceItIsPaid) {
+    // The built game's data root, but for an upgrade file whose first step has a negative price.
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(mFolder) / "data-root";
+    fs::create_directories(root / "vard");
+    for (const fs::path& folder : {fs::path(), fs::path("vard")})
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(TW_BIN_DIR) / folder))
+            if (entry.path().filename() != "vard" && entry.path().filename() != "upgrades.xml")
+                fs::create_symlink(entry.path(), root / folder / entry.path().filename());
+    std::ofstream(root / "vard" / "upgrades.xml")
+        << "<upgrades><upgrade id=\"1\" section=\"0\" icon=\"archer\"><targets><target id=\"-1\"/></targets>"
+           "<steps><step cost_r=\"-5\"/><step cost_r=\"3\"/></steps></upgrade></upgrades>";
+    ASSERT_EQ(file::FileManager::Instance().SetDataRoot(base::FromUtf8(root.string())), TW_OK);
+    WriteProfiles(Profile("", 10));
+    MakeWindow();
+    ScreenFlow& flow = Flow();
+    flow.Hud().ClearStack();
+    flow.OpenShop(false);
+    Step();
+    HUDShopWindow* shop = Top<HUDShopWindow>();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(shop->Plates().size(), 1u);
+    EXPECT_EQ(shop->Plates()[0].price, -5);
+    EXPECT_FALSE(shop->Plates()[0].affordable);
+    float x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(shop->BuyArea(0, x, y, w, h));
+    ClickCentre(*mWindow, x, y, w, h);
+    Step();
+    EXPECT_FALSE(shop->Buy(0));
+    EXPECT_EQ(flow.walletGems, 10);
+    EXPECT_LT(flow.Profile().BoughtUpgradeLevel(1), 0);
+    EXPECT_EQ(shop->Plates()[0].bought, -1);
+    EXPECT_EQ(ProfilesFile().find("<upgrade id=\"1\" level=\"0\"/>"), std::string::npos) << ProfilesFile();
 }
 
 // ---- the unlock message -----------------------------------------------------------------------------------
