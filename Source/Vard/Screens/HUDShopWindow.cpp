@@ -51,8 +51,10 @@ HUDShopWindow::HUDShopWindow(ScreenFlow& flow, bool afterResult_) : afterResult(
                 mIcons[name] = LoadScreenFrame(*layout, name);
         }
     }
-    if (VardButtonFrame* hidden = FindButton(afterResult ? u"back_ac" : u"return_ac"))
-        hidden->visible = false;
+    // After a result the shop leads on to the next level ("return_ac") and back to the level select
+    // ("back_ac"); otherwise only back.
+    if (VardButtonFrame* onward = FindButton(u"return_ac"))
+        onward->visible = afterResult;
     flow.screenState = kStateShop;
     font = LoadScreenFont(screen_fonts::kLarge);
     mSmall = LoadScreenFont(screen_fonts::kEntry);

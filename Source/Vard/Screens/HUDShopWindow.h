@@ -12,7 +12,7 @@ struct VardUpgrade;
 
 // The shop: the permanent upgrades, bought with gems, in three tabs. Each upgrade is a plate of a scrolled
 // list with its icon, name, what its next step does, one star per step, and its price on the buy button.
-// After a level result it leads on ("return_ac") instead of back.
+// After a level result it also leads on ("return_ac").
 class HUDShopWindow : public HUDWindow {
 public:
     static constexpr char16_t kLayout[] = u"vard/shop";

@@ -95,14 +95,17 @@ void ScreenFlow::HandleCommand(const WString& command, int x, int y) {
             break;
         case kStateLevelWon:
         case kStateLevelLost:
-            if (command == u"done" || command == u"close") {
+            // "done" leads on through the shop; the corner cross (and Esc, which presses it) leaves for the
+            // level select like "menu".
+            if (command == u"done") {
                 hud.PopWindow();
                 OpenShop(true);
                 shopReturnTarget = u"game";
             } else if (command == u"restart") {
                 RestartLevel();
-            } else if (command == u"menu") {
+            } else if (command == u"menu" || command == u"close") {
                 hud.PopWindow();
+                afterShopAction = -1;
                 OpenLevelSelect();
             }
             break;
@@ -173,12 +176,14 @@ void ScreenFlow::HandleCommand(const WString& command, int x, int y) {
         case kStateShop:
             if (command == u"back_ac") {
                 TutorialEvent(u"shop_state_changed");
+                // A shop after a level result ("game") goes back to that episode's level select.
                 const WString target = shopReturnTarget;
-                if (target == u"mmenu" || target == u"levels" || target == u"episodes")
+                if (target == u"mmenu" || target == u"levels" || target == u"episodes" || target == u"game")
                     hud.PopWindow();
+                afterShopAction = -1;
                 if (target == u"mmenu")
                     OpenMainMenu();
-                else if (target == u"levels")
+                else if (target == u"levels" || target == u"game")
                     OpenLevelSelect();
                 else if (target == u"episodes")
                     OpenEpisodeSelect();

@@ -3,11 +3,15 @@
 #include <vector>
 
 #include "ScreensSupport.h"
+#include "Tarnwell/Core/Input/Keys.h"
 #include "Vard/Battle/VardMap.h"
+#include "Vard/Screens/HUDLevelResultWindow.h"
+#include "Vard/Screens/HUDLevelSelect.h"
 #include "Vard/Screens/HUDMainMenu.h"
 #include "Vard/Screens/HUDModal.h"
 #include "Vard/Screens/HUDProfiles.h"
 #include "Vard/Screens/HUDScreens.h"
+#include "Vard/Screens/HUDShopWindow.h"
 #include "Vard/Screens/VardSplashScreens.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/Profiles.h"
@@ -18,6 +22,11 @@ namespace {
 const char kTwoPlayers[] =
     "<Profiles currentProfile=\"anna\"><Profile name=\"anna\" version=\"4\"><gems amount=\"7\"/></Profile>"
     "<Profile name=\"bo\" version=\"4\"/></Profiles>";
+
+// A player who skipped the tutorial: its steps would pause the battle and block the screens.
+const char kNoTutorial[] =
+    "<Profiles currentProfile=\"anna\"><Profile name=\"anna\" version=\"4\"><tutorial avail=\"false\"/>"
+    "</Profile></Profiles>";
 
 }  // namespace
 
@@ -157,8 +166,10 @@ TEST_F(ScreensTest, CommandsOfEachState) {
          [](ScreenFlow& f) {
              f.OpenShop(true);
              f.shopReturnTarget = u"game";
+             f.afterShopAction = 1;
          },
-         u"back_ac", kStateShop, any, none},
+         u"back_ac", kStateLevelSelect, any,
+         [](ScreenFlow& f, FakeHost&) { return f.afterShopAction == -1; }},
         {"in-game resume stays paused", true,
          [](ScreenFlow& f) {
              f.screenState = kStateBattle;
@@ -168,6 +179,14 @@ TEST_F(ScreensTest, CommandsOfEachState) {
          [](ScreenFlow& f, FakeHost&) { return f.speed == 0.0f; }},
         {"result done", true, state(kStateLevelWon, [](ScreenFlow& f) { f.OpenModalMessage(u"", u"", -1); }),
          u"done", kStateShop, any, [](ScreenFlow& f, FakeHost&) { return f.shopReturnTarget == u"game"; }},
+        {"won result close", true,
+         state(kStateLevelWon, [](ScreenFlow& f) { f.OpenModalMessage(u"", u"", -1); }), u"close",
+         kStateLevelSelect, any, none},
+        {"lost result close", true,
+         state(kStateLevelLost, [](ScreenFlow& f) { f.OpenModalMessage(u"", u"", -1); }), u"close",
+         kStateLevelSelect, any, none},
+        {"result menu", true, state(kStateLevelLost, [](ScreenFlow& f) { f.OpenModalMessage(u"", u"", -1); }),
+         u"menu", kStateLevelSelect, any, none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -351,6 +370,75 @@ TEST_F(ScreensTest, EscapeAndEnterPressTheSameButtonsAsClicks) {
     Step();
     EXPECT_EQ(Flow().screenState, kStateProfileList);
     EXPECT_EQ(Flow().NamedProfileCount(), 3);
+}
+
+// The way back from a level's end, by key and by click: Esc and the corner cross of the result window, and
+// Esc and the back button of the shop that "done" opens, all lead to the level select of the level's episode.
+TEST_F(ScreensTest, AResultAndItsShopLeadBackToTheLevelSelect) {
+    struct Case {
+        const char* name;
+        bool won;
+        bool throughShop;  // "done" first
+        bool byKey;        // Esc instead of a click on the way back
+    };
+    const Case cases[] = {
+        {"won, Esc", true, false, true},          {"lost, Esc", false, false, true},
+        {"won, cross", true, false, false},       {"lost, cross", false, false, false},
+        {"won, shop, Esc", true, true, true},     {"lost, shop, Esc", false, true, true},
+        {"lost, shop, back", false, true, false},
+    };
+    auto click = [this](HUDWindow& window, const char16_t* button) {
+        const VardButtonFrame* b = window.FindButton(button);
+        ASSERT_NE(b, nullptr) << base::ToUtf8(button);
+        ASSERT_TRUE(b->visible) << base::ToUtf8(button);
+        mWindow->PointerDown(static_cast<int>(b->CentreX()), static_cast<int>(b->CentreY()));
+        mWindow->PointerUp(static_cast<int>(b->CentreX()), static_cast<int>(b->CentreY()));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        WriteProfiles(kNoTutorial);
+        MakeWindow();
+        ScreenFlow& flow = Flow();
+        flow.StartLevelDirect(1, 2, 1);
+        Step();
+        if (flow.screenState == kStateUnlockMessage)
+            flow.HandleCommand(u"ok", 0, 0);
+        Step();
+        ASSERT_EQ(flow.screenState, kStateBattle);
+        if (c.won)
+            flow.Battle().Win();
+        else
+            flow.Battle().Lose();
+        Step();
+        Step();
+        ASSERT_EQ(flow.screenState, c.won ? kStateLevelWon : kStateLevelLost);
+        HUDLevelResultWindow* result = Top<HUDLevelResultWindow>();
+        ASSERT_NE(result, nullptr);
+        HUDWindow* from = result;
+        if (c.throughShop) {
+            click(*result, u"done");
+            Step();
+            ASSERT_EQ(flow.screenState, kStateShop);
+            HUDShopWindow* shop = Top<HUDShopWindow>();
+            ASSERT_NE(shop, nullptr);
+            EXPECT_TRUE(shop->afterResult);
+            EXPECT_TRUE(shop->FindButton(u"return_ac")->visible);
+            from = shop;
+        }
+        if (c.byKey)
+            mWindow->KeyDown(input::kKeyEscape);
+        else
+            click(*from, c.throughShop ? u"back_ac" : u"close");
+        Step();
+        EXPECT_EQ(flow.screenState, kStateLevelSelect);
+        EXPECT_NE(Top<HUDLevelSelect>(), nullptr);
+        EXPECT_EQ(flow.Hud().StackSize(), 1u);
+        EXPECT_EQ(flow.episodeIndex, 1);
+        EXPECT_EQ(flow.afterShopAction, -1);
+        EXPECT_FALSE(flow.BattleShown());
+    }
 }
 
 TEST(LevelPathTest, PathsOfLevels) {

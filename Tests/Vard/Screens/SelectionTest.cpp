@@ -601,7 +601,7 @@ TEST_F(ScreensTest, AShopAfterAHardcoreResultShowsAndSellsTheRealLevels) {
     Step();
     HUDShopWindow* shop = Top<HUDShopWindow>();
     ASSERT_NE(shop, nullptr);
-    EXPECT_FALSE(shop->FindButton(u"back_ac")->visible);
+    EXPECT_TRUE(shop->FindButton(u"back_ac")->visible);
     EXPECT_TRUE(shop->FindButton(u"return_ac")->visible);
     EXPECT_EQ(shop->Plates()[0].bought, 1);
     EXPECT_EQ(shop->Plates()[0].price, 7);
