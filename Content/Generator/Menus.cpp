@@ -851,6 +851,9 @@ void WriteMenus(const Output& out) {
     const Box message = {232, 298, 560, 180};
     mm.AddBox("text/caption", mmCaption.x, mmCaption.y, mmCaption.w, mmCaption.h);
     mm.AddBox("text/message", message.x, message.y, message.w, message.h);
+    // Under the name entry: why the name cannot be taken.
+    const Box hint = {232, input.y + input.h + 4, 560, 64};
+    mm.AddBox("text/hint", hint.x, hint.y, hint.w, hint.h);
     const Box ok = {292, 490, 200, 60}, cancel = {532, 490, 200, 60};
     auto labelOf = [](const Box& b) { return Box{b.x + 16, b.y + 6, b.w - 32, b.h - 12}; };
     for (const auto& [name, pos] : {std::pair{"cancel", cancel}, std::pair{"ok", ok}}) {

@@ -1,5 +1,8 @@
 #include "Vard/Screens/HUDModal.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Vard/Screens/ScreenFlow.h"
 #include "Vard/Shell/LocalStrings.h"
@@ -8,6 +11,8 @@ namespace {
 WString Localised(const char* key) {
     return LocalStrings::Instance().GetString(key);
 }
+// The reason under the name entry, light red on the dark panel.
+constexpr float kHintColour[4] = {1.0f, 0.66f, 0.52f, 1.0f};
 }  // namespace
 
 HUDModalMessage::HUDModalMessage(ScreenFlow& flow, const WString& caption, const WString& message,
@@ -57,22 +62,31 @@ HUDModalInput::HUDModalInput(ScreenFlow& flow) : mFlow(flow) {
     else if (flow.screenState == kStateRenameProfile)
         mText = flow.CurrentProfileName();
     SetText(u"caption", Localised("profile_edit_caption"));
+    auto hint = texts.find(kHint);
+    if (hint != texts.end())
+        std::copy(std::begin(kHintColour), std::end(kHintColour), hint->second->colour);
     Changed();
 }
 
-bool HUDModalInput::IsValid() const {
+const char* HUDModalInput::RefusalKey() const {
     if (mText.empty())
-        return false;
+        return "profile_name_empty";
+    if (mFlow.screenState == kStateRenameProfile && mText == mFlow.CurrentProfileName())
+        return "profile_name_unchanged";
     for (const WString& name : mFlow.ProfileNames())
         if (name == mText)
-            return false;
-    return true;
+            return "profile_name_taken";
+    return nullptr;
 }
 
 void HUDModalInput::Changed() {
     mFlow.pendingProfileName = mText;
+    const char* refusal = RefusalKey();
     if (HUDButtonOver* ok = OverButton(1))
-        ok->enabled = IsValid();
+        ok->enabled = refusal == nullptr;
+    SetText(kHint, refusal ? Localised(refusal) : WString());
+    // A long name of wide letters shrinks to stay inside the field.
+    mTextFit = FitScale(font.Get(), mText + u"|", mInput.width - 2.0f * kTextMargin, mInput.height);
 }
 
 void HUDModalInput::KeyDown(int key) {
@@ -97,26 +111,17 @@ void HUDModalInput::Character(int code) {
 
 void HUDModalInput::Draw(render::Graphics& graphics) {
     HUDOverWindow::Draw(graphics);
-    render::BMFont* entryFont = font.Get();
-    if (!entryFont)
-        return;
-    render::Font* previous = graphics.GetFont();
-    graphics.SetFont(entryFont);
-    auto request = graphics.DrawText(mText + u"|");
-    request->alignH = render::kAlignNear;
-    request->alignV = render::kAlignCenter;
-    request.Translate(mInput.x + 15.0f, mInput.CentreY());
-    request.Finish();
-    graphics.SetFont(previous);
+    DrawTextLeft(graphics, font.Get(), mText + u"|", mInput.x + kTextMargin, mInput.CentreY(), 0.0f,
+                 mTextFit);
 }
 
 WString HUDModalInput::CommandAt(int x, int y) {
     const WString command = HUDOverWindow::CommandAt(x, y);
     if (command == u"ok") {
-        // A refused name keeps the entry open with the reason in place of the message.
+        // A refused name keeps the entry open with the reason under the field.
         const WString refused = mFlow.ConfirmNameEntry();
         if (!refused.empty())
-            SetText(u"message", refused);
+            SetText(kHint, refused);
     } else if (command == u"cancel" && mFlow.screenState == kStateRenameProfile)
         mFlow.CancelRename();
     return command;

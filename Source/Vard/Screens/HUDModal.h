@@ -29,10 +29,12 @@ public:
 };
 
 // The profile-name editor: lower-case letters and digits, at most 16; confirm only for a new, non-empty
-// name. Its "ok" and "cancel" act on the profile flow.
+// name, and under the field the reason while there is none. Its "ok" and "cancel" act on the profile flow.
 class HUDModalInput : public HUDOverWindow {
 public:
     static constexpr size_t kMaxLength = 16;
+    static constexpr char16_t kHint[] = u"hint";  // the text field under the entry that says why not
+    static constexpr float kTextMargin = 15.0f;   // between the field's sides and the text
 
     explicit HUDModalInput(ScreenFlow& flow);
     void Draw(render::Graphics& graphics) override;
@@ -41,7 +43,10 @@ public:
     WString CommandAt(int x, int y) override;
 
     const WString& Text() const { return mText; }
-    bool IsValid() const;
+    bool IsValid() const { return RefusalKey() == nullptr; }
+    // The string key that says why the name cannot be confirmed: empty, the profile's own name when it is
+    // renamed, or another profile's name; null when it can.
+    const char* RefusalKey() const;
 
 private:
     void Changed();
@@ -50,6 +55,7 @@ private:
     VardFrameEntry mInput;
     FontHandle mGlyphFont;
     WString mText;
+    float mTextFit = 1.0f;  // the scale at which the text and its caret fit the field
 };
 
 // Delete the current profile?

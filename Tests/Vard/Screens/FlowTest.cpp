@@ -464,6 +464,53 @@ TEST_F(ScreensTest, ARefusedNameKeepsTheEntryOpenWithTheReason) {
     EXPECT_EQ(flow.ProfileNames(), (std::vector<WString>{u"anna", u"bo"}));
 }
 
+// While the name cannot be confirmed the entry hides OK and says why in the field under the entry; typed and
+// erased with the keys as the game window hands them on.
+TEST_F(ScreensTest, TheNameEntrySaysWhyANameCannotBeTaken) {
+    struct Case {
+        const char* name;
+        bool rename;       // otherwise a new profile
+        const char* type;  // typed after erasing the offered name; null: the offered name stays
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"rename, unchanged", true, nullptr, "profile_name_unchanged"},
+        {"rename, empty", true, "", "profile_name_empty"},
+        {"rename, another's name", true, "bo", "profile_name_taken"},
+        {"rename, a new name", true, "ann", nullptr},
+        {"new, taken", false, "anna", "profile_name_taken"},
+        {"new, empty", false, "", "profile_name_empty"},
+        {"new, a new name", false, "cy", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        WriteProfiles(kTwoPlayers);
+        MakeWindow();
+        ScreenFlow& flow = Flow();
+        flow.Hud().ClearStack();
+        flow.OpenProfiles();
+        Step();
+        flow.HandleCommand(c.rename ? u"rename" : u"create", 0, 0);
+        Step();
+        HUDModalInput* input = Top<HUDModalInput>();
+        ASSERT_NE(input, nullptr);
+        EXPECT_NE(input->FindTextFrame(u"hint"), nullptr);  // the reason has a place to show
+        if (c.type) {
+            for (size_t i = input->Text().size(); i > 0; --i)
+                mWindow->Character(8);
+            for (const char* k = c.type; *k; ++k)
+                mWindow->KeyDown(*k);
+        }
+        EXPECT_EQ(base::ToUtf8(input->Text()), c.type ? c.type : "anna");
+        const WString* hint = input->GetText(u"hint");
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(*hint, c.reason ? LocalStrings::Instance().GetString(c.reason) : WString());
+        EXPECT_EQ(input->FindOverButton(u"ok")->enabled, c.reason == nullptr);
+    }
+}
+
 TEST_F(ScreensTest, NextLevelLoadsTheFollowingLevelOrGoesBackToTheEpisodes) {
     WriteProfiles(kTwoPlayers);
     MakeWindow();
