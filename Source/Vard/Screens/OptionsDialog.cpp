@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Input/Keys.h"
 #include "Tarnwell/Core/Layer/TextLayer.h"
 #include "Vard/Battle/VardMap.h"
@@ -213,6 +214,7 @@ TWResultEnum OptionsDialog::OnClick(widget::Button* button) {
         return Close(true);
     if (button == cheatButton) {
         mFlow.Battle().cheatMode = true;
+        TW_LOG(u"the cheat keys are on\n");
         return TW_OK;
     }
     if (button == musicDown || button == musicUp)
