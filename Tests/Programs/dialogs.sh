@@ -4,7 +4,10 @@
 #    closes it;
 #  - the options from the main menu (once the main menu's layout has its options button): dragging the music
 #    slider writes the volume to profiles.xml, the window and full-screen switches switch the screen mode and
-#    the profile's "fs" follows, OK closes the dialog.
+#    the profile's "fs" follows, OK closes the dialog;
+#  - an install whose dialog animations are damaged or missing (a data root of links to the built one, with
+#    those files replaced): the message box and the options come up at once without their effect, each
+#    opening says so in one log line, and their OK buttons close them, so the game goes on.
 # Places come from the layouts (ostvarren-tool layout list), turned into window pixels the way the game fits
 # its virtual screen. Screenshots (while the dialogs appear and at rest) stay in the scratch folder.
 # $1: folder of the executables, $2: scratch folder.
@@ -176,6 +179,69 @@ XML
             { echo "FAIL: OK did not close the options ($gone pixels changed)"; fail=1; }
         stop_game
     fi
+fi
+
+# ---- Damaged dialog animations: the dialogs open without them and still close ----
+read -r menux menuy < <(centre vard/main_menu button/b1_options/pos)
+if [ -z "${menux:-}" ]; then
+    echo "the main menu's layout has no options button yet: the damaged-animation part is skipped"
+else
+    root="$scratch/damaged_root"
+    mkdir -p "$root"
+    bin_abs=$(cd "$bin" && pwd)
+    for part in vard data logo; do
+        [ -e "$bin_abs/$part" ] && cp -rs "$bin_abs/$part" "$root/$part"
+    done
+    anim="$root/vard/data/anim"
+    rm -f "$anim/msgbox_show.anim" "$anim/options_show.anim" "$anim/options_hide.anim"
+    head -c 7 /dev/urandom >"$anim/msgbox_show.anim"  # cut short
+    printf 'not an animation at all, but long enough to be read as one' >"$anim/options_hide.anim"
+    # options_show.anim stays missing.
+    read -r okx oky < <(centre $box button/b1_normal)
+    read -r ookx ooky < <(centre vard/options buttons/close/ok_in)
+    read -r tx ty tw th < <(rect vard/options title)
+    data="$scratch/damaged_anim"
+    mkdir -p "$data/Harlix/Ostvarren"
+    echo '<Profiles currentProfile=' >"$data/Harlix/Ostvarren/profiles.xml"
+    XDG_DATA_HOME="$data" "$bin/ostvarren" --data_path "$root" >"$scratch/damaged_anim.txt" 2>&1 &
+    game_pid=$!
+    for i in $(seq 1 600); do
+        grep -q "The main menu is on screen" "$scratch/damaged_anim.txt" && break
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if ! grep -q "The main menu is on screen" "$scratch/damaged_anim.txt"; then
+        echo "FAIL damaged_anim: the main menu did not come"
+        cat "$scratch/damaged_anim.txt"
+        fail=1
+    else
+        sleep 0.5
+        shot "$scratch/anim_message.png"
+        click_at "$okx" "$oky"
+        sleep 1
+        shot "$scratch/anim_message_closed.png"
+        gone=$(changed "$scratch/anim_message.png" "$scratch/anim_message_closed.png" "$bx" "$by" "$bw" "$bh")
+        [ "$gone" -gt $(($(area "$bx" "$by" "$bw" "$bh") / 3)) ] ||
+            { echo "FAIL: with a damaged animation the message box did not close ($gone pixels changed)"; fail=1; }
+        click_at "$menux" "$menuy"
+        sleep 0.5
+        shot "$scratch/anim_options.png"
+        shown=$(changed "$scratch/anim_message_closed.png" "$scratch/anim_options.png" "$tx" "$ty" "$tw" "$th")
+        [ "$shown" -gt $(($(area "$tx" "$ty" "$tw" "$th") / 3)) ] ||
+            { echo "FAIL: with a missing animation the options did not open ($shown pixels changed)"; fail=1; }
+        click_at "$ookx" "$ooky"
+        sleep 1
+        shot "$scratch/anim_options_closed.png"
+        gone=$(changed "$scratch/anim_options.png" "$scratch/anim_options_closed.png" "$tx" "$ty" "$tw" "$th")
+        [ "$gone" -gt $(($(area "$tx" "$ty" "$tw" "$th") / 3)) ] ||
+            { echo "FAIL: with a missing animation OK did not close the options ($gone pixels changed)"; fail=1; }
+        for dialog in MessageBox Options; do
+            lines=$(grep -c "The dialog \"$dialog\" shows without its effect" "$scratch/damaged_anim.txt")
+            [ "$lines" = 1 ] ||
+                { echo "FAIL: the $dialog dialog's missing effect was logged $lines times, not once"; fail=1; }
+        done
+    fi
+    stop_game
 fi
 
 [ "$fail" = 0 ] && echo "ok (screenshots in $scratch)"

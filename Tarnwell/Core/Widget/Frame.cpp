@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Widget/DialogEffects.h"
 #include "Tarnwell/Core/Widget/FrameManager.h"
 
@@ -157,10 +158,12 @@ TWResultEnum Dialog::OnFrameAdded(Widget* widget) {
     if (widget != this)
         return TW_OK;
     std::shared_ptr<DialogEffect> effect;
-    if (!mName.empty()) {
-        const TWResultEnum r = FindEffect(effect);
-        if (r != TW_OK)
-            return r;
+    // An effect that cannot be made (its animation missing or damaged) must not keep the dialog from the
+    // player: it shows at once, without it.
+    if (!mName.empty() && FindEffect(effect) != TW_OK) {
+        TW_LOG_ERROR(u"The dialog \"%s\" shows without its effect, which cannot be made\n",
+                     base::FromUtf8(mName));
+        effect.reset();
     }
     return SetEffect(std::move(effect));
 }

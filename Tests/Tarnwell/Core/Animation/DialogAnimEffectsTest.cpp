@@ -10,9 +10,11 @@
 
 #include "AnimSupport.h"
 #include "Tarnwell/Core/Animation/DialogAnimEffects.h"
+#include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Base/Singleton.h"
 #include "Tarnwell/Core/File/FileManager.h"
 #include "Tarnwell/Core/Render/Null/RenderNull.h"
+#include "Tarnwell/Core/Widget/Button.h"
 #include "Tarnwell/Core/Widget/DialogEffects.h"
 #include "Tarnwell/Core/Widget/FrameManager.h"
 
@@ -33,12 +35,45 @@ public:
     }
     TWResultEnum OnDialogShown() override {
         ++shown;
+        if (enableWhenShown)
+            SetDisabled(false);
         return TW_OK;
     }
     int shown = 0;
+    bool enableWhenShown = false;  // ignores input until it is shown
 
 private:
     bool* mDeleted;
+};
+
+// A button that closes its dialog, counting its clicks.
+class OkCloses : public widget::ButtonListener {
+public:
+    explicit OkCloses(widget::Dialog& dialog) : mDialog(dialog) {}
+    TWResultEnum OnClick(widget::Button*) override {
+        ++clicks;
+        return mDialog.Close(true);
+    }
+    int clicks = 0;
+
+private:
+    widget::Dialog& mDialog;
+};
+
+// The lines of the engine's log, kept for the whole test program.
+class LogLines : public base::LogOutput {
+public:
+    void Write(const base::WString& text) override { Lines().push_back(base::ToUtf8(text)); }
+    static std::vector<std::string>& Lines() {
+        static auto* lines = new std::vector<std::string>;
+        return *lines;
+    }
+    static size_t Count(const std::string& part) {
+        size_t n = 0;
+        for (const std::string& l : Lines())
+            n += l.find(part) != std::string::npos;
+        return n;
+    }
 };
 
 // The show moves the layer from x 0 to 100 over 0.5 s and fades it in; the hide fades it out over 0.25 s
@@ -199,8 +234,10 @@ TEST_F(DialogAnimEffectsTest, LargeStepEndsTheShowAtItsEndValues) {
 }
 
 // Effects that cannot be made: an animation with two tracks, one whose mesh library is of version 2010, a
-// missing file. The dialog's addition reports the failure.
-TEST_F(DialogAnimEffectsTest, EffectsThatCannotBeMadeFailTheDialog) {
+// missing file. The manager answers the failure, but the dialog still comes up at once without an effect,
+// says so in one log line, and takes the player's clicks: it ignores input until it is shown (as the game's
+// dialogs do), and its button closes it.
+TEST_F(DialogAnimEffectsTest, ADialogWhoseEffectCannotBeMadeShowsAtOnceAndWorks) {
     struct Case {
         const char* name;
         const char* show;
@@ -210,6 +247,7 @@ TEST_F(DialogAnimEffectsTest, EffectsThatCannotBeMadeFailTheDialog) {
         {"mesh library of version 2010", "anim/bound_old.anim"},
         {"no such file", "anim/nowhere.anim"},
     };
+    base::MainLog::Instance().AddPlainOutput(std::make_unique<LogLines>());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DialogEffectsManager::Instance().Clear();
@@ -217,12 +255,41 @@ TEST_F(DialogAnimEffectsTest, EffectsThatCannotBeMadeFailTheDialog) {
                                 "' hide_anim_data='anim/hide.anim'/>",
                             "<Pop effects='pop'/>"),
                   TW_OK);
-        TestDialog dialog("Pop");
-        std::shared_ptr<widget::DialogEffect> made;
-        EXPECT_EQ(dialog.FindEffect(made), TW_FAIL);
-        EXPECT_EQ(made, nullptr);
-        EXPECT_EQ(mFrames->AddModalDialog(&dialog, false), TW_FAIL);
-        mFrames->RemoveFrame(&dialog, false, false);
+        {
+            TestDialog probe("Pop");
+            std::shared_ptr<widget::DialogEffect> made;
+            EXPECT_EQ(probe.FindEffect(made), TW_FAIL);
+            EXPECT_EQ(made, nullptr);
+        }
+        LogLines::Lines().clear();
+        bool deleted = false;
+        auto* dialog = new TestDialog("Pop", &deleted);
+        dialog->SetDeleteOnClose(true);
+        dialog->SetDisabled(true);
+        dialog->enableWhenShown = true;
+        dialog->GetRootLayer()->SetRect(0, 0, 64, 64);
+        widget::Button ok(new layer::RectHitLayer(10, 10, 20, 20), true);
+        OkCloses closes(*dialog);
+        ok.SetMediator(new widget::ButtonMediator(), true);
+        ok.SetButtonListener(&closes);
+        dialog->AttachChild(&ok);
+        ASSERT_EQ(mFrames->AddModalDialog(dialog, true), TW_OK);
+        Step(0.016f);
+        ASSERT_TRUE(mFrames->Contains(dialog));
+        EXPECT_EQ(dialog->GetEffect(), nullptr);
+        EXPECT_EQ(dialog->shown, 1);
+        EXPECT_TRUE(dialog->IsActive());
+        EXPECT_TRUE(ok.IsEnabled());
+        EXPECT_EQ(LogLines::Count("\"Pop\""), 1u);
+
+        mFrames->OnMouseMove(20, 20);
+        mFrames->OnMouseDown(20, 20, 1);
+        mFrames->OnMouseUp(20, 20, 1);
+        EXPECT_EQ(closes.clicks, 1);
+        dialog->RemoveChild(&ok);  // the button is the test's; the dialog goes with the manager's update
+        Step(0.016f);
+        EXPECT_FALSE(mFrames->Contains(dialog));
+        EXPECT_TRUE(deleted);
     }
 }
 

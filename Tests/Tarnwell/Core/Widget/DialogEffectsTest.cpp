@@ -145,7 +145,9 @@ TEST_F(DialogEffectsTest, AddedDialogShowsAndHidesThroughItsEffect) {
     EXPECT_EQ(gEvents, (std::vector<std::string>{"pop:show:options", "pop:hide:options", "pop:stop"}));
 }
 
-TEST_F(DialogEffectsTest, DialogWithoutEffectIsShownAtOnceAndAFailedEffectFailsTheAddition) {
+// A dialog without an effect, and one whose effect cannot be made (it names no effect data), are shown at
+// once; the second logs why and is no less usable for it.
+TEST_F(DialogEffectsTest, DialogsWithoutAnEffectOrWithABrokenOneAreShownAtOnce) {
     ASSERT_EQ(Load("<Dialogs><shop effects='missing'/></Dialogs>"), TW_OK);
     struct Shown : Dialog {
         using Dialog::Dialog;
@@ -164,9 +166,15 @@ TEST_F(DialogEffectsTest, DialogWithoutEffectIsShownAtOnceAndAFailedEffectFailsT
     EXPECT_FALSE(frames.Contains(&plain));  // closed without waiting for an animation
 
     Shown shop("shop");
-    EXPECT_EQ(frames.AddModalDialog(&shop, false), TW_FAIL);
-    EXPECT_EQ(shop.shown, 0);
-    frames.RemoveFrame(&shop, false, false);
+    std::shared_ptr<widget::DialogEffect> made;
+    EXPECT_EQ(shop.FindEffect(made), TW_FAIL);
+    EXPECT_EQ(frames.AddModalDialog(&shop, false), TW_OK);
+    EXPECT_EQ(shop.shown, 1);
+    EXPECT_EQ(shop.GetEffect(), nullptr);
+    EXPECT_TRUE(shop.IsActive());
+    shop.Close(false);
+    frames.OnUpdate(0);
+    EXPECT_FALSE(frames.Contains(&shop));
 }
 
 }  // namespace
