@@ -117,7 +117,9 @@ int HUD::HitIndex(int x, int y) {
         if (hit != -1)
             return hit;
     }
-    if (!mStack.empty())
+    // The battle's own buttons answer only in the battle: between a pop and the next update the stack of
+    // any other screen may be empty for a moment.
+    if (!mStack.empty() || mFlow.screenState != kStateBattle)
         return -1;
     const int own = HUDWindow::HitIndex(x, y);
     if (own != -1)
@@ -135,6 +137,8 @@ int HUD::HitIndex(int x, int y) {
 WString HUD::CommandAt(int x, int y) {
     if (HUDWindow* top = Top())
         return top->CommandAt(x, y);
+    if (mFlow.screenState != kStateBattle)
+        return WString();
     // A spell button answers its slot's name, without the button sound (the selection plays its own).
     for (const auto& button : mSpellButtons)
         if (button->Clickable(static_cast<float>(x), static_cast<float>(y)))

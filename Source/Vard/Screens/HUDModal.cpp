@@ -115,18 +115,6 @@ void HUDModalInput::Draw(render::Graphics& graphics) {
                  mTextFit);
 }
 
-WString HUDModalInput::CommandAt(int x, int y) {
-    const WString command = HUDOverWindow::CommandAt(x, y);
-    if (command == u"ok") {
-        // A refused name keeps the entry open with the reason under the field.
-        const WString refused = mFlow.ConfirmNameEntry();
-        if (!refused.empty())
-            SetText(kHint, refused);
-    } else if (command == u"cancel" && mFlow.screenState == kStateRenameProfile)
-        mFlow.CancelRename();
-    return command;
-}
-
 HUDConfirmProfileDeletionDialog::HUDConfirmProfileDeletionDialog(ScreenFlow& flow)
     : HUDModalDialog(flow, Localised("profile_delete_caption"), Localised("profile_delete_message")) {}
 

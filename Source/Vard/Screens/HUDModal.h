@@ -29,7 +29,7 @@ public:
 };
 
 // The profile-name editor: lower-case letters and digits, at most 16; confirm only for a new, non-empty
-// name, and under the field the reason while there is none. Its "ok" and "cancel" act on the profile flow.
+// name, and under the field the reason while there is none. The flow acts on its "ok" and "cancel".
 class HUDModalInput : public HUDOverWindow {
 public:
     static constexpr size_t kMaxLength = 16;
@@ -40,7 +40,6 @@ public:
     void Draw(render::Graphics& graphics) override;
     void KeyDown(int key) override;
     void Character(int code) override;
-    WString CommandAt(int x, int y) override;
 
     const WString& Text() const { return mText; }
     bool IsValid() const { return RefusalKey() == nullptr; }

@@ -212,7 +212,15 @@ void ScreenFlow::HandleCommand(const WString& command, int x, int y) {
             ProfileListCommand(*this, command);
             break;
         case kStateNewProfileName:
-            if (command == u"cancel") {
+        case kStateRenameProfile:
+            if (command == u"ok") {
+                // A refused name keeps the entry open with the reason under the field.
+                const WString refused = ConfirmNameEntry();
+                if (!refused.empty() && hud.Top())
+                    hud.Top()->SetText(HUDModalInput::kHint, refused);
+            } else if (command == u"cancel" && screenState == kStateRenameProfile) {
+                CancelRename();
+            } else if (command == u"cancel") {
                 hud.PopWindow();
                 screenState = nameEntryOrigin == u"mmenu" || nameEntryOrigin == u"shop" ? kStateMainMenu
                                                                                         : kStateProfileList;

@@ -5,6 +5,7 @@
 #include "ScreensSupport.h"
 #include "Tarnwell/Core/Input/Keys.h"
 #include "Vard/Battle/VardMap.h"
+#include "Vard/Screens/HUDEpisodeSelect.h"
 #include "Vard/Screens/HUDLevelResultWindow.h"
 #include "Vard/Screens/HUDLevelSelect.h"
 #include "Vard/Screens/HUDMainMenu.h"
@@ -22,8 +23,7 @@ namespace {
 const char kTwoPlayers[] =
     "<Profiles currentProfile=\"anna\"><Profile name=\"anna\" version=\"4\"><gems amount=\"7\"/></Profile>"
     "<Profile name=\"bo\" version=\"4\"/></Profiles>";
-
-// A player who skipped the tutorial: its steps would pause the battle and block the screens.
+// A player without the tutorial, whose lessons would pause the battle and block its buttons.
 const char kNoTutorial[] =
     "<Profiles currentProfile=\"anna\"><Profile name=\"anna\" version=\"4\"><tutorial avail=\"false\"/>"
     "</Profile></Profiles>";
@@ -168,8 +168,10 @@ TEST_F(ScreensTest, CommandsOfEachState) {
              f.shopReturnTarget = u"game";
              f.afterShopAction = 1;
          },
-         u"back_ac", kStateLevelSelect, any,
-         [](ScreenFlow& f, FakeHost&) { return f.afterShopAction == -1; }},
+         u"back_ac", kStateLevelSelect, is((HUDLevelSelect*)nullptr),
+         [](ScreenFlow& f, FakeHost&) {
+             return f.afterShopAction == -1 && f.Hud().StackSize() + f.Hud().PendingCount() == 1;
+         }},
         {"in-game resume stays paused", true,
          [](ScreenFlow& f) {
              f.screenState = kStateBattle;
@@ -356,8 +358,9 @@ TEST_F(ScreensTest, EscapeAndEnterPressTheSameButtonsAsClicks) {
     Flow().Hud().ClearStack();
     Flow().OpenProfiles();
     Step();
-    if (!Top<HUDProfiles>()->FindOverButton(u"back") && !Top<HUDProfiles>()->FindOverButton(u"confirm"))
-        GTEST_SKIP() << "the profiles layout has no buttons";
+    ASSERT_NE(Top<HUDProfiles>(), nullptr);
+    ASSERT_TRUE(Top<HUDProfiles>()->FindOverButton(u"back") || Top<HUDProfiles>()->FindOverButton(u"confirm"))
+        << "Esc needs the profiles screen's back button";
     mWindow->KeyDown(27);  // Esc: back to the main menu
     Step();
     EXPECT_EQ(Flow().screenState, kStateMainMenu);
@@ -563,4 +566,175 @@ TEST_F(ScreensTest, MusicPlaysAtTheStoredVolumeFromTheStart) {
     Step();
     // The logos' music starts at the player's volume.
     EXPECT_FLOAT_EQ(SoundSystem::Instance().GetMusicVolume(), 0.25f);
+}
+
+// The battle's own buttons and spell buttons answer a click only in the battle: another screen whose stack
+// is empty for a moment (after a pop, before the next update) must not take a battle button's index for an
+// episode or a level.
+TEST_F(ScreensTest, TheBattleHudAnswersOnlyInTheBattle) {
+    WriteProfiles(kNoTutorial);
+    MakeWindow();
+    Flow().StartLevelDirect(1, 5, 1);  // every spell is open there
+    Step();
+    HUD& hud = Flow().Hud();
+    const VardButtonFrame* options = hud.OwnButton(u"options_btn");
+    ASSERT_NE(options, nullptr);
+    ASSERT_FALSE(hud.SpellButtons().empty());
+    const HUDSpellButton& spell = *hud.SpellButtons()[0];
+    struct Case {
+        int state;
+        bool answers;
+    };
+    const Case cases[] = {
+        {kStateBattle, true},          {kStateEpisodeSelect, false}, {kStateLevelSelect, false},
+        {kStateMainMenu, false},       {kStateShop, false},          {kStateProfileList, false},
+        {kStateNewProfileName, false}, {kStateLevelWon, false},      {kStateIngameMenu, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        hud.ClearStack();
+        Flow().screenState = c.state;
+        const int ox = static_cast<int>(options->CentreX()), oy = static_cast<int>(options->CentreY());
+        const int sx = static_cast<int>(spell.centreX), sy = static_cast<int>(spell.centreY);
+        EXPECT_EQ(hud.HitIndex(ox, oy) != -1, c.answers);
+        EXPECT_EQ(hud.CommandAt(ox, oy), c.answers ? WString(u"options_btn") : WString());
+        EXPECT_EQ(hud.HitIndex(sx, sy), c.answers ? spell.index : -1);
+        EXPECT_EQ(hud.CommandAt(sx, sy), c.answers ? spell.command : WString());
+    }
+}
+
+// The name entry only answers what lies under the point; the flow acts on "ok" and "cancel" after the call,
+// so the window is still there when its answer is read.
+TEST_F(ScreensTest, TheNameEntryAnswersItsCommandsWithoutActing) {
+    WriteProfiles(kTwoPlayers);
+    MakeWindow();
+    Flow().Hud().ClearStack();
+    Flow().OpenProfiles();
+    Step();
+    for (const char16_t* command : {u"ok", u"cancel"}) {
+        SCOPED_TRACE(base::ToUtf8(command));
+        Flow().HandleCommand(u"rename", 0, 0);
+        Step();
+        auto* input = Top<HUDModalInput>();
+        ASSERT_NE(input, nullptr);
+        input->KeyDown('x');  // "annax": a name that may be taken
+        float x = 0, y = 0;
+        ASSERT_TRUE(input->FindCommandPoint({command}, x, y));
+        EXPECT_EQ(input->CommandAt(static_cast<int>(x), static_cast<int>(y)), command);
+        EXPECT_EQ(Top<HUDModalInput>(), input);
+        EXPECT_EQ(Flow().screenState, kStateRenameProfile);
+        EXPECT_EQ(Flow().ProfileNames(), (std::vector<WString>{u"anna", u"bo"}));
+        Flow().HandleCommand(u"cancel", 0, 0);
+        Step();
+        ASSERT_NE(Top<HUDProfiles>(), nullptr);
+    }
+}
+
+// Clicks the way the game takes them: the frame manager hands the press and the release to the game
+// window, a frame runs between them and after them, and the point is where the button is drawn. The flow
+// reads the command from the top window, acts on it (popping and opening windows) and the next update
+// brings the new screen.
+TEST_F(ScreensTest, ClicksTakeThePathOfARealClick) {
+    struct Case {
+        const char* name;
+        const char* profiles;
+        std::function<void(ScreenFlow&)> at;  // brings the flow to the screen the click is on
+        const char16_t* button;               // the command of the button clicked
+        int state;                            // expected afterwards
+        std::function<bool(HUDWindow*)> top;
+        std::function<bool(ScreenFlow&)> more;
+    };
+    auto is = [](auto* probe) {
+        return
+            [](HUDWindow* w) { return dynamic_cast<std::remove_pointer_t<decltype(probe)>*>(w) != nullptr; };
+    };
+    auto empty = [](HUDWindow* w) { return w == nullptr; };
+    auto oneWindow = [](ScreenFlow& f) { return f.Hud().StackSize() == 1 && f.Hud().PendingCount() == 0; };
+    auto noWindow = [](ScreenFlow& f) { return f.Hud().StackSize() == 0 && f.Hud().PendingCount() == 0; };
+    auto mainMenu = [](ScreenFlow& f) { f.OpenMainMenu(); };
+    auto profiles = [](ScreenFlow& f) { f.OpenProfiles(); };
+    auto then = [](std::function<void(ScreenFlow&)> first, const char16_t* command) {
+        return [first, command](ScreenFlow& f) {
+            first(f);
+            f.Hud().Update(0);
+            f.HandleCommand(command, 0, 0);
+        };
+    };
+    auto battle = [](ScreenFlow& f) {
+        f.StartLevelDirect(0, 0, 1);
+        f.Hud().Update(0);
+        if (f.screenState == kStateUnlockMessage)
+            f.HandleCommand(u"ok", 0, 0);
+    };
+    const Case cases[] = {
+        {"menu play without a name", nullptr, mainMenu, u"play", kStateNewProfileName,
+         is((HUDModalInput*)nullptr), [](ScreenFlow& f) { return f.Hud().StackSize() == 2; }},
+        {"new name from the menu, ok", nullptr, then(mainMenu, u"play"), u"ok", kStateEpisodeSelect,
+         is((HUDEpisodeSelectIOS*)nullptr),
+         [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 1; }},
+        {"new name from the menu, cancel", nullptr, then(mainMenu, u"play"), u"cancel", kStateMainMenu,
+         is((HUDMainMenu*)nullptr),
+         [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 0; }},
+        {"new name from the shop, ok", nullptr, then(mainMenu, u"shop"), u"ok", kStateShop,
+         is((HUDShopWindow*)nullptr),
+         [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 1; }},
+        {"new name from the profiles, ok", kTwoPlayers, then(profiles, u"create"), u"ok", kStateProfileList,
+         is((HUDProfiles*)nullptr),
+         [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 3; }},
+        {"new name from the profiles, cancel", kTwoPlayers, then(profiles, u"create"), u"cancel",
+         kStateProfileList, is((HUDProfiles*)nullptr),
+         [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 2; }},
+        {"rename, ok", kTwoPlayers,
+         [&](ScreenFlow& f) {
+             then(profiles, u"rename")(f);
+             f.Hud().Update(0);
+             f.Hud().Top()->KeyDown('x');
+         },
+         u"ok", kStateProfileList, is((HUDProfiles*)nullptr),
+         [&](ScreenFlow& f) {
+             return oneWindow(f) && f.ProfileNames() == std::vector<WString>{u"annax", u"bo"};
+         }},
+        {"rename, cancel", kTwoPlayers, then(profiles, u"rename"), u"cancel", kStateProfileList,
+         is((HUDProfiles*)nullptr),
+         [&](ScreenFlow& f) {
+             return oneWindow(f) && f.ProfileNames() == std::vector<WString>{u"anna", u"bo"};
+         }},
+        {"profiles back", kTwoPlayers, profiles, u"back", kStateMainMenu, is((HUDMainMenu*)nullptr),
+         oneWindow},
+        {"a message's ok", kTwoPlayers,
+         [](ScreenFlow& f) {
+             f.OpenProfiles();
+             f.OpenModalMessage(u"c", u"m", kStateProfileList);
+         },
+         u"ok", kStateProfileList, is((HUDProfiles*)nullptr), oneWindow},
+        {"battle options", kNoTutorial, battle, u"options_btn", kStateIngameMenu, is((HUDIngameMenu*)nullptr),
+         [](ScreenFlow& f) { return f.speed == 0.0f; }},
+        {"battle pause", kNoTutorial, battle, u"pause_btn", kStateBattle, empty,
+         [&](ScreenFlow& f) { return noWindow(f) && f.speed == 0.0f; }},
+        {"in-game menu resume", kNoTutorial, then(battle, u"options_btn"), u"resume", kStateBattle, empty,
+         [&](ScreenFlow& f) { return noWindow(f) && f.speed == 0.0f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.profiles)
+            WriteProfiles(c.profiles);
+        MakeWindow();
+        Flow().Hud().ClearStack();
+        c.at(Flow());
+        Step();
+        // Where the button is drawn: on the top window, or on the battle's own buttons.
+        HUDWindow* target = Flow().Hud().Top() ? Flow().Hud().Top() : &Flow().Hud();
+        float fx = 0, fy = 0;
+        ASSERT_TRUE(target->FindCommandPoint({c.button}, fx, fy));
+        mWindow->OnWidgetMouseMove(fx, fy);
+        mWindow->OnWidgetMouseDown(fx, fy, 1);
+        Step();
+        mWindow->OnWidgetMouseUp(fx, fy, 1);
+        Step();
+        EXPECT_EQ(Flow().screenState, c.state);
+        EXPECT_TRUE(c.top(Flow().Hud().Top()));
+        EXPECT_TRUE(c.more(Flow()));
+    }
 }
