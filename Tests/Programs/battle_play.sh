@@ -1,8 +1,10 @@
 #!/bin/bash
 # A level played with real X input: "ostvarren --level 1-1" skips the menus; a click on a build spot opens its
-# menu, a click on the menu's first entry builds that tower (the coins on screen change and drop by its price
+# menu, a right click closes it, and so does Esc (without opening the in-game menu); a click on the menu's
+# first entry builds that tower (the coins on screen change and drop by its price
 # in the game's own account, and the tower stands on the spot), pause and play work, Esc opens the in-game
-# menu and its resume button goes back to the battle; its restart question is declined, then confirmed.
+# menu and its resume button goes back to the battle; its restart question (which asks about restarting) is
+# declined, then confirmed. With the tutorial on, the level's name is drawn over the first hint.
 # Places come from the layouts (ostvarren-tool layout list), the level file and the menu's own account in
 # the log. Screenshots stay in the scratch folder.
 # $1: folder of the executables, $2: scratch folder.
@@ -98,6 +100,23 @@ click_at "$spot_x" "$spot_y"
 wait_log "tower menu of spot 0:" 5 || fail "no menu opened on the first spot"
 sleep 0.5
 shot 02-menu
+# A right click takes the menu back (the game says so in its log); a click on the spot opens it anew.
+xdotool click 3
+wait_log "the tower menu of spot 0 is taken back" 5 || fail "a right click did not close the menu"
+sleep 0.5
+shot 02a-right-closed
+click_at "$spot_x" "$spot_y"
+wait_log "tower menu of spot 0:" 5 2 || fail "after a right click the spot did not open its menu again"
+sleep 0.5
+# Esc takes it back too, and does not open the in-game menu over it.
+xdotool key --window "$wid" Escape
+wait_log "the tower menu of spot 0 is taken back" 5 2 || fail "Esc did not close the menu"
+sleep 0.5
+shot 02b-esc-closed
+grep -q "the in-game menu is on screen" "$out" && fail "Esc opened the in-game menu over the tower menu"
+click_at "$spot_x" "$spot_y"
+wait_log "tower menu of spot 0:" 5 3 || fail "after Esc the spot did not open its menu again"
+sleep 0.5
 read -r key entry_x entry_y < <(grep "tower menu of spot 0:" "$out" | tail -n 1 |
     sed 's/.*spot 0: *//' | awk '{ split($1, a, "[@,]"); print a[1], a[2], a[3] }')
 [ -n "${entry_y:-}" ] || fail "the menu named no entries"
@@ -135,7 +154,7 @@ wait_log "the battle is back on screen" 5 || fail "resume did not go back to the
 sleep 0.5
 shot 05-resumed
 
-# "Leave the level?" answered both ways: Esc keeps the level, Enter restarts it.
+# "Restart this battle?" answered both ways: Esc keeps the level, Enter restarts it.
 xdotool key --window "$wid" Escape
 wait_log "the in-game menu is on screen" 5 2 || fail "Esc did not open the in-game menu again"
 sleep 0.5
@@ -146,6 +165,15 @@ shot 06-question
 xdotool key --window "$wid" Escape
 sleep 1
 [ "$(grep -c "The level '.*level_01_01.xml' started" "$out")" = 1 ] || fail "declining the question restarted"
+# The question of leaving for the level select reads otherwise (its line is drawn around 512, 400).
+read -r lx ly < <(entry_centre vard/data/ingame button/b1_levels/pos)
+click_at "$lx" "$ly"
+sleep 1
+shot 06b-leave-question
+xdotool key --window "$wid" Escape
+sleep 1
+question_change=$(changed 06-question 06b-leave-question 262 375 500 50)
+more_than "$question_change" 1 || fail "the restart question reads like the question of leaving ($question_change%)"
 click_at "$qx" "$qy"
 sleep 1
 xdotool key --window "$wid" Return
@@ -160,6 +188,50 @@ code=$?
 if [ "$failures" != 0 ]; then
     echo "log:"
     grep -v "^$" "$out" | tail -n 40
+fi
+
+# With the tutorial on, the level's name shows over the first hint: its second line ("Level 1", centred
+# 25 below the view's centre) lies on the hint's panel, and is seen there while it shows.
+mkdir -p "$scratch/xdg2/Harlix/Ostvarren"
+cat >"$scratch/xdg2/Harlix/Ostvarren/profiles.xml" <<'XML'
+<Profiles currentProfile="pupil"><Profile name="pupil" version="4"><fs v="false"/><mode v="1"/></Profile></Profiles>
+XML
+read -r hx hy hw hh < <(entry_rect vard/data/tutorial build/panel)
+nx=462 ny=396 nw=100 nh=28  # the name's second line
+if [ -z "${hh:-}" ] || [ "$hx" -gt "$nx" ] || [ "$hy" -gt "$ny" ] || [ $((hx + hw)) -lt $((nx + nw)) ] ||
+    [ $((hy + hh)) -lt $((ny + nh)) ]; then
+    fail "the first hint's panel ($hx $hy $hw $hh) no longer lies under the level's name: choose another place"
+else
+    out="$scratch/out2.txt"
+    XDG_DATA_HOME="$scratch/xdg2" "$bin/ostvarren" --level 1-1 >"$out" 2>&1 &
+    pid=$!
+    if wait_log "level 1-1 started directly" 60 && find_game_window 100; then
+        xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
+        sleep 1
+        for i in $(seq 1 8); do
+            grep -q "the unlock message is closed" "$out" && break
+            xdotool key --window "$wid" Return
+            sleep 0.5
+        done
+        wait_log "the unlock message is closed" 5 || fail "the unlock message did not close"
+        for n in 1 2 3; do
+            shot "08-name-over-hint-$n"
+            sleep 0.3
+        done
+        sleep 4  # the name has faded; the hint stays until a tower is built
+        shot 09-hint-alone
+        best=0
+        for n in 1 2 3; do
+            c=$(changed "08-name-over-hint-$n" 09-hint-alone "$nx" "$ny" "$nw" "$nh")
+            more_than "$c" "$best" && best=$c
+        done
+        more_than "$best" 10 || fail "the level's name is not seen over the hint's panel ($best% changed)"
+        echo "the level's name changed $best% of its place on the hint's panel"
+    else
+        fail "the level with the tutorial did not start"
+    fi
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid"
 fi
 [ "$failures" = 0 ] && echo "ok (screenshots in $scratch)"
 exit $((failures != 0))

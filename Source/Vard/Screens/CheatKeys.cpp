@@ -1,14 +1,20 @@
 #include "Vard/Screens/CheatKeys.h"
 
+#include <cstring>
+
 #include "Vard/Battle/VardMap.h"
 #include "Vard/Screens/ScreenFlow.h"
 
+bool CheatKeyTaken(ScreenFlow& flow, int character) {
+    static constexpr char kKeys[] = "rwlmch1234";
+    return flow.screenState == kStateBattle && flow.Battle().cheatMode && character > 0 && character < 128 &&
+           std::strchr(kKeys, character) != nullptr;
+}
+
 bool CheatKey(ScreenFlow& flow, int character) {
-    if (flow.screenState != kStateBattle)
+    if (!CheatKeyTaken(flow, character))
         return false;
     VardMap& map = flow.Battle();
-    if (!map.cheatMode)
-        return false;
     switch (character) {
         case 'r':
             flow.RestartLevel();
@@ -29,8 +35,7 @@ bool CheatKey(ScreenFlow& flow, int character) {
             map.lives = map.startLives = 100.0f;
             break;
         case '4':
-            for (auto& [spell, left] : map.spellRecharge)
-                left = 0.0f;
+            flow.Hud().ResetSpellCooldowns();
             break;
         case '1':
         case '2':

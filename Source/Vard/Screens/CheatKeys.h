@@ -7,3 +7,6 @@ class ScreenFlow;
 // the purse, "h" sets health and maximum health to 100, "4" ends every spell's recharge and "1", "2", "3"
 // toggle the battle's three debug drawings. Answers whether the character did something.
 bool CheatKey(ScreenFlow& flow, int character);
+// The character is one of those keys and the cheat mode is on in a battle: the key is the cheat's alone
+// (the digits then arm no spell).
+bool CheatKeyTaken(ScreenFlow& flow, int character);

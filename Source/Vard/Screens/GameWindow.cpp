@@ -51,24 +51,21 @@ TWResultEnum GameWindow::OnUpdate(widget::Widget*, float dt) {
     return TW_OK;
 }
 
-// The screens and the overlay are drawn before the root layer's children (the tutorial's hints, which stand
-// above every screen), the modal dialog after them.
+// The screens are drawn before the root layer's children (the tutorial's hints, which stand above every
+// screen); the modal dialog and then the level's name after them.
 TWResultEnum GameWindow::OnPreDraw(widget::Widget*, render::Graphics& graphics, layer::Layer&) {
     graphics.SetBlendMode(1);
     if (mFlow)
         mFlow->Draw(graphics);
-    if (mOverlay) {
-        mOverlay->Draw(graphics);
-        graphics.SetColor(1, 1, 1, 1);
-    }
     return TW_OK;
 }
 
 TWResultEnum GameWindow::OnPostDraw(widget::Widget*, render::Graphics& graphics, layer::Layer&) {
-    if (mModal) {
-        mModal->Draw(graphics);
-        graphics.SetColor(1, 1, 1, 1);
-    }
+    for (HUDWindow* slot : {mModal.get(), mOverlay.get()})
+        if (slot) {
+            slot->Draw(graphics);
+            graphics.SetColor(1, 1, 1, 1);
+        }
     return TW_OK;
 }
 
@@ -91,6 +88,8 @@ void GameWindow::PointerUp(int x, int y) {
 TWResultEnum GameWindow::OnWidgetMouseDown(float x, float y, int button) {
     if (button == 1)
         PointerDown(static_cast<int>(x), static_cast<int>(y));
+    else if (button == 3 && !mModal && mFlow)
+        mFlow->CloseTowerMenu();
     return TW_OK;
 }
 

@@ -84,6 +84,8 @@ void HUD::AddSpellButton(int spellId) {
 }
 
 void HUD::ResetSpellCooldowns() {
+    // The battle keeps the recharge and the buttons copy it every frame: both end it.
+    mFlow.Battle().spellRecharge.clear();
     for (auto& button : mSpellButtons)
         button->ResetCooldown();
 }

@@ -116,7 +116,9 @@ void ScreenFlow::HandleCommand(const WString& command, int x, int y) {
                 screenState = kStateBattle;
                 TW_LOG(u"the battle is back on screen, paused\n");
             } else if (command == u"restart" || command == u"mmenu" || command == u"levels") {
-                ShowMessageBox("progress_confirm_text", command);
+                // Restarting asks its own question; leaving for a menu asks about leaving.
+                ShowMessageBox(command == u"restart" ? "restart_confirm_text" : "progress_confirm_text",
+                               command);
             } else if (command == u"options") {
                 ShowOptions();
             }

@@ -41,6 +41,8 @@ public:
     void OnMouseMove(int x, int y);
     void OnMouseUp(int x, int y);
     void OnWheel(int delta);
+    // A right click, and Esc in a battle: an open tower menu closes. True when one did.
+    bool CloseTowerMenu();
     // Keys go to the open windows; Esc and Enter then press the window's back or confirm button.
     void KeyDown(int key);
     void Character(int code);

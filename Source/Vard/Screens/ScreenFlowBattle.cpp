@@ -6,6 +6,7 @@
 #include "Tarnwell/Core/Input/Keys.h"
 #include "Vard/Battle/BattleSetup.h"
 #include "Vard/Screens/BattleView.h"
+#include "Vard/Screens/CheatKeys.h"
 #include "Vard/Screens/GameWindow.h"
 #include "Vard/Screens/HUDLevelResultWindow.h"
 #include "Vard/Screens/ScreenFlow.h"
@@ -264,8 +265,25 @@ void ScreenFlow::BattleClick(int x, int y) {
     mDownTaken = false;
 }
 
+bool ScreenFlow::CloseTowerMenu() {
+    if (screenState != kStateBattle || !mBattle || !mBattleShown)
+        return false;
+    VardMap& map = mBattle->Map();
+    if (!map.menu || !map.menu->StartClosing())
+        return false;
+    TW_LOG(u"the tower menu of spot %d is taken back\n", map.menu->spotIndex);
+    SoundTags::Instance().PlayTag(u"context_out");
+    return true;
+}
+
 bool ScreenFlow::BattleKeyDown(int key) {
     if (screenState != kStateBattle || !mBattleShown || (mWindow && mWindow->ModalDialog()) || mHud->Top())
+        return false;
+    // Esc takes back an open tower menu before it opens the in-game menu.
+    if (key == input::kKeyEscape && CloseTowerMenu())
+        return true;
+    // With the cheats on, their digits are theirs alone.
+    if (CheatKeyTaken(*this, key))
         return false;
     if (key == input::kKeySpace)
         return PressButton({speed == 0.0f ? u"play_btn" : u"pause_btn"});

@@ -1,6 +1,7 @@
 // The battle on screen without a window: the HUD's spell buttons, speed buttons, UI blocks, texts and map
 // clicks, the result window's rules and the level arguments, on the game's own data.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,96 @@ TEST_F(BattleHudTest, ClicksOpenBuildCloseAndSwapTowerMenus) {
     Click(sell.x, sell.y);
     EXPECT_TRUE(map.towers.empty());
     EXPECT_EQ(map.score.coins, coins - static_cast<int>(entry.price) + refund);
+}
+
+// A right click and Esc take back an open tower menu (with its closing and its sound); only the next Esc
+// opens the in-game menu.
+TEST_F(BattleHudTest, RightClickAndEscCloseTheTowerMenuFirst) {
+    Start(0, 0);
+    VardMap& map = Map();
+    const BuildSpot spot = map.level.spots[0];
+    struct Case {
+        const char* name;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"right click",
+         [&] {
+             mWindow->OnWidgetMouseDown(spot.x + 300, spot.y, 3);
+             mWindow->OnWidgetMouseUp(spot.x + 300, spot.y, 3);
+         }},
+        {"Esc", [&] { mWindow->KeyDown(input::kKeyEscape); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(spot.x, spot.y);
+        Step(0.3f);
+        ASSERT_TRUE(map.menu.has_value());
+        ASSERT_TRUE(map.menu->open);
+        c.close();
+        ASSERT_TRUE(map.menu.has_value());
+        EXPECT_TRUE(map.menu->Closing());
+        Step(0.3f);
+        EXPECT_FALSE(map.menu.has_value());
+        EXPECT_EQ(Flow().screenState, kStateBattle);
+        EXPECT_EQ(Hud().StackSize() + Hud().PendingCount(), 0u);
+        EXPECT_EQ(Flow().speed, 1.0f);
+    }
+    // Without a menu a right click does nothing, and Esc opens the in-game menu.
+    mWindow->OnWidgetMouseDown(spot.x, spot.y, 3);
+    mWindow->OnWidgetMouseUp(spot.x, spot.y, 3);
+    Step();
+    EXPECT_FALSE(map.menu.has_value());
+    EXPECT_EQ(Flow().screenState, kStateBattle);
+    mWindow->KeyDown(input::kKeyEscape);
+    Step();
+    EXPECT_EQ(Flow().screenState, kStateIngameMenu);
+}
+
+// Ending the recharges (the tutorial, the cheat key "4") lasts: the next frames do not bring them back.
+TEST_F(BattleHudTest, ResetSpellCooldownsOutlastsTheNextFrame) {
+    Start(1, 5);
+    HUDSpellButton& first = *Hud().SpellButtons()[0];
+    Click(first.centreX, first.centreY);
+    Click(500, 380);
+    Step();
+    ASSERT_TRUE(first.cooling);
+    ASSERT_GT(Map().SpellRecharge(first.spellId), 0.0f);
+    Hud().ResetSpellCooldowns();
+    Step();
+    Step();
+    EXPECT_FALSE(first.cooling);
+    EXPECT_EQ(first.remaining, 0.0f);
+    EXPECT_EQ(Map().SpellRecharge(first.spellId), 0.0f);
+    EXPECT_EQ(Hud().HitIndex(static_cast<int>(first.centreX), static_cast<int>(first.centreY)), 0);
+}
+
+// A digit key arms its spell, unless the cheats are on: then the digits 1-4 are the cheats' alone (the key
+// press and the character it makes come from one press).
+TEST_F(BattleHudTest, WithTheCheatsOnTheDigitsOnlyToggleTheCheats) {
+    Start(1, 5);
+    struct Case {
+        bool cheats;
+        int key;
+        int selected;      // spell slot armed afterwards, -1 none
+        bool debugSecond;  // the second debug drawing afterwards
+    };
+    const Case cases[] = {
+        {false, '2', 1, false}, {true, '2', -1, true},  {true, '2', -1, false},
+        {true, '3', -1, false}, {false, '3', 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cheats ? "cheats, " : "no cheats, ") + static_cast<char>(c.key));
+        Hud().ClearSpellSelection();
+        Map().cheatMode = c.cheats;
+        mWindow->KeyDown(c.key);
+        mWindow->Character(c.key);
+        Step();
+        const HUDSpellButton* selected = Hud().SelectedSpell();
+        EXPECT_EQ(selected ? selected->index : -1, c.selected);
+        EXPECT_EQ(Map().debugDraw[1], c.debugSecond);
+    }
+    EXPECT_TRUE(Map().debugDraw[2]);  // the one "3" with the cheats on
 }
 
 TEST_F(BattleHudTest, KeysPressTheSameButtonsAsClicks) {

@@ -9,6 +9,7 @@
 #include "Tarnwell/Core/File/Path.h"
 #include "Tarnwell/Core/Input/Keys.h"
 #include "Tarnwell/Core/Layer/TextLayer.h"
+#include "Tarnwell/Core/Render/Graphics.h"
 #include "Tarnwell/Core/Render/Null/RenderNull.h"
 #include "Tarnwell/Core/Widget/DialogEffects.h"
 #include "Tarnwell/Core/Widget/FrameManager.h"
@@ -16,6 +17,7 @@
 #include "Vard/Screens/CheatKeys.h"
 #include "Vard/Screens/OptionsDialog.h"
 #include "Vard/Screens/TMessageBox.h"
+#include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/Profiles.h"
 #include "Vard/Shell/SoundSystem.h"
 
@@ -255,6 +257,24 @@ TEST_F(DialogsTest, CheatModeAndItsKeys) {
     };
     const int coins = map.score.coins, gems = map.score.gems;
     map.spellRecharge[3] = 12.0f;
+    // What any cheat changes, to see that other characters change none of it.
+    struct Snapshot {
+        int coins, gems;
+        float lives, startLives;
+        bool debug[3];
+        bool operator==(const Snapshot& o) const {
+            return coins == o.coins && gems == o.gems && lives == o.lives && startLives == o.startLives &&
+                   debug[0] == o.debug[0] && debug[1] == o.debug[1] && debug[2] == o.debug[2];
+        }
+    };
+    auto snapshot = [](const VardMap& m) {
+        return Snapshot{m.score.coins,
+                        m.score.gems,
+                        m.lives,
+                        m.startLives,
+                        {m.debugDraw[0], m.debugDraw[1], m.debugDraw[2]}};
+    };
+    Snapshot before{};
     const Case cases[] = {
         {'m', [&](VardMap& m) { return m.score.coins == coins + 1000; }},
         {'c', [&](VardMap& m) { return m.score.gems == gems + 100; }},
@@ -264,11 +284,12 @@ TEST_F(DialogsTest, CheatModeAndItsKeys) {
         {'2', [](VardMap& m) { return m.debugDraw[1]; }},
         {'3', [](VardMap& m) { return m.debugDraw[2]; }},
         {'1', [](VardMap& m) { return !m.debugDraw[0]; }},
-        {'x', [](VardMap&) { return true; }},
+        {'x', [&](VardMap& m) { return snapshot(m) == before; }},
         {'l', [](VardMap& m) { return m.Lost() && m.lives == 0.0f; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<char>(c.key));
+        before = snapshot(map);
         EXPECT_EQ(CheatKey(Flow(), c.key), c.key != 'x');
         EXPECT_TRUE(c.changed(map));
     }
@@ -323,7 +344,11 @@ TEST_F(DialogsTest, MessageBoxesAndQuestions) {
         Update();
         TMessageBox* question = TopDialog<TMessageBox>();
         ASSERT_NE(question, nullptr);
-        EXPECT_EQ(question->MessageKey(), u"progress_confirm_text");
+        // Restarting asks about restarting; the ways back to a menu ask about leaving.
+        EXPECT_EQ(question->MessageKey(),
+                  std::string(c.command) == "restart" ? u"restart_confirm_text" : u"progress_confirm_text");
+        EXPECT_EQ(TextAt(*question, 512, 400),
+                  base::ToUtf8(LocalStrings::Instance().GetString(base::ToUtf8(question->MessageKey()))));
         ASSERT_NE(question->secondButton, nullptr);
         EXPECT_EQ(question->secondButton->PositionX(), 396);
         EXPECT_EQ(question->firstButton->PositionX(), 636);
@@ -400,6 +425,96 @@ TEST_F(DialogsTest, TheGamesEffectsShowAndHideTheDialogs) {
         Update(0.1f, 2);
         EXPECT_EQ(TopDialog<gui::PellixDialog>(), nullptr);
     }
+}
+
+// A dialog whose show or hide animation cannot be loaded (missing or damaged) comes up at once without it
+// and takes the player's clicks: nothing locks the game behind it.
+TEST_F(DialogsTest, DialogsWhoseEffectCannotBeLoadedOpenAtOnceAndWork) {
+    tinyxml2::XMLDocument config;
+    ASSERT_EQ(config.Parse("<DialogEffects><Data>"
+                           "<Anim name='broken' show_anim_data='vard/data/anim/missing.anim'"
+                           " hide_anim_data='vard/data/anim/missing.anim'/>"
+                           "</Data><Dialogs><Options effects='broken'/><MessageBox effects='broken'/>"
+                           "</Dialogs></DialogEffects>"),
+              tinyxml2::XML_SUCCESS);
+    widget::DialogEffectsManager::Instance().SetRender(mDialogHost.Renderer());
+    ASSERT_EQ(widget::DialogEffectsManager::Instance().LoadConfig(*config.RootElement()), TW_OK);
+    Open(kVolumes);
+    for (bool message : {false, true}) {
+        SCOPED_TRACE(message ? "message box" : "options");
+        gui::PellixDialog* dialog = nullptr;
+        gui::PellixButton* close = nullptr;
+        if (message) {
+            Flow().ShowMessageBox("profile_corrupt", WString());
+            Update();
+            auto* box = TopDialog<TMessageBox>();
+            ASSERT_NE(box, nullptr);
+            dialog = box;
+            close = box->firstButton;
+        } else {
+            auto* options = ShowOptions();
+            ASSERT_NE(options, nullptr);
+            Click(options->musicDown);  // usable at once
+            EXPECT_NEAR(options->musicSlider->GetValue(), 0.65f, 1e-6);
+            dialog = options;
+            close = options->okButton;
+        }
+        EXPECT_EQ(dialog->GetEffect(), nullptr);
+        EXPECT_TRUE(dialog->IsEnabled());
+        EXPECT_TRUE(dialog->IsActive());
+        Click(close);
+        Update();
+        EXPECT_EQ(TopDialog<gui::PellixDialog>(), nullptr);
+    }
+}
+
+namespace {
+
+// Notes when something draws.
+class DrawNote : public layer::LayerDrawDelegate {
+public:
+    DrawNote(std::vector<std::string>& notes, std::string name) : mNotes(notes), mName(std::move(name)) {}
+    TWResultEnum Invoke(render::Graphics&, layer::Layer&) override {
+        mNotes.push_back(mName);
+        return TW_OK;
+    }
+
+private:
+    std::vector<std::string>& mNotes;
+    std::string mName;
+};
+
+class DrawnWindow : public HUDWindow {
+public:
+    DrawnWindow(std::vector<std::string>& notes, std::string name) : mNotes(notes), mName(std::move(name)) {}
+    void Draw(render::Graphics&) override { mNotes.push_back(mName); }
+
+private:
+    std::vector<std::string>& mNotes;
+    std::string mName;
+};
+
+}  // namespace
+
+// The level's name is drawn last: over the tutorial's hints (layers of the game window) and over the modal
+// dialog.
+TEST_F(DialogsTest, TheLevelNameIsDrawnOverTheHintsAndTheModalDialog) {
+    Open();
+    std::vector<std::string> notes;
+    layer::Layer hint;
+    hint.SetPreDrawDelegate(std::make_shared<DrawNote>(notes, "hint"));
+    mWindow->GetRootLayer()->AddChild(&hint);
+    mWindow->SetModalDialog(std::make_unique<DrawnWindow>(notes, "modal"));
+    mWindow->SetOverlay(std::make_unique<DrawnWindow>(notes, "level name"));
+    render::Render& render = *mDialogHost.Renderer();
+    ASSERT_EQ(render.BeginFrame(), TW_OK);
+    {
+        render::Graphics graphics(render);
+        EXPECT_EQ(mWindow->GetRootLayer()->DrawTree(graphics), TW_OK);
+    }
+    EXPECT_EQ(render.EndFrame(), TW_OK);
+    mWindow->GetRootLayer()->RemoveChild(&hint);
+    EXPECT_EQ(notes, (std::vector<std::string>{"hint", "modal", "level name"}));
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ const char* const kFixedKeys[] = {
     "profile_reset_caption",
     "profile_reset_message",
     "progress_confirm_text",
+    "restart_confirm_text",
     "tutorial_skip_caption",
     "tutorial_skip_message",
     "tutorial_skip_label",

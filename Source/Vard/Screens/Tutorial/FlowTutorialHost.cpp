@@ -44,8 +44,7 @@ void FlowTutorialHost::SetTutorialSpot(int spot) {
 }
 
 void FlowTutorialHost::ResetSpellCooldowns() {
-    // The battle keeps the cooldowns; the HUD's spell buttons show them.
-    mFlow.Battle().spellRecharge.clear();
+    mFlow.Hud().ResetSpellCooldowns();
 }
 
 void FlowTutorialHost::ResetBattleView() {
