@@ -1,6 +1,7 @@
 // The commands of the top window, state by state: what a click on a screen does.
 #include "Tarnwell/Core/Base/Log.h"
 #include "Vard/Screens/GameHost.h"
+#include "Vard/Screens/HUDModal.h"
 #include "Vard/Screens/HUDProfiles.h"
 #include "Vard/Screens/ScreenFlow.h"
 #include "Vard/Screens/Tutorial/VardTutorial.h"
