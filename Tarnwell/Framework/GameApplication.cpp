@@ -384,13 +384,16 @@ TWResultEnum GameApplication::CreateWindowAndRender() {
     if (!useWindow)
         return TW_OK;
     // 6. Input, window object, monitors, renderer object.
+    // A game without a screen has nothing to do: it says so and ends with a failure.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         TW_LOG_ERROR(u"No display: %s\n", SDL_GetError());
+        SetExitCode(1);
         return TW_FAIL;
     }
     if (!IsRealDisplay(SDL_GetCurrentVideoDriver())) {
         TW_LOG_ERROR(u"No display: only the video driver \"%s\" is available\n", SDL_GetCurrentVideoDriver());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SetExitCode(1);
         return TW_FAIL;
     }
     mVideoStarted = true;
