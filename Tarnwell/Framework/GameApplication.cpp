@@ -397,6 +397,7 @@ TWResultEnum GameApplication::CreateWindowAndRender() {
         return TW_FAIL;
     }
     mVideoStarted = true;
+    EndWhenDisplayLost();
     mInput = std::make_unique<input::InputSdl>(this, this);
     auto window = std::make_unique<app::WindowSdl>(mInput.get());
     monitors = ReadMonitors();

@@ -69,6 +69,10 @@ LogWrapper LogWrapper::Block() {
 MainLog::MainLog() = default;
 
 MainLog::~MainLog() {
+    Close();
+}
+
+void MainLog::Close() {
     for (auto& out : mHtml)
         out->Write(u"</body></html>");
     mHtml.clear();

@@ -60,6 +60,8 @@ class MainLog : public Log, public Singletone<MainLog> {
 public:
     MainLog();
     ~MainLog() override;  // closes every output ("</body></html>", "log terminated\n")
+    // Closes every output now, for a program that ends without its destructors; later lines go nowhere.
+    void Close();
 
     void AddHtmlOutput(std::unique_ptr<LogOutput> output);   // writes the HTML header at once
     void AddPlainOutput(std::unique_ptr<LogOutput> output);  // writes "log initialized\n" at once

@@ -1,6 +1,7 @@
 #include "Tarnwell/Core/App/Sdl/ApplicationSdl.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -8,8 +9,12 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "Tarnwell/Core/Base/Log.h"
+
+// Xlib's display, as the library names it; only pointers to it pass here.
+struct _XDisplay;
 
 namespace app {
 
@@ -21,7 +26,30 @@ WString WithoutTrailingSlashes(WString path) {
     return path;
 }
 
+// Xlib's handler of a broken connection.
+using XIOErrorHandler = int (*)(_XDisplay*);
+
+int OnDisplayLost(_XDisplay*) {
+    TW_LOG_ERROR(u"The connection to the display was lost: the program ends\n");
+    base::MainLog::Instance().Close();
+    std::_Exit(1);
+}
+
 }  // namespace
+
+void ApplicationSdl::EndWhenDisplayLost() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string(driver) != "x11")
+        return;
+    // SDL has loaded Xlib already; only the handler is set here.
+    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!xlib)
+        return;
+    using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(xlib, "XSetIOErrorHandler")))
+        set(&OnDisplayLost);
+    ::dlclose(xlib);
+}
 
 ApplicationSdl::ApplicationSdl() : base::Thread(false, true, true, true) {}
 

@@ -50,6 +50,11 @@ public:
     // be opened (no display). Blocks until the box is closed.
     static void ShowFatalError(const char* title, const std::string& text);
 
+    // On the X11 video driver: a lost connection to the display (the X server ended) ends the program at
+    // once with a log line and exit code 1. The default would end through exit(), whose clean-up talks to
+    // the dead display and hangs; what the player did was saved when it happened, so nothing is saved then.
+    static void EndWhenDisplayLost();
+
     // Takes at most one event from the SDL queue (when SDL's events are running) and offers it to the
     // handlers in the order they were added. False when there was none.
     bool PumpMessage();
