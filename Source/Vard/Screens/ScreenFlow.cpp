@@ -208,6 +208,8 @@ void ScreenFlow::OpenEpisodeSelect() {
 }
 
 void ScreenFlow::OpenLevelSelect() {
+    // A level chosen here is played in the difficulty of the tab it shows, not in one a direct start gave.
+    modeOverride = -1;
     screenState = kStateLevelSelect;
     mHud->PushWindow(std::make_unique<HUDLevelSelect>(*this));
 }

@@ -737,4 +737,31 @@ TEST_F(ScreensTest, ClicksTakeThePathOfARealClick) {
         EXPECT_TRUE(c.top(Flow().Hud().Top()));
         EXPECT_TRUE(c.more(Flow()));
     }
-}
+
+    TEST_F(ScreensTest, ADirectStartsDifficultyEndsWhereTheMenusChooseALevel) {
+        WriteProfiles(
+            "<Profiles currentProfile=\"anna\"><Profile name=\"anna\" version=\"4\"><mode v=\"1\"/></Profile>"
+            "</Profiles>");
+        MakeWindow();
+        ScreenFlow& flow = Flow();
+        flow.StartLevelDirect(0, 0, 2);
+        Step();
+        EXPECT_EQ(flow.Battle().mode, 2);
+        flow.RestartLevel();
+        Step();
+        EXPECT_EQ(flow.Battle().mode, 2);  // the same level again, in the same difficulty
+        // Back in the menus the level select shows the stored difficulty, and its level is played in it.
+        flow.Hud().ClearStack();
+        flow.OpenLevelSelect();
+        Step();
+        HUDLevelSelect* select = Top<HUDLevelSelect>();
+        ASSERT_NE(select, nullptr);
+        EXPECT_EQ(select->Mode(), 1);
+        ASSERT_FALSE(select->Plates().empty());
+        const HUDLevelSelect::Plate& plate = select->Plates()[0];
+        mWindow->PointerDown(plate.x + plate.width / 2, plate.y + plate.height / 2);
+        mWindow->PointerUp(plate.x + plate.width / 2, plate.y + plate.height / 2);
+        Step();
+        ASSERT_TRUE(flow.screenState == kStateBattle || flow.screenState == kStateUnlockMessage);
+        EXPECT_EQ(flow.Battle().mode, 1);
+    }
