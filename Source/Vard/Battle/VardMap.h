@@ -51,7 +51,9 @@ public:
     VardMap& operator=(const VardMap&) = delete;
 
     // --- level flow ---
-    void StartLevel();
+    // False when the level file cannot be read or is no level: the battlefield stays empty and nothing
+    // of the level's start (music, events, the tutorial) happens.
+    bool StartLevel();
     void RequestRestart() { restartRequested = true; }
     // Loads the level from the text of its file (empty: an empty battlefield) and the bytes of its cache.
     void LoadLevel(const std::string& xml);

@@ -121,7 +121,7 @@ void VardMap::ClearBattle() {
     spellRecharge.clear();
 }
 
-void VardMap::StartLevel() {
+bool VardMap::StartLevel() {
     gameTime = 0.0;
     frames = 0;
     viewOffsetX = viewOffsetY = 0.0f;
@@ -145,8 +145,12 @@ void VardMap::StartLevel() {
         xml.clear();
     }
     LoadLevel(xml);
-    if (!xml.empty() && !level.parsed)
-        TW_LOG_ERROR(u"the level file '%s' is not a level document: the battlefield stays empty\n", path);
+    // Without its level there is nothing to play: no waves, so the battle would be won at once.
+    if (!level.parsed) {
+        if (!xml.empty())
+            TW_LOG_ERROR(u"the level file '%s' is not a level document: the battlefield stays empty\n", path);
+        return false;
+    }
     gameSpeed = 1;
     if (events)
         events->PlayMusic(LevelMusicPath(episode));
@@ -165,6 +169,7 @@ void VardMap::StartLevel() {
     }
     RefreshHud();
     Tutorial("level_" + std::to_string(episode + 1) + "_" + std::to_string(levelIndex + 1) + "_start");
+    return true;
 }
 
 void VardMap::LoadLevel(const std::string& xml) {

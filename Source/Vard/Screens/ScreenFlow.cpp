@@ -307,11 +307,17 @@ void ScreenFlow::RestartLevel() {
     screenState = kStateBattle;
     // The level start plays the episode's music, tells the tutorial and then shows the level's name or
     // opens the unlock message, through the battle's events.
-    map.StartLevel();
-    if (map.level.points.empty())
-        TW_LOG_ERROR(u"The level '%s' could not be started\n", levelPath);
-    else
-        TW_LOG(u"The level '%s' started\n", levelPath);
+    if (!map.StartLevel()) {
+        // Nothing to play: the player chooses again, told why.
+        TW_LOG_ERROR(u"The level '%s' could not be started: back to the level select\n", levelPath);
+        mBattleShown = false;
+        speed = 0.0f;
+        OpenLevelSelect();
+        OpenModalMessage(Localised("level_missing_caption"), Localised("level_missing_message"),
+                         kStateLevelSelect);
+        return;
+    }
+    TW_LOG(u"The level '%s' started\n", levelPath);
     mHud->UpdateSpeedButtons(speed);
     RefreshHud();
 }

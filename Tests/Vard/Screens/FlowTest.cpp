@@ -765,3 +765,27 @@ TEST_F(ScreensTest, ClicksTakeThePathOfARealClick) {
         ASSERT_TRUE(flow.screenState == kStateBattle || flow.screenState == kStateUnlockMessage);
         EXPECT_EQ(flow.Battle().mode, 1);
     }
+
+    TEST_F(ScreensTest, ALevelWithoutItsFileLeadsBackToTheLevelSelectWithAMessage) {
+        WriteProfiles(kTwoPlayers);
+        MakeWindow();
+        ScreenFlow& flow = Flow();
+        const int gems = flow.walletGems;
+        // No episode has a 41st level: its file is missing.
+        flow.StartLevelDirect(0, 40, -1);
+        for (int i = 0; i < 10; ++i)
+            Step();
+        EXPECT_EQ(flow.screenState, kStateModalMessage);
+        ASSERT_NE(Top<HUDModalMessage>(), nullptr);
+        ASSERT_NE(Top<HUDModalMessage>()->GetText(u"message"), nullptr);
+        EXPECT_EQ(*Top<HUDModalMessage>()->GetText(u"message"),
+                  LocalStrings::Instance().GetString("level_missing_message"));
+        EXPECT_FALSE(flow.BattleShown());
+        flow.HandleCommand(u"ok", 0, 0);
+        Step();
+        EXPECT_EQ(flow.screenState, kStateLevelSelect);
+        EXPECT_NE(Top<HUDLevelSelect>(), nullptr);
+        // Nothing was won: no stars, no gems, no record.
+        EXPECT_EQ(flow.walletGems, gems);
+        EXPECT_EQ(ProfilesFile().find("n=\"40\""), std::string::npos) << ProfilesFile();
+    }

@@ -45,6 +45,8 @@ const char* const kFixedKeys[] = {
     "HardcoreTitle",
     "HardcoreDescMessage",
     "HardcoreUnlockMessage",
+    "level_missing_caption",
+    "level_missing_message",
     "game_win",
     "game_lose",
     "diff_easy",
