@@ -41,10 +41,21 @@ void BattleCommand(ScreenFlow& flow, const WString& command, int x, int y) {
     }
 }
 
+// A new name would make one profile too many: the player is told so, and the state returns to
+// `returnState` once the message is confirmed.
+bool RefuseAnotherProfile(ScreenFlow& flow, int returnState) {
+    if (flow.NamedProfileCount() < HUDProfiles::kMaxProfiles)
+        return false;
+    flow.OpenModalMessage(Localised("profiles_error"), Localised("profiles_maxcount"), returnState);
+    return true;
+}
+
 void MainMenuCommand(ScreenFlow& flow, const WString& command) {
     HUD& hud = flow.Hud();
     if (command == u"play" || command == u"shop") {
-        if (!flow.HasProfileName()) {
+        if (!flow.HasProfileName() && RefuseAnotherProfile(flow, kStateMainMenu)) {
+            // An unnamed profile beside five named ones: the name entry would add a sixth.
+        } else if (!flow.HasProfileName()) {
             flow.nameEntryOrigin = command == u"play" ? u"mmenu" : u"shop";
             flow.screenState = kStateNewProfileName;
             flow.OpenNameInput();
@@ -68,10 +79,7 @@ void MainMenuCommand(ScreenFlow& flow, const WString& command) {
 
 void ProfileListCommand(ScreenFlow& flow, const WString& command) {
     if (command == u"create") {
-        if (flow.NamedProfileCount() >= HUDProfiles::kMaxProfiles) {
-            flow.OpenModalMessage(Localised("profiles_error"), Localised("profiles_maxcount"),
-                                  kStateProfileList);
-        } else {
+        if (!RefuseAnotherProfile(flow, kStateProfileList)) {
             flow.screenState = kStateNewProfileName;
             flow.OpenNameInput();
         }

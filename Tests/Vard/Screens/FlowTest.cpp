@@ -666,53 +666,66 @@ TEST_F(ScreensTest, ClicksTakeThePathOfARealClick) {
         if (f.screenState == kStateUnlockMessage)
             f.HandleCommand(u"ok", 0, 0);
     };
+    const Case cases[] =
+    { {"menu play without a name", nullptr, mainMenu, u"play", kStateNewProfileName,
+       is((HUDModalInput*)nullptr), [](ScreenFlow& f) { return f.Hud().StackSize() == 2; }},
+      {"new name from the menu, ok", nullptr, then(mainMenu, u"play"), u"ok", kStateEpisodeSelect,
+       is((HUDEpisodeSelectIOS*)nullptr),
+       [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 1; }},
+      {"new name from the menu, cancel", nullptr, then(mainMenu, u"play"), u"cancel", kStateMainMenu,
+       is((HUDMainMenu*)nullptr), [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 0; }},
+      {"new name from the shop, ok", nullptr, then(mainMenu, u"shop"), u"ok", kStateShop,
+       is((HUDShopWindow*)nullptr),
+       [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 1; }},
+      {"new name from the profiles, ok", kTwoPlayers, then(profiles, u"create"), u"ok", kStateProfileList,
+       is((HUDProfiles*)nullptr), [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 3; }},
+      {"new name from the profiles, cancel", kTwoPlayers, then(profiles, u"create"), u"cancel",
+       kStateProfileList, is((HUDProfiles*)nullptr),
+       [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 2; }},
+      {"rename, ok", kTwoPlayers,
+       [&](ScreenFlow& f) {
+           then(profiles, u"rename")(f);
+           f.Hud().Update(0);
+           f.Hud().Top()->KeyDown('x');
+       },
+       u"ok", kStateProfileList, is((HUDProfiles*)nullptr),
+       [&](ScreenFlow& f) {
+           return oneWindow(f) && f.ProfileNames() == std::vector<WString>{u"annax", u"bo"};
+       }},
+      {"rename, cancel", kTwoPlayers, then(profiles, u"rename"), u"cancel", kStateProfileList,
+       is((HUDProfiles*)nullptr),
+       [&](ScreenFlow& f) {
+           return oneWindow(f) && f.ProfileNames() == std::vector<WString>{u"anna", u"bo"};
+       }},
+      {"profiles back", kTwoPlayers, profiles, u"back", kStateMainMenu, is((HUDMainMenu*)nullptr), oneWindow},
+      {"a message's ok", kTwoPlayers,
+       [](ScreenFlow& f) {
+           f.OpenProfiles();
+           f.OpenModalMessage(u"c", u"m", kStateProfileList);
+       },
+       u"ok", kStateProfileList, is((HUDProfiles*)nullptr), oneWindow},
+      {"battle options", kNoTutorial, battle, u"options_btn", kStateIngameMenu, is((HUDIngameMenu*)nullptr),
+       [](ScreenFlow& f) { return f.speed == 0.0f; }},
+      {"battle pause", kNoTutorial, battle, u"pause_btn", kStateBattle, empty,
+       [&](ScreenFlow& f) { return noWindow(f) && f.speed == 0.0f; }},
+      {"in-game menu resume", kNoTutorial, then(battle, u"options_btn"), u"resume", kStateBattle, empty,
+       [&](ScreenFlow& f) { return noWindow(f) && f.speed == 0.0f; }},
+
+      TEST_F(ScreensTest, FiveNamedProfilesBesideAnUnnamedOneTakeNoSixthName){std::string named;
+    for (int i = 1; i <= 5; ++i)
+        named += "<Profile name=\"p" + std::to_string(i) + "\" version=\"4\"/>";
+    struct Case {
+        const char* name;
+        std::string file;
+        const char16_t* command;
+    };
     const Case cases[] = {
-        {"menu play without a name", nullptr, mainMenu, u"play", kStateNewProfileName,
-         is((HUDModalInput*)nullptr), [](ScreenFlow& f) { return f.Hud().StackSize() == 2; }},
-        {"new name from the menu, ok", nullptr, then(mainMenu, u"play"), u"ok", kStateEpisodeSelect,
-         is((HUDEpisodeSelectIOS*)nullptr),
-         [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 1; }},
-        {"new name from the menu, cancel", nullptr, then(mainMenu, u"play"), u"cancel", kStateMainMenu,
-         is((HUDMainMenu*)nullptr),
-         [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 0; }},
-        {"new name from the shop, ok", nullptr, then(mainMenu, u"shop"), u"ok", kStateShop,
-         is((HUDShopWindow*)nullptr),
-         [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 1; }},
-        {"new name from the profiles, ok", kTwoPlayers, then(profiles, u"create"), u"ok", kStateProfileList,
-         is((HUDProfiles*)nullptr),
-         [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 3; }},
-        {"new name from the profiles, cancel", kTwoPlayers, then(profiles, u"create"), u"cancel",
-         kStateProfileList, is((HUDProfiles*)nullptr),
-         [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 2; }},
-        {"rename, ok", kTwoPlayers,
-         [&](ScreenFlow& f) {
-             then(profiles, u"rename")(f);
-             f.Hud().Update(0);
-             f.Hud().Top()->KeyDown('x');
-         },
-         u"ok", kStateProfileList, is((HUDProfiles*)nullptr),
-         [&](ScreenFlow& f) {
-             return oneWindow(f) && f.ProfileNames() == std::vector<WString>{u"annax", u"bo"};
-         }},
-        {"rename, cancel", kTwoPlayers, then(profiles, u"rename"), u"cancel", kStateProfileList,
-         is((HUDProfiles*)nullptr),
-         [&](ScreenFlow& f) {
-             return oneWindow(f) && f.ProfileNames() == std::vector<WString>{u"anna", u"bo"};
-         }},
-        {"profiles back", kTwoPlayers, profiles, u"back", kStateMainMenu, is((HUDMainMenu*)nullptr),
-         oneWindow},
-        {"a message's ok", kTwoPlayers,
-         [](ScreenFlow& f) {
-             f.OpenProfiles();
-             f.OpenModalMessage(u"c", u"m", kStateProfileList);
-         },
-         u"ok", kStateProfileList, is((HUDProfiles*)nullptr), oneWindow},
-        {"battle options", kNoTutorial, battle, u"options_btn", kStateIngameMenu, is((HUDIngameMenu*)nullptr),
-         [](ScreenFlow& f) { return f.speed == 0.0f; }},
-        {"battle pause", kNoTutorial, battle, u"pause_btn", kStateBattle, empty,
-         [&](ScreenFlow& f) { return noWindow(f) && f.speed == 0.0f; }},
-        {"in-game menu resume", kNoTutorial, then(battle, u"options_btn"), u"resume", kStateBattle, empty,
-         [&](ScreenFlow& f) { return noWindow(f) && f.speed == 0.0f; }},
+        {"no current profile, play", "<Profiles>" + named + "</Profiles>", u"play"},
+        {"no current profile, shop", "<Profiles>" + named + "</Profiles>", u"shop"},
+        {"first start's profile, play",
+         "<Profiles currentProfile=\"Player01234567890123456789\">" + named +
+             "<Profile name=\"Player01234567890123456789\" version=\"4\"/></Profiles>",
+         u"play"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -789,3 +802,26 @@ TEST_F(ScreensTest, ClicksTakeThePathOfARealClick) {
         EXPECT_EQ(flow.walletGems, gems);
         EXPECT_EQ(ProfilesFile().find("n=\"40\""), std::string::npos) << ProfilesFile();
     }
+
+    WriteProfiles(c.file);
+    MakeWindow();
+    ScreenFlow& flow = Flow();
+    ASSERT_FALSE(flow.HasProfileName());
+    flow.Hud().ClearStack();
+    flow.OpenMainMenu();
+    Step();
+    flow.HandleCommand(c.command, 0, 0);
+    Step();
+    EXPECT_EQ(flow.screenState, kStateModalMessage);
+    EXPECT_EQ(Top<HUDModalInput>(), nullptr);
+    if (Top<HUDModalInput>()) {  // what the player would do next
+        flow.pendingProfileName = u"sixth";
+        flow.ConfirmNameEntry();
+    } else {
+        flow.HandleCommand(u"ok", 0, 0);
+    }
+    Step();
+    EXPECT_EQ(flow.screenState, kStateMainMenu);
+    EXPECT_EQ(flow.NamedProfileCount(), 5);
+}
+}
