@@ -299,7 +299,13 @@ TWResultEnum Game::OnFrameUpdate(float dt) {
     // Track changes that the sound output asked for since the last frame.
     if (SoundSystem::Exists())
         SoundSystem::Instance().Update(dt);
-    if (mAutoPlay)
-        mAutoPlay->Update();
+    if (mAutoPlay) {
+        mAutoPlay->Update(dt);
+        // A bot that cannot go on would leave the program running forever: it ends, failed.
+        if (mAutoPlay->Failed() && !IsStopRequested()) {
+            SetExitCode(1);
+            Stop();
+        }
+    }
     return TW_OK;
 }

@@ -2,9 +2,15 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <string>
+
 #include "Tarnwell/Core/Base/Log.h"
 #include "Vard/Battle/VardMap.h"
+#include "Vard/Data/TutorialScript.h"
 #include "Vard/Screens/GameWindow.h"
+#include "Vard/Screens/Tutorial/TutorialButton.h"
+#include "Vard/Screens/Tutorial/VardTutorial.h"
 
 bool ParseLevelChoice(const WString& text, LevelChoice& out) {
     int numbers[3] = {0, 0, -1};
@@ -102,10 +108,212 @@ bool BattleAutoPlay::Run(Step& step, VardMap& map) {
     return true;
 }
 
-void BattleAutoPlay::Update() {
+std::vector<int> BattleAutoPlay::TutorialSpots(const VardMap& map) const {
+    std::vector<int> spots;
+    const int count = static_cast<int>(map.level.spots.size());
+    // Spot "#n" is the n-th of the level file.
+    if (map.tutorialSpot >= 0) {
+        if (map.tutorialSpot < count)
+            spots.push_back(map.tutorialSpot);
+        return spots;
+    }
+    for (int i = 0; i < count; ++i)
+        spots.push_back(i);
+    return spots;
+}
+
+void BattleAutoPlay::Open(float x, float y) {
+    mSteps.push_back({Step::kNoMenu});
+    mSteps.push_back({Step::kClick, x, y});
+    mSteps.push_back({Step::kMenuOpen});
+}
+
+bool BattleAutoPlay::Bring(VardMap& map, const WString& event) {
+    namespace te = tutorial_events;
     ScreenFlow& flow = mWindow.Flow();
-    if (mDone)
+    const float coins = static_cast<float>(map.score.coins);
+    if (event == te::kGamePlay)
+        return flow.PressButton({u"play_btn"});
+    if (event == te::kTowerBuilt || event == te::kBuildSpotBought) {
+        // The cheapest tower on a free spot, or the spot bought first.
+        for (int i : TutorialSpots(map)) {
+            const BuildSpot& spot = map.level.spots[static_cast<size_t>(i)];
+            if (map.TowerOnSpot(i) >= 0 || (spot.IsOpen() && event == te::kBuildSpotBought))
+                continue;
+            const VardTowerMenu menu =
+                spot.IsOpen() ? VardTowerMenu::Build(map, i) : VardTowerMenu::BuySpot(map, i);
+            const VardTowerMenu::Entry* cheapest = nullptr;
+            for (const auto& e : menu.entries)
+                if (e.price <= coins && (!cheapest || e.price < cheapest->price))
+                    cheapest = &e;
+            if (cheapest && (menu.kind != VardTowerMenu::kBuySpot || spot.costReal <= map.score.gems)) {
+                Choose(map, spot.x, spot.y, cheapest->key);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (event == te::kTowerSelect || event == te::kMarkedTowerSelect) {
+        const std::vector<int> spots = TutorialSpots(map);
+        for (const auto& t : map.towers) {
+            const BuildSpot& spot = map.level.spots[static_cast<size_t>(t->spotIndex)];
+            const bool marked = spot.x == te::kMarkedSpotX && spot.y == te::kMarkedSpotY;
+            if ((event == te::kMarkedTowerSelect && !marked) ||
+                std::find(spots.begin(), spots.end(), t->spotIndex) == spots.end())
+                continue;
+            Open(t->x, t->y);
+            return true;
+        }
+        // Any menu will do: a free spot's.
+        if (event == te::kTowerSelect && !spots.empty()) {
+            const BuildSpot& spot = map.level.spots[static_cast<size_t>(spots.front())];
+            Open(spot.x, spot.y);
+            return true;
+        }
+        return false;
+    }
+    if (event == te::kTowerUpgraded) {
+        // The cheapest step up of a tower on a marked spot (a tier step leads there too).
+        const std::vector<int> spots = TutorialSpots(map);
+        for (const auto& t : map.towers) {
+            if (std::find(spots.begin(), spots.end(), t->spotIndex) == spots.end())
+                continue;
+            const VardTowerMenu menu = VardTowerMenu::ForTower(map, *t);
+            const VardTowerMenu::Entry* cheapest = nullptr;
+            for (const auto& e : menu.entries)
+                if (e.key != 0 && e.price <= coins && (!cheapest || e.price < cheapest->price))
+                    cheapest = &e;
+            if (cheapest) {
+                Choose(map, t->x, t->y, cheapest->key);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (event == te::kSpellCasted) {
+        // A ready spell on the first walking enemy (or the battlefield's middle when none walks).
+        float x = 512.0f, y = 384.0f;
+        for (const auto& e : map.Enemies())
+            if (e->alive && !e->Dying()) {
+                x = e->x;
+                y = e->y;
+                break;
+            }
+        for (const auto& [number, id] : map.rules.spellDefinitions) {
+            if (map.SpellRecharge(number) > 0.0f || !map.IsUnlocked(id))
+                continue;
+            const size_t before = mSteps.size();
+            Cast(map, number, x, y);
+            if (mSteps.size() != before)
+                return true;
+        }
+        return false;
+    }
+    if (event == te::kWaveForced) {
+        const int block = flow.Hud().uiBlock;
+        if (!map.hint.Shown() || (block != 0 && block != 3))
+            return false;
+        mSteps.push_back({Step::kNoMenu});
+        mSteps.push_back({Step::kClick, map.hint.frames[0].x + map.hint.width / 2,
+                          map.hint.frames[0].y + map.hint.height / 2});
+        return true;
+    }
+    return false;
+}
+
+void BattleAutoPlay::SkipTutorial() {
+    VardTutorial& tutorial = mWindow.Flow().Tutorial();
+    if (!tutorial.HintsActive() || mWindow.ModalDialog())
         return;
+    TW_LOG(u"autoplay: the bot skips the tutorial\n");
+    const int x = static_cast<int>(tutorial.SkipButton().PositionX());
+    const int y = static_cast<int>(tutorial.SkipButton().PositionY());
+    mWindow.OnWidgetMouseMove(static_cast<float>(x), static_cast<float>(y));
+    mWindow.PointerDown(x, y);
+    mWindow.PointerUp(x, y);
+    mSkipAsked = mWindow.ModalDialog() != nullptr;
+}
+
+namespace {
+
+const char16_t* ScreenName(int state) {
+    switch (state) {
+        case kStateLevelSelect:
+            return u"the level select";
+        case kStateEpisodeSelect:
+            return u"the episode select";
+        case kStateMainMenu:
+            return u"the main menu";
+        case kStateShop:
+            return u"the shop";
+        case kStateModalMessage:
+            return u"a message";
+        case kStateProfileList:
+            return u"the profiles";
+        default:
+            return u"a screen";
+    }
+}
+
+WString Joined(const std::vector<WString>& names) {
+    WString out;
+    for (const WString& name : names)
+        out += (out.empty() ? u"'" : u", '") + name + u"'";
+    return out;
+}
+
+}  // namespace
+
+WString BattleAutoPlay::StallReason() {
+    ScreenFlow& flow = mWindow.Flow();
+    if (mWindow.ModalDialog())
+        return u"a question is open that the bot does not answer";
+    if (flow.screenState != kStateBattle || !flow.BattleShown())
+        return WString(ScreenName(flow.screenState)) + u" (screen state " +
+               base::FromUtf8(std::to_string(flow.screenState)) + u") is on top, which the bot does not play";
+    WString reason = flow.speed == 0.0f ? u"the battle is paused" : u"the battle does not move on";
+    if (flow.Hud().uiBlock != 0)
+        reason += u", its controls blocked (" + base::FromUtf8(std::to_string(flow.Hud().uiBlock)) + u")";
+    const std::vector<WString> awaited = flow.Tutorial().AwaitedEvents();
+    if (!awaited.empty())
+        reason += u", and the tutorial waits for " + Joined(awaited);
+    return reason;
+}
+
+void BattleAutoPlay::Watch(float dt) {
+    ScreenFlow& flow = mWindow.Flow();
+    const double gameTime = flow.BattleShown() ? flow.Battle().gameTime : -1.0;
+    std::vector<WString> awaited = flow.Tutorial().AwaitedEvents();
+    if (flow.screenState != mWatchedState || gameTime != mWatchedGameTime || awaited != mWatchedAwaited) {
+        mWatchedState = flow.screenState;
+        mWatchedGameTime = gameTime;
+        mWatchedAwaited = std::move(awaited);
+        mStalled = 0.0f;
+        return;
+    }
+    mStalled += dt;
+    if (mStalled < kStallSeconds)
+        return;
+    mFailed = true;
+    mSteps.clear();
+    TW_LOG_ERROR(u"autoplay: the bot could not act for %d s: %s\n", static_cast<int>(kStallSeconds),
+                 StallReason());
+}
+
+void BattleAutoPlay::Update(float dt) {
+    ScreenFlow& flow = mWindow.Flow();
+    if (mDone || mFailed)
+        return;
+    Watch(dt);
+    if (mFailed)
+        return;
+    // The tutorial's question whether to skip: the bot asked it, so it confirms.
+    if (mWindow.ModalDialog()) {
+        if (mSkipAsked)
+            flow.PressButton({u"ok"});
+        return;
+    }
+    mSkipAsked = false;
     if (flow.screenState == kStateLevelWon || flow.screenState == kStateLevelLost) {
         if (!mResultSeen) {
             mResultSeen = true;
@@ -141,6 +349,11 @@ void BattleAutoPlay::Update() {
         flow.PressButton({u"ok"});
         return;
     }
+    // The in-game menu (the window lost the focus): back to the battle.
+    if (flow.screenState == kStateIngameMenu) {
+        flow.PressButton({u"resume"});
+        return;
+    }
     if (mWholeEpisode) {
         if (flow.screenState == kStateShop) {
             flow.PressButton({u"return_ac"});
@@ -155,16 +368,43 @@ void BattleAutoPlay::Update() {
     if (flow.screenState != kStateBattle || !flow.BattleShown())
         return;
     VardMap& map = flow.Battle();
-    // Each level starts at normal speed.
-    if (map.gameSpeed < 2) {
+    if (!mSteps.empty()) {
+        Step& step = mSteps.front();
+        if (Run(step, map) || ++step.waited > kPatience)
+            mSteps.pop_front();
+        return;
+    }
+    // What the tutorial waits for comes first; a wish that attempts do not bring about is skipped.
+    const std::vector<WString> awaited = flow.Tutorial().AwaitedEvents();
+    if (awaited != mAwaited || map.score.spent != mSpentAtTry) {
+        if (awaited != mAwaited && !awaited.empty())
+            TW_LOG(u"autoplay: the tutorial waits for %s\n", Joined(awaited));
+        mAwaited = awaited;
+        mTutorialTries = 0;
+    }
+    for (const WString& event : awaited) {
+        if (mTutorialTries >= kTutorialTries)
+            break;
+        mSpentAtTry = map.score.spent;
+        if (Bring(map, event)) {
+            ++mTutorialTries;
+            return;
+        }
+    }
+    const int block = flow.Hud().uiBlock;
+    if (flow.speed == 0.0f && block <= 1) {
+        flow.PressButton({u"play_btn"});
+        return;
+    }
+    if (flow.speed < 2.0f && block == 0) {
+        // Each level is played fast.
         flow.PressButton({u"speed_btn"});
         return;
     }
-    if (mSteps.empty()) {
-        mBot.Think(map);
+    if (!awaited.empty() && (flow.speed == 0.0f || mTutorialTries >= kTutorialTries)) {
+        // The battle waits for a lesson the bot cannot follow.
+        SkipTutorial();
         return;
     }
-    Step& step = mSteps.front();
-    if (Run(step, map) || ++step.waited > kPatience)
-        mSteps.pop_front();
+    mBot.Think(map);
 }

@@ -11,6 +11,7 @@
 #include "Vard/Screens/BattleAutoPlay.h"
 #include "Vard/Screens/HUDLevelResultWindow.h"
 #include "Vard/Screens/HUDScreens.h"
+#include "Vard/Screens/Tutorial/VardTutorial.h"
 #include "Vard/Shell/LocalStrings.h"
 
 namespace {
@@ -678,7 +679,7 @@ TEST_F(BattleHudTest, TheBotWinsTheFirstLevelThroughClicks) {
     int clicksSeen = 0;
     int frame = 0;
     for (; frame < 60 * 60 * 20 && !autoplay.Done(); ++frame) {
-        autoplay.Update();
+        autoplay.Update(1.0f / 60.0f);
         clicksSeen += autoplay.Busy();
         Step(1.0f / 60.0f);
     }
@@ -705,7 +706,7 @@ TEST_F(BattleHudTest, TheBotPlaysToTheEpisodesEndAndReturnsToTheMainMenu) {
     bool shopSeen = false;
     int frame = 0;
     for (; frame < 60 * 60 * 30 && !autoplay.Done(); ++frame) {
-        autoplay.Update();
+        autoplay.Update(1.0f / 60.0f);
         shopSeen = shopSeen || Flow().screenState == kStateShop;
         Step(1.0f / 60.0f);
     }
@@ -714,4 +715,48 @@ TEST_F(BattleHudTest, TheBotPlaysToTheEpisodesEndAndReturnsToTheMainMenu) {
     EXPECT_EQ(Flow().screenState, kStateMainMenu);
     EXPECT_GE(Flow().Profile().GetLevelResult(0, last - 1, 1).stars, 1);
     EXPECT_GE(Flow().Profile().GetLevelResult(0, last, 1).stars, 1);
+}
+
+// A new player (the first start's profile, the tutorial on): the bot does what each lesson of level 1-1
+// waits for, or skips the tutorial through its button and question, and wins the level.
+TEST_F(BattleHudTest, TheBotFollowsANewPlayersTutorialToTheResult) {
+    MakeWindow();
+    ASSERT_TRUE(Flow().Tutorial().Available());
+    BattleAutoPlay autoplay(*mWindow);
+    autoplay.Start(LevelChoice{0, 0, -1});
+    bool lessonSeen = false;
+    int frame = 0;
+    for (; frame < 60 * 60 * 20 && !autoplay.Done() && !autoplay.Failed(); ++frame) {
+        autoplay.Update(1.0f / 60.0f);
+        lessonSeen = lessonSeen || !Flow().Tutorial().AwaitedEvents().empty();
+        Step(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(autoplay.Done()) << "state " << Flow().screenState << " speed " << Flow().speed << " block "
+                                 << Hud().uiBlock << " frames " << frame;
+    EXPECT_TRUE(lessonSeen);
+    EXPECT_EQ(Flow().screenState, kStateLevelWon);
+    // Lessons the bot followed are complete; a tutorial it skipped is off for the player.
+    int complete = 0;
+    for (const auto& step : Flow().Tutorial().Steps())
+        complete += Flow().Profile().TutorialStepState(step->id) == 2;
+    EXPECT_TRUE(complete > 0 || !Flow().Tutorial().Available());
+    const LevelResult record = Flow().Profile().GetLevelResult(0, 0, Flow().Battle().mode);
+    EXPECT_GE(record.stars, 1);
+}
+
+// A bot that finds nothing to do (a level without its file leaves the level select and its message on
+// screen) gives up after a minute of frames instead of waiting forever.
+TEST_F(BattleHudTest, TheBotThatCannotActGivesUpAfterAMinute) {
+    WriteProfiles(kPlayer);
+    MakeWindow();
+    BattleAutoPlay autoplay(*mWindow);
+    autoplay.Start(LevelChoice{0, 40, -1});
+    float time = 0.0f;
+    for (; time < 2 * BattleAutoPlay::kStallSeconds && !autoplay.Failed(); time += 0.5f) {
+        autoplay.Update(0.5f);
+        Step(0.5f);
+    }
+    EXPECT_TRUE(autoplay.Failed());
+    EXPECT_FALSE(autoplay.Done());
+    EXPECT_GE(time, BattleAutoPlay::kStallSeconds);
 }

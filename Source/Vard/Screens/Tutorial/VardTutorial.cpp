@@ -132,6 +132,17 @@ TutorialStep* VardTutorial::FindStep(int id) {
     return nullptr;
 }
 
+std::vector<WString> VardTutorial::AwaitedEvents() {
+    std::vector<WString> events;
+    if (!mAvailable)
+        return events;
+    // The profile holds the truth: a "completeStep" command changes it without an event.
+    for (const auto& step : mSteps)
+        if (mProfile.TutorialStepState(step->id) == kActive && ConditionHolds(*step))
+            events.push_back(step->completeEvent);
+    return events;
+}
+
 bool VardTutorial::ConditionHolds(const TutorialStep& step) const {
     return step.shop == -1 ||
            (mHost.TutorialEpisode() == step.episode && mHost.TutorialLevel() == step.level);

@@ -73,6 +73,10 @@ public:
     void Click(int x, int y);
     void Update(float t);
 
+    // What the tutorial waits for now: the complete events of the active steps of the level being played,
+    // in file order (none while the tutorial is off).
+    std::vector<WString> AwaitedEvents();
+
     bool Available() const { return mAvailable; }
     bool HintsActive() const { return mHintsActive; }
     bool HintsShown() const { return mShownStep != nullptr; }
