@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Tarnwell/Core/Base/Log.h"
 #include "Vard/Battle/VardMap.h"
@@ -31,6 +32,66 @@ const char16_t* ShadowOf(const VardUnitDef& def) {
         default:
             return u"";
     }
+}
+
+struct Place {
+    float x = 0.0f, y = 0.0f;
+};
+
+// Where the walk along a link's samples is at t (0 <= t < 1). The place runs over n spacings while t runs
+// over n - 1: the walk ends one spacing past the last sample, which is where the link ends (its samples stop
+// a spacing short of it).
+Place PlaceOnLink(const std::vector<PathSample>& s, float t) {
+    const int n = static_cast<int>(s.size());
+    const int i = std::min(n - 1, static_cast<int>(std::floor((n - 1) * t)));
+    if (i >= n - 1)
+        return {s[i].x, s[i].y};
+    const float f = n * t - i;
+    return {s[i].x + (s[i + 1].x - s[i].x) * f, s[i].y + (s[i + 1].y - s[i].y) * f};
+}
+
+// What corners need of a link's walk (at least two samples): where it starts, where it arrives as t reaches
+// 1, and how long it is.
+struct LinkWalk {
+    Place start, end;
+    float length = 0.0f;
+};
+
+LinkWalk WalkOf(const std::vector<PathSample>& s) {
+    const size_t n = s.size();
+    LinkWalk w;
+    w.start = {s[0].x, s[0].y};
+    w.end = {s[n - 2].x + (s[n - 1].x - s[n - 2].x) * 2.0f, s[n - 2].y + (s[n - 1].y - s[n - 2].y) * 2.0f};
+    w.length = std::hypot(s[1].x - s[0].x, s[1].y - s[0].y) * static_cast<float>(n);
+    return w;
+}
+
+// Lanes beside the road do not meet where two links meet at an angle: each link's lane stands beside its own
+// end, so the outer lane of a corner leaves a gap there and the inner one runs past the other's start. A
+// walker covers half of that gap over the last stretch of the link before the corner and the other half over
+// the first stretch of the link after it, so that both walks meet half-way instead of jumping. The stretch is
+// twice the gap, so that the walk never turns back on the inner lane, and at most half the link.
+// Answers how far the place at t on the link `here` moves, given the walks of the links before and after it
+// on the route, if any.
+Place CornerShift(const LinkWalk& here, const std::optional<LinkWalk>& before,
+                  const std::optional<LinkWalk>& after, float t) {
+    Place shift;
+    // `from`: where this link's walk is at the corner, `to`: where the other link's walk is; `distance`: how
+    // far the place is from the corner along this link.
+    auto meet = [&](Place from, Place to, float distance) {
+        const float gapX = to.x - from.x, gapY = to.y - from.y;
+        const float reach = std::min(2.0f * std::hypot(gapX, gapY), 0.5f * here.length);
+        if (distance >= reach)
+            return;
+        const float share = 0.5f * (1.0f - distance / reach);
+        shift.x += gapX * share;
+        shift.y += gapY * share;
+    };
+    if (before)
+        meet(here.start, before->end, t * here.length);
+    if (after)
+        meet(here.end, after->start, (1.0f - t) * here.length);
+    return shift;
 }
 
 }  // namespace
@@ -294,8 +355,8 @@ void VardEnemy::Move(VardMap& map, float a) {
             // t = 0 is the start of the next link's lane: the walker stands there this frame and walks on
             // from there, instead of making up the lost frame with a double step the next.
             const std::vector<PathSample>* ahead = link >= 0 ? map.Samples(link, lane) : nullptr;
-            if (ahead && !ahead->empty())
-                StepTo(ahead->front().x, ahead->front().y);
+            if (ahead && ahead->size() >= 2)
+                WalkOn(map, *ahead);
         } else {
             t = 0.0f;
             ++segment;
@@ -306,14 +367,27 @@ void VardEnemy::Move(VardMap& map, float a) {
     t = next;
     const int i = std::min(n - 1, static_cast<int>(std::floor((n - 1) * t)));
     facingLeft = s[i].ny <= -0.05f;
-    if (i >= n - 1) {
-        StepTo(s[i].x, s[i].y);
-    } else {
-        // The place runs over n spacings while t runs over n - 1: the walk ends one spacing past the last
-        // sample, which is where the link ends (its samples stop a spacing short of it).
-        const float f = n * t - i;
-        StepTo(s[i].x + (s[i + 1].x - s[i].x) * f, s[i].y + (s[i + 1].y - s[i].y) * f);
-    }
+    WalkOn(map, s);
+}
+
+const std::vector<PathSample>* VardEnemy::RouteSamples(VardMap& map, int seg) const {
+    if (seg < 0 || seg + 1 >= static_cast<int>(route.size()))
+        return nullptr;
+    const int l = map.Graph().LinkBetween(route[seg], route[seg + 1]);
+    return l >= 0 ? map.Samples(l, lane) : nullptr;
+}
+
+void VardEnemy::WalkOn(VardMap& map, const std::vector<PathSample>& s) {
+    const Place place = PlaceOnLink(s, t);
+    const LinkWalk here = WalkOf(s);
+    // Only the first and the last half of a link can be near a corner. (The neighbour's lane may be computed
+    // now, which can move `s`: it is not used below.)
+    std::optional<LinkWalk> before, after;
+    const std::vector<PathSample>* other = RouteSamples(map, t < 0.5f ? segment - 1 : segment + 1);
+    if (other && other->size() >= 2)
+        (t < 0.5f ? before : after) = WalkOf(*other);
+    const Place shift = CornerShift(here, before, after, t);
+    StepTo(place.x + shift.x, place.y + shift.y);
 }
 
 void VardEnemy::StepTo(float toX, float toY) {

@@ -79,6 +79,10 @@ public:
 private:
     void Die(VardMap& map);
     void Move(VardMap& map, float a);
+    // The samples of segment `seg` of the route at this walker's lane, or null.
+    const std::vector<PathSample>* RouteSamples(VardMap& map, int seg) const;
+    // Walks to the place at t on the samples `s` of the current link.
+    void WalkOn(VardMap& map, const std::vector<PathSample>& s);
     // Walks to a place: the previous place and the direction of the step follow.
     void StepTo(float toX, float toY);
     void Remove(VardMap& map);

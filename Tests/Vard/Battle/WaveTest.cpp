@@ -122,55 +122,73 @@ TEST(EnemyTest, WalksItsLaneToTheGoalAndTakesLives) {
 }
 
 TEST(EnemyTest, WalksEveryLinkOfItsRouteToTheGoalWithoutStopsOrJumps) {
-    // Spawn 1 -> 2 is a straight diagonal whose sampling once put a sample on its end, 2 -> 3 a bend that
-    // leaves and meets its neighbours without a corner, 3 -> goal 4 a straight road. Every frame moves the
-    // walker about speed x frame time, also where one link ends and the next begins, and its last place is
-    // the end of its lane at the goal.
-    const std::string level = R"(<map><budget>0</budget><li>./vard/data/levels/test</li>
-        <points><p x="10" y="100" id="1"><v name="spawn" value="1"/></p><p x="130" y="260" id="2"/>
-                <p x="500" y="300" id="3"/><p x="900" y="300" id="4"><v name="goal" value="1"/></p></points>
-        <links><l sid="1" eid="2" anchor_x="70" anchor_y="180"/><l sid="2" eid="3" anchor_x="160" anchor_y="300"/>
-               <l sid="3" eid="4" anchor_x="700" anchor_y="300"/></links><spots></spots>
-        <waves><wave timeout="0" spawn="1"><u id="1" upgrade="1" x="0" y="LANE"/></wave></waves></map>)";
+    // Every frame moves the walker about speed x frame time, also where one link ends and the next begins,
+    // on the middle lane and on the lanes beside it, and its last place is the end of its lane at the goal.
+    // Smooth: spawn 1 -> 2 is a straight diagonal whose sampling once put a sample on its end, 2 -> 3 a bend
+    // that leaves and meets its neighbours without a corner, 3 -> goal 4 a straight road.
+    // Corners: straight roads that turn right by 127 degrees at 2 and back left at 3, so that each side lane
+    // is once the outer lane of a corner (its two links' lanes leave a gap there) and once the inner one
+    // (they cross before the corner).
+    const struct {
+        const char* name;
+        const char* points;
+        const char* links;
+    } roads[] = {
+        {"smooth", R"(<p x="130" y="260" id="2"/><p x="500" y="300" id="3"/>)",
+         R"(<l sid="1" eid="2" anchor_x="70" anchor_y="180"/><l sid="2" eid="3" anchor_x="160" anchor_y="300"/>
+            <l sid="3" eid="4" anchor_x="700" anchor_y="300"/>)"},
+        {"corners", R"(<p x="400" y="100" id="2"/><p x="250" y="300" id="3"/>)",
+         R"(<l sid="1" eid="2" anchor_x="205" anchor_y="100"/><l sid="2" eid="3" anchor_x="325" anchor_y="200"/>
+            <l sid="3" eid="4" anchor_x="575" anchor_y="300"/>)"},
+    };
     const struct {
         const char* y;
         float lane;
-    } cases[] = {{"-65", 0.0f}, {"0", -20.0f}, {"-130", 20.0f}};
+    } lanes[] = {{"-65", 0.0f}, {"0", -20.0f}, {"-130", 20.0f}};
+    const std::string level = R"(<map><budget>0</budget><li>./vard/data/levels/test</li>
+        <points><p x="10" y="100" id="1"><v name="spawn" value="1"/></p>POINTS
+                <p x="900" y="300" id="4"><v name="goal" value="1"/></p></points>
+        <links>LINKS</links><spots></spots>
+        <waves><wave timeout="0" spawn="1"><u id="1" upgrade="1" x="0" y="LANE"/></wave></waves></map>)";
     const float dt = 1.0f / 60.0f;
-    for (const auto& c : cases) {
-        std::string xml = level;
-        xml.replace(xml.find("LANE"), 4, c.y);
-        TestBattle b("");
-        b.map.rules.readFile = [xml](const WString& path, std::string& out) {
-            out = xml;
-            return path.find(u".xml") != WString::npos;
-        };
-        b.map.StartLevel();
-        std::vector<std::pair<float, float>> places;
-        for (int frame = 0; frame < 60 * 30; ++frame) {
-            b.map.FrameStep(dt);
-            if (b.map.Enemies().empty()) {
-                if (!places.empty())
-                    break;
-                continue;
+    for (const auto& road : roads) {
+        for (const auto& c : lanes) {
+            std::string xml = level;
+            for (const auto& [key, value] :
+                 {std::pair{"POINTS", road.points}, {"LINKS", road.links}, {"LANE", c.y}})
+                xml.replace(xml.find(key), std::string(key).size(), value);
+            TestBattle b("");
+            b.map.rules.readFile = [xml](const WString& path, std::string& out) {
+                out = xml;
+                return path.find(u".xml") != WString::npos;
+            };
+            b.map.StartLevel();
+            std::vector<std::pair<float, float>> places;
+            for (int frame = 0; frame < 60 * 30; ++frame) {
+                b.map.FrameStep(dt);
+                if (b.map.Enemies().empty()) {
+                    if (!places.empty())
+                        break;
+                    continue;
+                }
+                places.emplace_back(b.map.Enemies()[0]->x, b.map.Enemies()[0]->y);
             }
-            places.emplace_back(b.map.Enemies()[0]->x, b.map.Enemies()[0]->y);
+            ASSERT_EQ(b.map.score.escaped, 1) << road.name << " lane " << c.lane;
+            const float speed = b.map.FindDef(1)->speed;
+            // The first place is the spawn point itself; the walk starts on the lane from the next frame on.
+            float longest = 0.0f;
+            size_t at = 0;
+            for (size_t i = 2; i < places.size(); ++i) {
+                const float d = std::hypot(places[i].first - places[i - 1].first,
+                                           places[i].second - places[i - 1].second);
+                if (d > longest)
+                    longest = d, at = i;
+            }
+            EXPECT_LE(longest, 1.5f * speed * dt) << road.name << " lane " << c.lane << " frame " << at
+                                                  << " at " << places[at].first << "," << places[at].second;
+            EXPECT_NEAR(places.back().first, 900.0f, 1.5f * speed * dt) << road.name << " lane " << c.lane;
+            EXPECT_NEAR(places.back().second, 300.0f + c.lane, 0.5f) << road.name << " lane " << c.lane;
         }
-        ASSERT_EQ(b.map.score.escaped, 1) << c.y;
-        const float speed = b.map.FindDef(1)->speed;
-        // The first place is the spawn point itself; the walk starts on the lane from the next frame on.
-        float longest = 0.0f;
-        size_t at = 0;
-        for (size_t i = 2; i < places.size(); ++i) {
-            const float d =
-                std::hypot(places[i].first - places[i - 1].first, places[i].second - places[i - 1].second);
-            if (d > longest)
-                longest = d, at = i;
-        }
-        EXPECT_LE(longest, 1.5f * speed * dt)
-            << "lane " << c.lane << " frame " << at << " at " << places[at].first << "," << places[at].second;
-        EXPECT_NEAR(places.back().first, 900.0f, 1.5f * speed * dt) << c.y;
-        EXPECT_NEAR(places.back().second, 300.0f + c.lane, 0.5f) << c.y;
     }
 }
 
