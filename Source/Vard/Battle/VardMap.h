@@ -45,6 +45,9 @@ struct BattleRules {
 // The battle: owns every battle object, starts levels, steps them and turns clicks into actions.
 class VardMap {
 public:
+    // The battlefield, in pixels.
+    static constexpr float kFieldWidth = 1024.0f, kFieldHeight = 768.0f;
+
     VardMap();
     ~VardMap();
     VardMap(const VardMap&) = delete;

@@ -99,18 +99,19 @@ VardTowerMenu VardTowerMenu::ForTower(const VardMap& map, VardTower& tower) {
 
 void VardTowerMenu::Layout() {
     const int n = static_cast<int>(entries.size());
+    // Near an edge of the battlefield the entries open away from it, on a half circle.
     bool edge = false;
     if (centerY < 150.0f) {
-        arcStart = 270.0f, arcEnd = 450.0f, edge = true;
-    }
-    if (centerY > 650.0f) {
-        arcStart = 90.0f, arcEnd = 270.0f, edge = true;
-    }
-    if (centerX < 150.0f) {
         arcStart = 0.0f, arcEnd = 180.0f, edge = true;
     }
-    if (centerX > 874.0f) {
+    if (centerY > 650.0f) {
         arcStart = 180.0f, arcEnd = 360.0f, edge = true;
+    }
+    if (centerX < 150.0f) {
+        arcStart = 270.0f, arcEnd = 450.0f, edge = true;
+    }
+    if (centerX > 874.0f) {
+        arcStart = 90.0f, arcEnd = 270.0f, edge = true;
     }
     if (edge)
         radius *= 1.3f;
@@ -144,6 +145,23 @@ void VardTowerMenu::Layout() {
         }
         e.x = centerX + std::cos(angle * kPi / 180.0f) * radius;
         e.y = centerY + std::sin(angle * kPi / 180.0f) * radius;
+    }
+    // In a corner, or near an edge with a spot close to it, entries still reach past the edge: the whole
+    // menu moves in until every entry shows with its marks and its price.
+    if (n == 0)
+        return;
+    float left = VardMap::kFieldWidth, top = VardMap::kFieldHeight, right = 0.0f, bottom = 0.0f;
+    for (const Entry& e : entries) {
+        left = std::min(left, e.x - kEntryHalfWidth);
+        right = std::max(right, e.x + kEntryHalfWidth);
+        top = std::min(top, e.y - kEntryAbove);
+        bottom = std::max(bottom, e.y + kEntryBelow);
+    }
+    const float dx = std::max(0.0f, -left) - std::max(0.0f, right - VardMap::kFieldWidth);
+    const float dy = std::max(0.0f, -top) - std::max(0.0f, bottom - VardMap::kFieldHeight);
+    for (Entry& e : entries) {
+        e.x += dx;
+        e.y += dy;
     }
 }
 

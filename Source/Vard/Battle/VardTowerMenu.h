@@ -12,6 +12,10 @@ class VardMap;
 class VardTowerMenu {
 public:
     enum Kind { kTower = 0, kBuild = 1, kBuySpot = 2, kTierStep = 3 };
+    // What an entry shows around its centre: its disc (64 wide), the marks of its row's abilities above it
+    // (kMarksAbove), its price below (kPriceBelow). The layout keeps all of it on the battlefield.
+    static constexpr float kMarksAbove = 34.0f, kPriceBelow = 34.0f;
+    static constexpr float kEntryHalfWidth = 50.0f, kEntryAbove = 46.0f, kEntryBelow = 48.0f;
     struct Entry {
         int key = 0;  // definition id (build), level number (tower), 0 sell
         int index = 0;
@@ -35,6 +39,7 @@ public:
     // Advances the opening or closing by real time; false once a closing menu is shut.
     bool Animate(float f);
     const Entry* Find(int key) const;
+    // Places the entries on an arc around the centre, moved in from the battlefield's edges.
     void Layout();
 
     Kind kind = kBuild;

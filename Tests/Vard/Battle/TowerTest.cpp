@@ -362,14 +362,69 @@ TEST(MenuTest, LayoutAndHits) {
     EXPECT_EQ(menu.Hit(500, 250), -1);
     menu.open = false;
     EXPECT_EQ(menu.Hit(500, 175), -1);
-    // Near the top edge the arc becomes 270..450 with a larger radius and (n - 1) steps.
+    // Near the top edge the arc becomes the lower half circle, 0..180, with a larger radius and (n - 1)
+    // steps.
     b.map.level.spots[0].y = 100;
     menu = VardTowerMenu::Build(b.map, 0);
-    EXPECT_NEAR(menu.entries[0].y, 100 - 104.0f, 0.2f);
-    EXPECT_NEAR(menu.entries[1].y, 100 + 104.0f, 0.3f);
+    EXPECT_NEAR(menu.entries[0].x, 500 + 104.0f, 0.2f);
+    EXPECT_NEAR(menu.entries[0].y, 100.0f, 0.2f);
+    EXPECT_NEAR(menu.entries[1].x, 500 - 104.0f, 0.2f);
+    EXPECT_NEAR(menu.entries[1].y, 100.0f, 0.3f);
     // One entry near an edge stays finite.
     VardTowerMenu one = VardTowerMenu::BuySpot(b.map, 0);
     EXPECT_TRUE(std::isfinite(one.entries[0].x));
+}
+
+TEST(MenuTest, EntriesWithTheirPricesStayOnTheFieldNearEveryEdge) {
+    // A build menu of four towers and a tower menu of five entries (sell and four levels) on spots near each
+    // edge and in each corner: the entries open away from the edge, and every entry with its marks above and
+    // its price below lies on the battlefield.
+    const struct {
+        float x, y;
+        float awayX, awayY;  // the way from the edge into the field
+    } spots[] = {{512, 20, 0, 1},  {512, 750, 0, -1}, {15, 384, 1, 0},  {1010, 384, -1, 0},
+                 {15, 20, 1, 1},   {1010, 20, -1, 1}, {15, 750, 1, -1}, {1010, 750, -1, -1},
+                 {140, 384, 1, 0}, {512, 645, 0, 0},  {300, 300, 0, 0}};
+    for (const auto& spot : spots) {
+        TestBattle b(kOneWave, 100000);
+        AddFamily(b.map);
+        for (int id : {20000, 40000})
+            b.map.store.Add(Tower(id, 5, 1.0f, 300, 70, 2101));
+        b.map.level.spots[0].x = spot.x;
+        b.map.level.spots[0].y = spot.y;
+        VardTower* tower = b.map.Build(30000, 0);
+        ASSERT_NE(tower, nullptr);
+        for (const VardTowerMenu& menu :
+             {VardTowerMenu::Build(b.map, 0), VardTowerMenu::ForTower(b.map, *tower)}) {
+            const std::string where = std::to_string(static_cast<int>(spot.x)) + "," +
+                                      std::to_string(static_cast<int>(spot.y)) + " menu kind " +
+                                      std::to_string(menu.kind);
+            ASSERT_EQ(menu.entries.size(), menu.kind == VardTowerMenu::kBuild ? 4u : 5u) << where;
+            float meanX = 0, meanY = 0;
+            for (const auto& e : menu.entries) {
+                EXPECT_GE(e.x - VardTowerMenu::kEntryHalfWidth, -0.01f) << where << " entry " << e.key;
+                EXPECT_LE(e.x + VardTowerMenu::kEntryHalfWidth, 1024.01f) << where << " entry " << e.key;
+                EXPECT_GE(e.y - VardTowerMenu::kEntryAbove, -0.01f) << where << " entry " << e.key;
+                EXPECT_LE(e.y + VardTowerMenu::kEntryBelow, 768.01f) << where << " entry " << e.key;
+                meanX += e.x / static_cast<float>(menu.entries.size());
+                meanY += e.y / static_cast<float>(menu.entries.size());
+            }
+            // Entries lie on the side away from the edge (and, for the corners, from both edges).
+            if (spot.awayX != 0) {
+                EXPECT_GT((meanX - spot.x) * spot.awayX, 10.0f) << where;
+            }
+            if (spot.awayY != 0) {
+                EXPECT_GT((meanY - spot.y) * spot.awayY, 10.0f) << where;
+            }
+            // They stay apart: a click picks one.
+            for (size_t i = 0; i < menu.entries.size(); ++i)
+                for (size_t j = i + 1; j < menu.entries.size(); ++j)
+                    EXPECT_GT(std::hypot(menu.entries[i].x - menu.entries[j].x,
+                                         menu.entries[i].y - menu.entries[j].y),
+                              64.0f)
+                        << where << " entries " << i << " and " << j;
+        }
+    }
 }
 
 TEST(MenuTest, ClicksBuildUpgradeAndSell) {
