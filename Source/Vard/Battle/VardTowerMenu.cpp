@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "Vard/Battle/VardMap.h"
 
@@ -99,32 +100,35 @@ VardTowerMenu VardTowerMenu::ForTower(const VardMap& map, VardTower& tower) {
 
 void VardTowerMenu::Layout() {
     const int n = static_cast<int>(entries.size());
-    // Near an edge of the battlefield the entries open away from it, on a half circle.
-    bool edge = false;
-    if (centerY < 150.0f) {
-        arcStart = 0.0f, arcEnd = 180.0f, edge = true;
-    }
-    if (centerY > 650.0f) {
-        arcStart = 180.0f, arcEnd = 360.0f, edge = true;
-    }
-    if (centerX < 150.0f) {
-        arcStart = 270.0f, arcEnd = 450.0f, edge = true;
-    }
-    if (centerX > 874.0f) {
-        arcStart = 90.0f, arcEnd = 270.0f, edge = true;
-    }
-    if (edge)
-        radius *= 1.3f;
-    float step = 0.0f;
+    // Near an edge of the battlefield (two edges in a corner) the entries open away from it, on the half
+    // circle around the way into the field; a single entry stands on that way.
+    float awayX = 0.0f, awayY = 0.0f;
+    if (centerY < 150.0f)
+        awayY = 1.0f;
+    else if (centerY > 650.0f)
+        awayY = -1.0f;
+    if (centerX < 150.0f)
+        awayX = 1.0f;
+    else if (centerX > 874.0f)
+        awayX = -1.0f;
+    const bool edge = awayX != 0.0f || awayY != 0.0f;
+    const float away = std::atan2(awayY, awayX) * 180.0f / std::numbers::pi_v<float>;
     if (edge) {
+        arcStart = away - 90.0f;
+        arcEnd = away + 90.0f;
+        radius *= 1.3f;
+    }
+    float first = arcStart, step = 0.0f;
+    if (edge) {
+        first = n > 1 ? arcStart : away;
         step = n > 1 ? (arcEnd - arcStart) / (n - 1) : 0.0f;
     } else if (n > 0) {
         step = (arcEnd - arcStart) / n;
     }
-    constexpr float kPi = 3.14f;
+    constexpr float kPi = 3.14f;  // as the entries have always been placed
     for (int i = 0; i < n; ++i) {
         Entry& e = entries[i];
-        float angle = arcStart + i * step;
+        float angle = first + i * step;
         if (!edge && kind == kBuild) {
             switch (e.key) {
                 case 10000:

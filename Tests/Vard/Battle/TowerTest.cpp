@@ -376,9 +376,10 @@ TEST(MenuTest, LayoutAndHits) {
 }
 
 TEST(MenuTest, EntriesWithTheirPricesStayOnTheFieldNearEveryEdge) {
-    // A build menu of four towers and a tower menu of five entries (sell and four levels) on spots near each
-    // edge and in each corner: the entries open away from the edge, and every entry with its marks above and
-    // its price below lies on the battlefield.
+    // A build menu of four towers, a tower menu of five entries (sell and four levels) and the one entry of a
+    // spot to buy, on spots near each edge and in each corner: the entries open away from the edge (a single
+    // one stands on the way into the field), and every entry with its marks above and its price below lies
+    // on the battlefield.
     const struct {
         float x, y;
         float awayX, awayY;  // the way from the edge into the field
@@ -395,11 +396,13 @@ TEST(MenuTest, EntriesWithTheirPricesStayOnTheFieldNearEveryEdge) {
         VardTower* tower = b.map.Build(30000, 0);
         ASSERT_NE(tower, nullptr);
         for (const VardTowerMenu& menu :
-             {VardTowerMenu::Build(b.map, 0), VardTowerMenu::ForTower(b.map, *tower)}) {
+             {VardTowerMenu::Build(b.map, 0), VardTowerMenu::ForTower(b.map, *tower),
+              VardTowerMenu::BuySpot(b.map, 0)}) {
             const std::string where = std::to_string(static_cast<int>(spot.x)) + "," +
                                       std::to_string(static_cast<int>(spot.y)) + " menu kind " +
                                       std::to_string(menu.kind);
-            ASSERT_EQ(menu.entries.size(), menu.kind == VardTowerMenu::kBuild ? 4u : 5u) << where;
+            const size_t entries[] = {5, 4, 1, 2};  // by kind: tower, build, buy, tier step
+            ASSERT_EQ(menu.entries.size(), entries[menu.kind]) << where;
             float meanX = 0, meanY = 0;
             for (const auto& e : menu.entries) {
                 EXPECT_GE(e.x - VardTowerMenu::kEntryHalfWidth, -0.01f) << where << " entry " << e.key;
