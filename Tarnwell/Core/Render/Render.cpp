@@ -682,4 +682,20 @@ TWResultEnum Render::CreateRenderTargetImage(int width, int height, std::unique_
     return TW_OK;
 }
 
+TWResultEnum Render::CopyTargetImage(const RenderTargetImage& target, std::unique_ptr<Image>& out) {
+    if (mInFrame || !target.GetTexture())
+        return TW_FAIL;
+    std::unique_ptr<Texture> texture;
+    TWResultEnum r = CreateTexture(texture);
+    if (r != TW_OK)
+        return r;
+    r = texture->CreateCopyOf(*target.GetTexture());
+    if (r != TW_OK)
+        return r;
+    Texture* copy = texture.get();
+    out = std::make_unique<Image>(std::shared_ptr<Texture>(std::move(texture)), copy, target.Width(),
+                                  target.Height());
+    return TW_OK;
+}
+
 }  // namespace render

@@ -118,6 +118,10 @@ public:
                              ImageInfo* info = nullptr);
     TWResultEnum CreateRenderTargetImage(int width, int height, std::unique_ptr<RenderTargetImage>& out,
                                          bool withProjection);
+    // Keeps a picture drawn once into a render target: an image of a managed texture with a copy of the
+    // target's pixels (see Texture::CreateCopyOf), which device loss and reset leave as it is. The drawing
+    // into the target must have been carried out, so this fails inside a frame.
+    TWResultEnum CopyTargetImage(const RenderTargetImage& target, std::unique_ptr<Image>& out);
 
     // Space for n vertices of the type / n indices of 2 or 4 bytes in this frame.
     TWResultEnum ReserveVertices(const VertexType& type, int n, Reservation& out);

@@ -84,6 +84,23 @@ TWResultEnum Texture::CreateDynamic(int width, int height) {
     return mHasDevice ? TW_OK : TW_FAIL;
 }
 
+TWResultEnum Texture::CreateCopyOf(const Texture& target) {
+    if (!target.IsRenderTarget() || !target.HasDeviceTexture() || &target == this)
+        return TW_FAIL;
+    if (mHasDevice)
+        DeviceRelease();
+    mHasDevice = false;
+    mWidth = target.Width();
+    mHeight = target.Height();
+    mFormat = kFormatArgb;
+    mIsRenderTarget = mIsDynamic = false;
+    mMask.Clear();
+    if (DeviceCreate(mWidth, mHeight, mFormat, Kind::Managed) != TW_OK)
+        return TW_FAIL;
+    mHasDevice = true;
+    return DeviceCopy(target);
+}
+
 void Texture::Detach() {
     if (mHasDevice)
         DeviceRelease();

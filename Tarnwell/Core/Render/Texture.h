@@ -40,6 +40,9 @@ public:
     virtual TWResultEnum CreateFromImageData(ImageData& data);
     virtual TWResultEnum CreateRenderTarget(int width, int height);
     virtual TWResultEnum CreateDynamic(int width, int height);
+    // A managed texture holding what the render target `target` shows now: it keeps the picture through
+    // device loss and reset, which leave the target itself empty. No opacity mask.
+    TWResultEnum CreateCopyOf(const Texture& target);
     virtual bool HitTest(int x, int y) const;
     virtual void OnResetDevice();
     virtual void OnLostDevice();
@@ -60,9 +63,12 @@ public:
 
 protected:
     enum class Kind { Managed, RenderTarget, Dynamic };
-    // Device half: make an empty texture of the size, format and kind; upload the top level; drop it.
+    // Device half: make an empty texture of the size, format and kind; upload the top level or copy it from
+    // a render target; drop it.
     virtual TWResultEnum DeviceCreate(int width, int height, int format, Kind kind) = 0;
     virtual TWResultEnum DeviceUpload(const uint8_t* data, size_t bytes, int pitch) = 0;
+    // Fills the made texture with the top level of the render target `source` of the same size.
+    virtual TWResultEnum DeviceCopy(const Texture& source) = 0;
     virtual void DeviceRelease() = 0;
 
     Render* mRender;

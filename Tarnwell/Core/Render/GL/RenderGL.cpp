@@ -160,6 +160,22 @@ TWResultEnum TextureGL::DeviceUpload(const uint8_t* data, size_t bytes, int pitc
     return glGetError() == GL_NO_ERROR ? TW_OK : TW_FAIL;
 }
 
+TWResultEnum TextureGL::DeviceCopy(const Texture& source) {
+    const GLuint from = static_cast<const TextureGL&>(source).Framebuffer();
+    if (!mId || !from)
+        return TW_FAIL;
+    // Texel for texel: a render target holds its picture top row first, as the copy then does.
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindTexture(GL_TEXTURE_2D, mId);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, mWidth, mHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, mWidth, mHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    mHasStorage = true;
+    return glGetError() == GL_NO_ERROR ? TW_OK : TW_FAIL;
+}
+
 void TextureGL::DeviceRelease() {
     if (mFbo)
         glDeleteFramebuffers(1, &mFbo);

@@ -103,6 +103,7 @@ public:
 protected:
     TWResultEnum DeviceCreate(int width, int height, int format, Kind kind) override;
     TWResultEnum DeviceUpload(const uint8_t* data, size_t bytes, int pitch) override;
+    TWResultEnum DeviceCopy(const Texture& source) override;
     void DeviceRelease() override;
 
 private:

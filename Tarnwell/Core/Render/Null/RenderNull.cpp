@@ -99,6 +99,11 @@ TWResultEnum TextureNull::DeviceUpload(const uint8_t* data, size_t bytes, int) {
     return TW_OK;
 }
 
+TWResultEnum TextureNull::DeviceCopy(const Texture& source) {
+    pixels = static_cast<const TextureNull&>(source).pixels;
+    return TW_OK;
+}
+
 void TextureNull::DeviceRelease() {
     pixels.clear();
 }

@@ -230,6 +230,54 @@ TEST_F(GLTest, ATargetMadeAfterAnotherWasFreedDrawsLikeTheFirst) {
     }
 }
 
+TEST_F(GLTest, AKeptTargetPictureOutlivesAScreenModeSwitchThatEmptiesTheTarget) {
+    // Drawn once into a target, kept as a copy; the switch between window and full screen releases the
+    // target and makes it again, empty: the copy still shows the picture, upright, the target nothing.
+    std::vector<uint32_t> texels(16 * 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            texels[y * 16 + x] = y < 8 ? 0xFFFF0000u : 0xFF0000FFu;
+    auto tex = MakeTexture(16, 16, texels);
+    Image img(nullptr, tex.get(), 16, 16);
+    std::unique_ptr<RenderTargetImage> target;
+    ASSERT_EQ(render->CreateRenderTargetImage(32, 32, target, true), TW_OK);
+    {
+        Graphics t(*render, *target);
+        t.Clear(kClearTarget, {0, 1, 0, 1});
+        t.DrawImage(&img).Translate(4, 2);
+    }
+    std::unique_ptr<Image> kept;
+    ASSERT_EQ(render->CopyTargetImage(*target, kept), TW_OK);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Width(), 32u);
+    EXPECT_EQ(kept->Height(), 32u);
+    EXPECT_FALSE(kept->GetTexture()->IsRenderTarget());
+    RenderInitParam p;
+    p.width = width;
+    p.height = height;
+    ASSERT_EQ(render->PrepareSwitchScreenMode(), TW_OK);
+    ASSERT_EQ(render->SwitchScreenMode(p), TW_OK);
+    auto shown = Frame("kept-target", [&](Graphics& g) {
+        g.DrawImage(kept.get()).Translate(10, 10);
+        g.DrawImage(target.get()).Translate(60, 10);
+    });
+    EXPECT_EQ(At(shown, 10, 10), 0xFF00FF00u);            // the kept picture: green background,
+    EXPECT_EQ(At(shown, 14, 12), 0xFFFF0000u);            // red top half,
+    EXPECT_EQ(At(shown, 14 + 15, 12 + 15), 0xFF0000FFu);  // blue bottom half
+    EXPECT_EQ(At(shown, 60, 10), 0xFF000000u);            // the target after the switch: empty
+    EXPECT_EQ(At(shown, 64, 12), 0xFF000000u);
+    // Only a target's finished picture is kept: inside a frame its drawing has not been carried out yet.
+    ASSERT_EQ(render->BeginFrame(), TW_OK);
+    std::unique_ptr<Image> early;
+    EXPECT_NE(render->CopyTargetImage(*target, early), TW_OK);
+    EXPECT_EQ(early, nullptr);
+    EXPECT_EQ(render->EndFrame(), TW_OK);
+    EXPECT_EQ(render->Replay(), TW_OK);
+    // Only render targets are copied.
+    RenderTargetImage notATarget(std::move(tex), math::Matrix4());
+    EXPECT_NE(render->CopyTargetImage(notATarget, early), TW_OK);
+}
+
 TEST_F(GLTest, LinesAndMergedDrawsCountDeviceCalls) {
     std::vector<uint32_t> white(4, 0xFFFFFFFFu);
     auto tex = MakeTexture(2, 2, white);
