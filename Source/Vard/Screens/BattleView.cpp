@@ -80,8 +80,9 @@ void BattleView::LevelLoaded(VardMap& map) {
     std::unique_ptr<layer::ImageContainer> layout = name.empty() ? nullptr : layer::OpenLayout(name);
     if (!layout)
         mSprites->ReportMissing(base::ToUtf8(name.empty() ? WString(u"(the level names no layout)") : name));
-    if (renderer->CreateRenderTargetImage(1024, 768, mBackground, true) != TW_OK)
-        mBackground.reset();
+    std::unique_ptr<render::RenderTargetImage> background;
+    if (renderer->CreateRenderTargetImage(1024, 768, background, true) != TW_OK)
+        background.reset();
     std::vector<const render::ImageInfo*> entries;
     for (size_t i = 0; layout && i < layout->EntryCount(); ++i)
         entries.push_back(layout->EntryAt(i));
@@ -100,13 +101,22 @@ void BattleView::LevelLoaded(VardMap& map) {
             staticInfos.push_back(info);
         }
     }
-    if (!mBackground)
+    if (!background)
         return;
-    render::Graphics g(*renderer, *mBackground);
-    g.Clear(render::kClearTarget, math::Point4{0.16f, 0.22f, 0.12f, 1.0f});
-    g.SetBlendMode(render::kBlendAlpha);
-    for (size_t i = 0; i < statics.size(); ++i)
-        g.DrawImage(statics[i].get()).Translate(staticInfos[i]->rect.x, staticInfos[i]->rect.y);
+    {
+        render::Graphics g(*renderer, *background);
+        g.Clear(render::kClearTarget, math::Point4{0.16f, 0.22f, 0.12f, 1.0f});
+        g.SetBlendMode(render::kBlendAlpha);
+        for (size_t i = 0; i < statics.size(); ++i)
+            g.DrawImage(statics[i].get()).Translate(staticInfos[i]->rect.x, staticInfos[i]->rect.y);
+    }
+    // A render target comes back empty after the device was reset (a switch between window and full screen,
+    // a minimised window): the battle keeps a copy of the picture instead.
+    if (renderer->CopyTargetImage(*background, mBackground) != TW_OK) {
+        TW_LOG_ERROR(
+            u"the battlefield's background could not be kept: it is lost when the screen mode changes\n");
+        mBackground = std::move(background);
+    }
 }
 
 // ---- events ----------------------------------------------------------------------------------------------
@@ -534,7 +544,13 @@ void BattleView::DrawEffects(render::Graphics& graphics, std::vector<Effect*>& e
     graphics.SetBlendMode(render::kBlendAlpha);
 }
 
+void BattleView::ClipToField(render::Graphics& graphics, const VardMap& map) {
+    graphics.SetScissor(math::Rect{map.viewOffsetX, map.viewOffsetY, VardMap::kFieldWidth * map.viewScale,
+                                   VardMap::kFieldHeight * map.viewScale});
+}
+
 void BattleView::DrawUnderHud(render::Graphics& graphics, VardMap& map) {
+    ClipToField(graphics, map);
     graphics.SetColor(1, 1, 1, 1);
     graphics.SetShaderMode(1);
     if (mBackground)
@@ -573,14 +589,17 @@ void BattleView::DrawUnderHud(render::Graphics& graphics, VardMap& map) {
         kept.push_back(&effect);
     DrawEffects(graphics, kept);
     DrawDebug(graphics, map);
+    graphics.SetScissorOff();
 }
 
 void BattleView::DrawOverHud(render::Graphics& graphics, const VardMap& map) {
+    ClipToField(graphics, map);
     DrawMenu(graphics, map);
     std::vector<Effect*> loose;
     for (auto& effect : mLoose)
         loose.push_back(&effect);
     DrawEffects(graphics, loose);
+    graphics.SetScissorOff();
     graphics.SetColor(1, 1, 1, 1);
 }
 
@@ -663,7 +682,7 @@ void BattleView::DrawMenu(render::Graphics& graphics, const VardMap& map) {
                 while (!tag.empty() && (tag.back() == '\r' || tag.back() == ' '))
                     tag.pop_back();
                 DrawPicture(graphics, Picture((u"ui/addon/" + base::FromUtf8(tag)).c_str()), ax,
-                            y - 34.0f * k, 0.8f * k);
+                            y - VardTowerMenu::kMarksAbove * k, 0.8f * k);
             }
         }
         // The price under it: coins, and gems for a spot that wants them.
@@ -680,7 +699,7 @@ void BattleView::DrawMenu(render::Graphics& graphics, const VardMap& map) {
             line.SetText(label);
             render::Transform2D t;
             t.Scale(k, k);
-            t.Translate(x, y + 34.0f * k);
+            t.Translate(x, y + VardTowerMenu::kPriceBelow * k);
             if (affordable)
                 graphics.SetColor(1, 1, 1, 1);
             else

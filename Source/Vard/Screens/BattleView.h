@@ -13,8 +13,8 @@
 
 namespace render {
 class Graphics;
+class Image;
 class Render;
-class RenderTargetImage;
 }  // namespace render
 class VardMap;
 class VardEnemy;
@@ -41,7 +41,8 @@ public:
     void LevelLoaded(VardMap& map);
     // One frame: `f` real seconds, `a` battle seconds (f × speed).
     void Update(const VardMap& map, float f, float a);
-    // The battlefield up to the HUD, in the battle's draw order.
+    // The battlefield up to the HUD, in the battle's draw order. What the battle draws stays on the
+    // battlefield: wider screens show nothing of it beside the field (spawning enemies, flyers, effects).
     void DrawUnderHud(render::Graphics& graphics, VardMap& map);
     // Over the HUD: the tower menu, then the one-shot effects (build and sell, impacts, blasts).
     void DrawOverHud(render::Graphics& graphics, const VardMap& map);
@@ -56,6 +57,9 @@ public:
     void ShowPicture(const WString& name, float x, float y, int followSerial);
     void PlayAnimation(const WString& spriteSet, float x, float y, float fps, float alpha);
     void FloatingText(int kind, const WString& text, float x, float y);
+
+    // Clips what is drawn next to the battlefield (until the scissor is turned off).
+    static void ClipToField(render::Graphics& graphics, const VardMap& map);
 
     // The tower menu entry under a battlefield point follows the pointer.
     void HoverMenu(const VardMap& map, float x, float y);
@@ -101,7 +105,7 @@ private:
 
     std::unique_ptr<VardSpriteCache> mSprites;
     const VardResources* mSets = nullptr;
-    std::unique_ptr<render::RenderTargetImage> mBackground;
+    std::unique_ptr<render::Image> mBackground;
     struct LayoutFrame {
         std::unique_ptr<render::Image> image;
         float x, y, key;

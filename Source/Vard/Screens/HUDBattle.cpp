@@ -191,6 +191,8 @@ void HUD::DrawBattle(render::Graphics& graphics) {
     VardMap& map = mFlow.Battle();
     BattleView& view = mFlow.View();
     view.DrawUnderHud(graphics, map);
+    // The glows of the active speed button and of an armed spell stay on the field as well.
+    BattleView::ClipToField(graphics, map);
     graphics.SetColor(1, 1, 1, 1);
     if (mSelected && mSpellCast) {
         mSpellCast->MoveTo(static_cast<float>(mouseX), static_cast<float>(mouseY));
@@ -203,6 +205,7 @@ void HUD::DrawBattle(render::Graphics& graphics) {
         button->Draw(graphics);
     if (mSelected && mActiveSpell)
         mActiveSpell->Draw(graphics);
+    graphics.SetScissorOff();
     graphics.SetColor(1, 1, 1, 1);
     view.DrawOverHud(graphics, map);
     graphics.SetColor(1, 1, 1, 1);

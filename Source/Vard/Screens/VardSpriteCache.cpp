@@ -254,11 +254,27 @@ void VardSpriteCache::Pack() {
                 g.DrawImage(mImages[at.image].get())
                     .Translate(static_cast<float>(at.x), static_cast<float>(at.y));
     }
+    // The pictures are drawn from copies of the pages: the pages themselves, render targets, come back empty
+    // after the device was reset (a switch between window and full screen, a minimised window).
+    std::vector<std::shared_ptr<render::Image>> kept;
+    for (auto& target : pages) {
+        std::unique_ptr<render::Image> copy;
+        if (mRender->CopyTargetImage(*target, copy) == TW_OK) {
+            kept.push_back(std::move(copy));
+            target.reset();
+        } else {
+            TW_LOG_ERROR(
+                u"a page of the battle's pictures could not be kept: it is lost when the screen mode "
+                u"changes\n");
+            kept.push_back(target);
+        }
+    }
+    pages.clear();
     std::map<const render::Image*, const render::Image*> moved;
     const float s = static_cast<float>(size);
     for (const Placed& at : placed) {
         std::shared_ptr<render::Image>& image = mImages[at.image];
-        const std::shared_ptr<render::RenderTargetImage>& target = pages[static_cast<size_t>(at.page)];
+        const std::shared_ptr<render::Image>& target = kept[static_cast<size_t>(at.page)];
         const float h = static_cast<float>(at.page == page ? lastHeight : size);
         const math::Rect rect{static_cast<float>(at.x) / s, static_cast<float>(at.y) / h,
                               static_cast<float>(image->Width()) / s,
@@ -282,6 +298,6 @@ void VardSpriteCache::Pack() {
             repoint(frame);
     for (auto& [name, frame] : mPictures)
         repoint(frame);
-    for (auto& p : pages)
+    for (auto& p : kept)
         mPages.push_back(p);
 }

@@ -240,7 +240,8 @@ void WindowSdl::SwitchWindowMode(int width, int height, bool windowed) {
     mWidth = width;
     mHeight = height;
     mWindowed = windowed;
-    SDL_HideWindow(mWindow);
+    // The window stays on screen while it changes: hidden, it would lose the input focus, and a game takes
+    // that for the player leaving it (a battle pauses).
     SDL_SetWindowBordered(mWindow, windowed ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowSize(mWindow, width, height);
     if (windowed)
