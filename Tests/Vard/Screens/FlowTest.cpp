@@ -666,66 +666,53 @@ TEST_F(ScreensTest, ClicksTakeThePathOfARealClick) {
         if (f.screenState == kStateUnlockMessage)
             f.HandleCommand(u"ok", 0, 0);
     };
-    const Case cases[] =
-    { {"menu play without a name", nullptr, mainMenu, u"play", kStateNewProfileName,
-       is((HUDModalInput*)nullptr), [](ScreenFlow& f) { return f.Hud().StackSize() == 2; }},
-      {"new name from the menu, ok", nullptr, then(mainMenu, u"play"), u"ok", kStateEpisodeSelect,
-       is((HUDEpisodeSelectIOS*)nullptr),
-       [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 1; }},
-      {"new name from the menu, cancel", nullptr, then(mainMenu, u"play"), u"cancel", kStateMainMenu,
-       is((HUDMainMenu*)nullptr), [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 0; }},
-      {"new name from the shop, ok", nullptr, then(mainMenu, u"shop"), u"ok", kStateShop,
-       is((HUDShopWindow*)nullptr),
-       [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 1; }},
-      {"new name from the profiles, ok", kTwoPlayers, then(profiles, u"create"), u"ok", kStateProfileList,
-       is((HUDProfiles*)nullptr), [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 3; }},
-      {"new name from the profiles, cancel", kTwoPlayers, then(profiles, u"create"), u"cancel",
-       kStateProfileList, is((HUDProfiles*)nullptr),
-       [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 2; }},
-      {"rename, ok", kTwoPlayers,
-       [&](ScreenFlow& f) {
-           then(profiles, u"rename")(f);
-           f.Hud().Update(0);
-           f.Hud().Top()->KeyDown('x');
-       },
-       u"ok", kStateProfileList, is((HUDProfiles*)nullptr),
-       [&](ScreenFlow& f) {
-           return oneWindow(f) && f.ProfileNames() == std::vector<WString>{u"annax", u"bo"};
-       }},
-      {"rename, cancel", kTwoPlayers, then(profiles, u"rename"), u"cancel", kStateProfileList,
-       is((HUDProfiles*)nullptr),
-       [&](ScreenFlow& f) {
-           return oneWindow(f) && f.ProfileNames() == std::vector<WString>{u"anna", u"bo"};
-       }},
-      {"profiles back", kTwoPlayers, profiles, u"back", kStateMainMenu, is((HUDMainMenu*)nullptr), oneWindow},
-      {"a message's ok", kTwoPlayers,
-       [](ScreenFlow& f) {
-           f.OpenProfiles();
-           f.OpenModalMessage(u"c", u"m", kStateProfileList);
-       },
-       u"ok", kStateProfileList, is((HUDProfiles*)nullptr), oneWindow},
-      {"battle options", kNoTutorial, battle, u"options_btn", kStateIngameMenu, is((HUDIngameMenu*)nullptr),
-       [](ScreenFlow& f) { return f.speed == 0.0f; }},
-      {"battle pause", kNoTutorial, battle, u"pause_btn", kStateBattle, empty,
-       [&](ScreenFlow& f) { return noWindow(f) && f.speed == 0.0f; }},
-      {"in-game menu resume", kNoTutorial, then(battle, u"options_btn"), u"resume", kStateBattle, empty,
-       [&](ScreenFlow& f) { return noWindow(f) && f.speed == 0.0f; }},
-
-      TEST_F(ScreensTest, FiveNamedProfilesBesideAnUnnamedOneTakeNoSixthName){std::string named;
-    for (int i = 1; i <= 5; ++i)
-        named += "<Profile name=\"p" + std::to_string(i) + "\" version=\"4\"/>";
-    struct Case {
-        const char* name;
-        std::string file;
-        const char16_t* command;
-    };
     const Case cases[] = {
-        {"no current profile, play", "<Profiles>" + named + "</Profiles>", u"play"},
-        {"no current profile, shop", "<Profiles>" + named + "</Profiles>", u"shop"},
-        {"first start's profile, play",
-         "<Profiles currentProfile=\"Player01234567890123456789\">" + named +
-             "<Profile name=\"Player01234567890123456789\" version=\"4\"/></Profiles>",
-         u"play"},
+        {"menu play without a name", nullptr, mainMenu, u"play", kStateNewProfileName,
+         is((HUDModalInput*)nullptr), [](ScreenFlow& f) { return f.Hud().StackSize() == 2; }},
+        {"new name from the menu, ok", nullptr, then(mainMenu, u"play"), u"ok", kStateEpisodeSelect,
+         is((HUDEpisodeSelectIOS*)nullptr),
+         [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 1; }},
+        {"new name from the menu, cancel", nullptr, then(mainMenu, u"play"), u"cancel", kStateMainMenu,
+         is((HUDMainMenu*)nullptr),
+         [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 0; }},
+        {"new name from the shop, ok", nullptr, then(mainMenu, u"shop"), u"ok", kStateShop,
+         is((HUDShopWindow*)nullptr),
+         [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 1; }},
+        {"new name from the profiles, ok", kTwoPlayers, then(profiles, u"create"), u"ok", kStateProfileList,
+         is((HUDProfiles*)nullptr),
+         [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 3; }},
+        {"new name from the profiles, cancel", kTwoPlayers, then(profiles, u"create"), u"cancel",
+         kStateProfileList, is((HUDProfiles*)nullptr),
+         [&](ScreenFlow& f) { return oneWindow(f) && f.NamedProfileCount() == 2; }},
+        {"rename, ok", kTwoPlayers,
+         [&](ScreenFlow& f) {
+             then(profiles, u"rename")(f);
+             f.Hud().Update(0);
+             f.Hud().Top()->KeyDown('x');
+         },
+         u"ok", kStateProfileList, is((HUDProfiles*)nullptr),
+         [&](ScreenFlow& f) {
+             return oneWindow(f) && f.ProfileNames() == std::vector<WString>{u"annax", u"bo"};
+         }},
+        {"rename, cancel", kTwoPlayers, then(profiles, u"rename"), u"cancel", kStateProfileList,
+         is((HUDProfiles*)nullptr),
+         [&](ScreenFlow& f) {
+             return oneWindow(f) && f.ProfileNames() == std::vector<WString>{u"anna", u"bo"};
+         }},
+        {"profiles back", kTwoPlayers, profiles, u"back", kStateMainMenu, is((HUDMainMenu*)nullptr),
+         oneWindow},
+        {"a message's ok", kTwoPlayers,
+         [](ScreenFlow& f) {
+             f.OpenProfiles();
+             f.OpenModalMessage(u"c", u"m", kStateProfileList);
+         },
+         u"ok", kStateProfileList, is((HUDProfiles*)nullptr), oneWindow},
+        {"battle options", kNoTutorial, battle, u"options_btn", kStateIngameMenu, is((HUDIngameMenu*)nullptr),
+         [](ScreenFlow& f) { return f.speed == 0.0f; }},
+        {"battle pause", kNoTutorial, battle, u"pause_btn", kStateBattle, empty,
+         [&](ScreenFlow& f) { return noWindow(f) && f.speed == 0.0f; }},
+        {"in-game menu resume", kNoTutorial, then(battle, u"options_btn"), u"resume", kStateBattle, empty,
+         [&](ScreenFlow& f) { return noWindow(f) && f.speed == 0.0f; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -750,78 +737,100 @@ TEST_F(ScreensTest, ClicksTakeThePathOfARealClick) {
         EXPECT_TRUE(c.top(Flow().Hud().Top()));
         EXPECT_TRUE(c.more(Flow()));
     }
+}
 
-    TEST_F(ScreensTest, ADirectStartsDifficultyEndsWhereTheMenusChooseALevel) {
-        WriteProfiles(
-            "<Profiles currentProfile=\"anna\"><Profile name=\"anna\" version=\"4\"><mode v=\"1\"/></Profile>"
-            "</Profiles>");
-        MakeWindow();
-        ScreenFlow& flow = Flow();
-        flow.StartLevelDirect(0, 0, 2);
-        Step();
-        EXPECT_EQ(flow.Battle().mode, 2);
-        flow.RestartLevel();
-        Step();
-        EXPECT_EQ(flow.Battle().mode, 2);  // the same level again, in the same difficulty
-        // Back in the menus the level select shows the stored difficulty, and its level is played in it.
-        flow.Hud().ClearStack();
-        flow.OpenLevelSelect();
-        Step();
-        HUDLevelSelect* select = Top<HUDLevelSelect>();
-        ASSERT_NE(select, nullptr);
-        EXPECT_EQ(select->Mode(), 1);
-        ASSERT_FALSE(select->Plates().empty());
-        const HUDLevelSelect::Plate& plate = select->Plates()[0];
-        mWindow->PointerDown(plate.x + plate.width / 2, plate.y + plate.height / 2);
-        mWindow->PointerUp(plate.x + plate.width / 2, plate.y + plate.height / 2);
-        Step();
-        ASSERT_TRUE(flow.screenState == kStateBattle || flow.screenState == kStateUnlockMessage);
-        EXPECT_EQ(flow.Battle().mode, 1);
-    }
-
-    TEST_F(ScreensTest, ALevelWithoutItsFileLeadsBackToTheLevelSelectWithAMessage) {
-        WriteProfiles(kTwoPlayers);
-        MakeWindow();
-        ScreenFlow& flow = Flow();
-        const int gems = flow.walletGems;
-        // No episode has a 41st level: its file is missing.
-        flow.StartLevelDirect(0, 40, -1);
-        for (int i = 0; i < 10; ++i)
-            Step();
-        EXPECT_EQ(flow.screenState, kStateModalMessage);
-        ASSERT_NE(Top<HUDModalMessage>(), nullptr);
-        ASSERT_NE(Top<HUDModalMessage>()->GetText(u"message"), nullptr);
-        EXPECT_EQ(*Top<HUDModalMessage>()->GetText(u"message"),
-                  LocalStrings::Instance().GetString("level_missing_message"));
-        EXPECT_FALSE(flow.BattleShown());
-        flow.HandleCommand(u"ok", 0, 0);
-        Step();
-        EXPECT_EQ(flow.screenState, kStateLevelSelect);
-        EXPECT_NE(Top<HUDLevelSelect>(), nullptr);
-        // Nothing was won: no stars, no gems, no record.
-        EXPECT_EQ(flow.walletGems, gems);
-        EXPECT_EQ(ProfilesFile().find("n=\"40\""), std::string::npos) << ProfilesFile();
-    }
-
-    WriteProfiles(c.file);
+TEST_F(ScreensTest, ADirectStartsDifficultyEndsWhereTheMenusChooseALevel) {
+    WriteProfiles(
+        "<Profiles currentProfile=\"anna\"><Profile name=\"anna\" version=\"4\"><mode v=\"1\"/></Profile>"
+        "</Profiles>");
     MakeWindow();
     ScreenFlow& flow = Flow();
-    ASSERT_FALSE(flow.HasProfileName());
+    flow.StartLevelDirect(0, 0, 2);
+    Step();
+    EXPECT_EQ(flow.Battle().mode, 2);
+    flow.RestartLevel();
+    Step();
+    EXPECT_EQ(flow.Battle().mode, 2);  // the same level again, in the same difficulty
+    // Back in the menus the level select shows the stored difficulty, and its level is played in it.
     flow.Hud().ClearStack();
-    flow.OpenMainMenu();
+    flow.OpenLevelSelect();
     Step();
-    flow.HandleCommand(c.command, 0, 0);
+    HUDLevelSelect* select = Top<HUDLevelSelect>();
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->Mode(), 1);
+    ASSERT_FALSE(select->Plates().empty());
+    const HUDLevelSelect::Plate& plate = select->Plates()[0];
+    mWindow->PointerDown(plate.x + plate.width / 2, plate.y + plate.height / 2);
+    mWindow->PointerUp(plate.x + plate.width / 2, plate.y + plate.height / 2);
     Step();
-    EXPECT_EQ(flow.screenState, kStateModalMessage);
-    EXPECT_EQ(Top<HUDModalInput>(), nullptr);
-    if (Top<HUDModalInput>()) {  // what the player would do next
-        flow.pendingProfileName = u"sixth";
-        flow.ConfirmNameEntry();
-    } else {
-        flow.HandleCommand(u"ok", 0, 0);
-    }
-    Step();
-    EXPECT_EQ(flow.screenState, kStateMainMenu);
-    EXPECT_EQ(flow.NamedProfileCount(), 5);
+    ASSERT_TRUE(flow.screenState == kStateBattle || flow.screenState == kStateUnlockMessage);
+    EXPECT_EQ(flow.Battle().mode, 1);
 }
+
+TEST_F(ScreensTest, ALevelWithoutItsFileLeadsBackToTheLevelSelectWithAMessage) {
+    WriteProfiles(kTwoPlayers);
+    MakeWindow();
+    ScreenFlow& flow = Flow();
+    const int gems = flow.walletGems;
+    // No episode has a 41st level: its file is missing.
+    flow.StartLevelDirect(0, 40, -1);
+    for (int i = 0; i < 10; ++i)
+        Step();
+    EXPECT_EQ(flow.screenState, kStateModalMessage);
+    ASSERT_NE(Top<HUDModalMessage>(), nullptr);
+    ASSERT_NE(Top<HUDModalMessage>()->GetText(u"message"), nullptr);
+    EXPECT_EQ(*Top<HUDModalMessage>()->GetText(u"message"),
+              LocalStrings::Instance().GetString("level_missing_message"));
+    EXPECT_FALSE(flow.BattleShown());
+    flow.HandleCommand(u"ok", 0, 0);
+    Step();
+    EXPECT_EQ(flow.screenState, kStateLevelSelect);
+    EXPECT_NE(Top<HUDLevelSelect>(), nullptr);
+    // Nothing was won: no stars, no gems, no record.
+    EXPECT_EQ(flow.walletGems, gems);
+    EXPECT_EQ(ProfilesFile().find("n=\"40\""), std::string::npos) << ProfilesFile();
+}
+
+TEST_F(ScreensTest, FiveNamedProfilesBesideAnUnnamedOneTakeNoSixthName) {
+    std::string named;
+    for (int i = 1; i <= 5; ++i)
+        named += "<Profile name=\"p" + std::to_string(i) + "\" version=\"4\"/>";
+    struct Case {
+        const char* name;
+        std::string file;
+        const char16_t* command;
+    };
+    const Case cases[] = {
+        {"no current profile, play", "<Profiles>" + named + "</Profiles>", u"play"},
+        {"no current profile, shop", "<Profiles>" + named + "</Profiles>", u"shop"},
+        {"first start's profile, play",
+         "<Profiles currentProfile=\"Player01234567890123456789\">" + named +
+             "<Profile name=\"Player01234567890123456789\" version=\"4\"/></Profiles>",
+         u"play"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        WriteProfiles(c.file);
+        MakeWindow();
+        ScreenFlow& flow = Flow();
+        ASSERT_FALSE(flow.HasProfileName());
+        flow.Hud().ClearStack();
+        flow.OpenMainMenu();
+        Step();
+        flow.HandleCommand(c.command, 0, 0);
+        Step();
+        EXPECT_EQ(flow.screenState, kStateModalMessage);
+        EXPECT_EQ(Top<HUDModalInput>(), nullptr);
+        if (Top<HUDModalInput>()) {  // what the player would do next
+            flow.pendingProfileName = u"sixth";
+            flow.ConfirmNameEntry();
+        } else {
+            flow.HandleCommand(u"ok", 0, 0);
+        }
+        Step();
+        EXPECT_EQ(flow.screenState, kStateMainMenu);
+        EXPECT_EQ(flow.NamedProfileCount(), 5);
+    }
 }
