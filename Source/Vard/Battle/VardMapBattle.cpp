@@ -241,7 +241,9 @@ void VardMap::FrameStep(float f) {
     if (menu && !menu->Animate(f))
         menu.reset();
     if (endState != 0) {
+        // The battle is over: nothing of it takes a click any more, and no wave is coming.
         menu.reset();
+        hint.Clear();
         return;
     }
     score.Update(f);

@@ -93,6 +93,28 @@ TEST(WaveTimingTest, ForcingTheNextWavePaysTwoCoinsPerSecondLeft) {
     EXPECT_EQ(b.events.Count(b.events.tutorial, "wave_forced"), 1);
 }
 
+// The call of the next wave belongs to a running battle: once the level is lost (or won) its hint goes, so
+// that it neither shows beside the result nor calls a wave.
+TEST(WaveTimingTest, TheNextWavesHintGoesWhenTheLevelEnds) {
+    for (bool lose : {true, false}) {
+        TestBattle b(R"(<wave timeout="0" spawn="1"><u id="1" upgrade="1" x="0" y="-65"/></wave>
+                        <wave timeout="10" spawn="1"><u id="1" upgrade="1" x="0" y="-65"/></wave>)");
+        b.Run(0.1f);
+        b.map.Enemies()[0]->health = 0;
+        b.Run(2.4f);
+        ASSERT_TRUE(b.map.hint.Shown()) << lose;
+        const IncomingHint::Frame frame = b.map.hint.frames[0];
+        if (lose)
+            b.map.Lose();
+        else
+            b.map.Win();
+        b.map.FrameStep(1.0f / 60.0f);
+        EXPECT_FALSE(b.map.hint.Shown()) << lose;
+        b.map.Click(frame.x + 1, frame.y + 1);
+        EXPECT_EQ(b.events.Count(b.events.tutorial, "wave_forced"), 0) << lose;
+    }
+}
+
 TEST(WaveTimingTest, HintPlacementStaysInsideTheField) {
     const struct {
         float x, y, left, top;
