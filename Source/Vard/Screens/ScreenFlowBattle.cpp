@@ -186,7 +186,7 @@ void ScreenFlow::BuildVictory() {
     mHud->UpdateSpeedButtons(speed);
     afterShopAction = 2;
     screenState = kStateLevelWon;
-    SoundTags::Instance().PlayMusicTrack(WString());
+    SoundSystem::Instance().PlayMusicOnce("");
     SoundTags::Instance().PlayTag(u"winSound");
     auto window = std::make_unique<HUDLevelResultWindow>(*this, OutcomeOf(map, true));
     for (const char16_t* hidden : {u"back_lose", u"diffictly_lose", u"defeat_label", u"victory_label"})
@@ -207,7 +207,7 @@ void ScreenFlow::BuildDefeat() {
     mHud->UpdateSpeedButtons(speed);
     afterShopAction = 1;
     screenState = kStateLevelLost;
-    SoundTags::Instance().PlayMusicTrack(WString());
+    SoundSystem::Instance().PlayMusicOnce("");
     SoundTags::Instance().PlayTag(u"loseSound");
     auto window = std::make_unique<HUDLevelResultWindow>(*this, OutcomeOf(map, false));
     window->SetFont(u"vard/data/fonts/main_42_2");

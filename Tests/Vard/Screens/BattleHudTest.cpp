@@ -13,6 +13,7 @@
 #include "Vard/Screens/HUDScreens.h"
 #include "Vard/Screens/Tutorial/VardTutorial.h"
 #include "Vard/Shell/LocalStrings.h"
+#include "Vard/Shell/SoundSystem.h"
 
 namespace {
 
@@ -495,6 +496,9 @@ TEST_F(BattleHudTest, VictoryAndDefeatOpenTheResultWindow) {
         EXPECT_EQ(Flow().screenState, c.state);
         EXPECT_EQ(Flow().speed, 0.0f);
         EXPECT_EQ(Flow().afterShopAction, c.afterShop);
+        // The music stops at once and no track list is left to follow it.
+        EXPECT_EQ(SoundSystem::Instance().CurrentTrack(), "");
+        EXPECT_TRUE(SoundSystem::Instance().Playlist().empty());
         Step();
         auto* window = dynamic_cast<HUDLevelResultWindow*>(Hud().Top());
         ASSERT_NE(window, nullptr);

@@ -17,7 +17,7 @@ void FlowTutorialHost::SetBattleSpeed(float speed) {
 }
 
 void FlowTutorialHost::UpdateSpeedButtons() {
-    // The HUD's speed buttons follow the speed here once the battle's part of the HUD draws them.
+    mFlow.Hud().UpdateSpeedButtons(mFlow.speed);
 }
 
 void FlowTutorialHost::SetShopBlock(int block) {
