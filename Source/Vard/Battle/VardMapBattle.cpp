@@ -168,7 +168,6 @@ bool VardMap::StartLevel() {
         }
     }
     RefreshHud();
-    Tutorial("level_" + std::to_string(episode + 1) + "_" + std::to_string(levelIndex + 1) + "_start");
     return true;
 }
 

@@ -115,6 +115,7 @@ void HUD::CastSelected(float x, float y) {
     VardMap& map = mFlow.Battle();
     if (!button || !map.CastSpell(button->spellId, x, y))
         return;
+    TW_LOG(u"spell %d cast at (%d, %d)\n", button->spellId, static_cast<int>(x), static_cast<int>(y));
     button->StartCooldown(map.SpellRecharge(button->spellId));
 }
 

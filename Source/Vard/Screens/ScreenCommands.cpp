@@ -212,11 +212,7 @@ void ScreenFlow::HandleCommand(const WString& command, int x, int y) {
             if (command == u"ok") {
                 hud.PopWindow();
                 TW_LOG(u"the unlock message is closed\n");
-                screenState = kStateBattle;
-                ShowLevelName();
-                speed = 1.0f;
-                TutorialEvent(mProfile.TutorialStepState(5) == 2 ? u"buildspot_bought"
-                                                                 : u"unlock_window_close");
+                ArrivalsRead();
             }
             break;
         case kStateProfileList:

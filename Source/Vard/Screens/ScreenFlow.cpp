@@ -6,6 +6,7 @@
 #include "Tarnwell/Core/Input/Keys.h"
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Vard/Battle/BattleSetup.h"
+#include "Vard/Data/TutorialScript.h"
 #include "Vard/Screens/BattleView.h"
 #include "Vard/Screens/GameDialogs.h"
 #include "Vard/Screens/GameHost.h"
@@ -95,7 +96,9 @@ void ScreenFlow::Start() {
 
 void ScreenFlow::OnMouseDown(int x, int y) {
     mHud->MouseMove(x, y);
-    mTutorial->MouseDown(x, y);
+    // A press on the tutorial's skip button reaches nothing under it.
+    if (mTutorial->MouseDown(x, y))
+        return;
     if (screenState == kStateSplash && mHud->Top() && mHud->Top()->CommandAt(x, y) == u"done") {
         mHud->PopWindow();
         OpenMainMenu();
@@ -112,8 +115,13 @@ void ScreenFlow::OnMouseMove(int x, int y) {
 }
 
 void ScreenFlow::OnMouseUp(int x, int y) {
-    // The tutorial sees the click first and does not take it.
-    mTutorial->Click(x, y);
+    // The tutorial sees the click first. A click on its skip button is used up by the question it asks:
+    // the windows are released away from every button, so that none acts on it.
+    if (mTutorial->Click(x, y)) {
+        mHud->MouseUp(-1, -1);
+        mHud->MouseMove(-1, -1);
+        return;
+    }
     // The logos take their clicks on the press: asking again on the release would skip a second logo.
     const WString command = screenState == kStateSplash ? WString() : mHud->CommandAt(x, y);
     HandleCommand(command, x, y);
@@ -279,9 +287,13 @@ WString ScreenFlow::LevelPath(int episode, int level, bool hardcore) {
 
 void ScreenFlow::LoadLevel() {
     levelPath = LevelPath(episodeIndex, levelIndex, tab == 3);
-    // The level start tells the tutorial which level started (the battle sends the event, also when the
-    // level is started again).
+    // Only a level chosen anew shows its new arrivals and tells the tutorial that it started; a restart of
+    // the same level does neither.
+    mLoadingLevel = true;
     RestartLevel();
+    mLoadingLevel = false;
+    if (mBattleShown)  // not when the level could not be started and the level select came back
+        TutorialEvent(LevelStartEvent(episodeIndex, levelIndex));
 }
 
 void ScreenFlow::RestartLevel() {
@@ -305,8 +317,8 @@ void ScreenFlow::RestartLevel() {
     mBattleShown = true;
     speed = 1.0f;
     screenState = kStateBattle;
-    // The level start plays the episode's music, tells the tutorial and then shows the level's name or
-    // opens the unlock message, through the battle's events.
+    // The level start plays the episode's music, resets the tutorial's unfinished lessons and then shows
+    // the level's name or its new arrivals, through the battle's events.
     if (!map.StartLevel()) {
         // Nothing to play: the player chooses again, told why.
         TW_LOG_ERROR(u"The level '%s' could not be started: back to the level select\n", levelPath);
@@ -376,8 +388,37 @@ void ScreenFlow::LevelStarting(int episode, int level, int mode) {
     mTutorial->ResetUnfinishedSteps();
 }
 
+std::vector<int> ScreenFlow::Arrivals(const std::vector<int>& ids) {
+    // A tower's higher tiers are reached by upgrading a built tower: only what can be built or met from
+    // the start is announced.
+    const VardMap& map = Battle();
+    std::vector<int> shown;
+    for (int id : ids) {
+        const VardUnitDef* row = map.FindDef(id);
+        const VardUnitDef* top = row && row->parent != -1 ? map.FindDef(row->parent) : nullptr;
+        if (!top || top->type != 1)
+            shown.push_back(id);
+    }
+    return shown;
+}
+
 void ScreenFlow::ShowUnlockMessage(const std::vector<int>& ids) {
-    OpenUnlockMessage(ids);
+    const std::vector<int> arrivals = Arrivals(ids);
+    if (arrivals.empty()) {
+        ShowLevelName();
+    } else if (mLoadingLevel) {
+        OpenUnlockMessage(arrivals);
+    } else {
+        // A restart: the cards were read when the level was loaded; the battle goes on as after them.
+        ArrivalsRead();
+    }
+}
+
+void ScreenFlow::ArrivalsRead() {
+    screenState = kStateBattle;
+    ShowLevelName();
+    speed = 1.0f;
+    TutorialEvent(mProfile.TutorialStepState(5) == 2 ? u"buildspot_bought" : u"unlock_window_close");
 }
 
 // ---- profiles

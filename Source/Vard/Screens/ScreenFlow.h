@@ -115,7 +115,12 @@ public:
     void PlayMusic(const WString& track) override;
     void LevelStarting(int episode, int level, int mode) override;
     void ShowLevelName() override;
+    // Announces the level's new arrivals when the level is loaded; a restart goes on as if they were read.
     void ShowUnlockMessage(const std::vector<int>& ids) override;
+    // What of a level's unlocks its message announces: not the higher tiers of a tower.
+    std::vector<int> Arrivals(const std::vector<int>& ids);
+    // The new arrivals were read: the battle runs, the level's name shows, the tutorial hears of it.
+    void ArrivalsRead();
 
     // --- the battle on screen (ScreenFlowBattle.cpp) ---
     BattleView& View();
@@ -197,6 +202,7 @@ private:
     std::unique_ptr<VardResources> mSpriteSets;
     std::unique_ptr<BattleView> mView;
     bool mBattleShown = false;
+    bool mLoadingLevel = false;    // LoadLevel starts a level chosen anew (not a restart)
     int mPendingResult = 0;        // 1 won, 2 lost: the result window opens after the frame step
     bool mDownTaken = false;       // the battlefield took the mouse-down (a menu entry, a wave call)
     float mMenuX = 0, mMenuY = 0;  // where the last menu was: upgrade notes show there

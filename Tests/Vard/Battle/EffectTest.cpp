@@ -226,7 +226,7 @@ TEST(BattleEffectTest, BlockedAndWeakenedTowersShowTheirMarkOncePerSpell) {
 
 namespace {
 
-TEST(LevelStartTest, MusicTutorialAndUnlocksInTheirOrder) {
+TEST(LevelStartTest, MusicTutorialResetAndUnlocksInTheirOrder) {
     const struct {
         int episode, level, mode;
         std::vector<int> unlocks;
@@ -253,10 +253,10 @@ TEST(LevelStartTest, MusicTutorialAndUnlocksInTheirOrder) {
         std::vector<std::string> expected = {"music " + base::ToUtf8(LevelMusicPath(c.episode)),
                                              "starting " + std::to_string(c.episode) + " " +
                                                  std::to_string(c.level) + " " + std::to_string(c.mode)};
+        // The level-start event is the screens' to send, and only when a level is loaded, not at every
+        // start of the battle (a restart).
         if (!c.shown.empty())
             expected.push_back(c.shown);
-        expected.push_back("tutorial level_" + std::to_string(c.episode + 1) + "_" +
-                           std::to_string(c.level + 1) + "_start");
         EXPECT_EQ(b.events.starts, expected) << c.episode << "-" << c.level;
     }
     // Without an unlock table the level name shows.

@@ -88,8 +88,8 @@ TEST(TutorialSpotTest, EveryEventTheBattleSendsIsOneTheTutorialKnows) {
     b.map.Click(b.map.hint.frames.at(0).x + 1, b.map.hint.frames.at(0).y + 1);  // an early wave
     b.RunToEnd(120.0f);
     ASSERT_TRUE(b.map.Won());
-    for (const char* event : {"level_1_1_start", "tower_select", "tower_built", "wave_forced",
-                              "wave_1_spawned_0", "wave_1_spawned_2", "wave_vanish_1", "wave_vanish_2"})
+    for (const char* event : {"tower_select", "tower_built", "wave_forced", "wave_1_spawned_0",
+                              "wave_1_spawned_2", "wave_vanish_1", "wave_vanish_2"})
         EXPECT_GT(b.events.Count(b.events.tutorial, event), 0) << event;
     for (const std::string& event : b.events.tutorial)
         EXPECT_NE(ClassifyTutorialEvent(base::FromUtf8(event)).kind, TutorialEventName::kUnknown) << event;

@@ -327,9 +327,9 @@ TEST_F(DialogsTest, MessageBoxesAndQuestions) {
         bool byKey;    // Enter / Esc instead of a click
         int state;     // expected afterwards
     };
-    // A restarted level opens with its unlock message, as every start of it does.
+    // A restarted level goes straight back to the battle: its unlock message showed when it was loaded.
     const Case cases[] = {
-        {"restart", false, false, kStateIngameMenu}, {"restart", true, false, kStateUnlockMessage},
+        {"restart", false, false, kStateIngameMenu}, {"restart", true, false, kStateBattle},
         {"mmenu", true, false, kStateMainMenu},      {"levels", true, false, kStateLevelSelect},
         {"mmenu", false, true, kStateIngameMenu},    {"mmenu", true, true, kStateMainMenu},
     };

@@ -5,6 +5,9 @@
 
 #include "ScreensSupport.h"
 #include "Vard/Battle/VardMap.h"
+#include "Vard/Data/GameTables.h"
+#include "Vard/Screens/HUDUnlockMessage.h"
+#include "Vard/Screens/Tutorial/TutorialButton.h"
 #include "Vard/Screens/Tutorial/VardTutorial.h"
 #include "Vard/Shell/LocalStrings.h"
 
@@ -111,6 +114,9 @@ TEST_F(LessonsTest, LevelOneOneTeachesBuildingPlayingUpgradingSpellsEarlyWavesAn
     EXPECT_EQ(HintText(), Text("tutorial_tower"));
     EXPECT_GE(Map().score.coins, coins + 90);
     EXPECT_EQ(Flow().speed, 0.0f);
+    // The speed buttons follow the lesson's command at once, not at the HUD's next update.
+    EXPECT_TRUE(Flow().Hud().OwnButton(u"pause_btn_ac")->visible);
+    EXPECT_FALSE(Flow().Hud().OwnButton(u"play_btn_ac")->visible);
     ClickMap(896, 563);
     EXPECT_EQ(State(3), 2);
     EXPECT_EQ(State(4), 1);
@@ -118,6 +124,8 @@ TEST_F(LessonsTest, LevelOneOneTeachesBuildingPlayingUpgradingSpellsEarlyWavesAn
     ClickEntry(1);  // the tower's level 1
     EXPECT_EQ(State(4), 2);
     EXPECT_EQ(Flow().speed, 1.0f);
+    EXPECT_TRUE(Flow().Hud().OwnButton(u"play_btn_ac")->visible);
+    EXPECT_FALSE(Flow().Hud().OwnButton(u"pause_btn_ac")->visible);
     EXPECT_EQ(Flow().Hud().uiBlock, 0);
     EXPECT_EQ(Map().tutorialSpot, -1);
 
@@ -217,4 +225,111 @@ TEST_F(LessonsTest, ASkippedTutorialStaysOffAtTheNextLevelStart) {
     EXPECT_EQ(State(1), 0);
     EXPECT_EQ(Map().tutorialSpot, -1);
     EXPECT_EQ(Flow().speed, 1.0f);
+}
+
+namespace {
+
+// The icons an unlock message shows, by id.
+std::vector<std::string> Announced(const HUDUnlockMessage& message) {
+    std::vector<std::string> ids;
+    for (const VardFrameEntry* icon : message.Icons())
+        ids.push_back(base::ToUtf8(icon->name).substr(std::string("icons/id").size()));
+    return ids;
+}
+
+}  // namespace
+
+TEST_F(LessonsTest, ARestartShowsNoArrivalsAndSendsNoLevelStartButTheUnfinishedLessonComesBack) {
+    Start(0, 0);
+    auto* message = Top<HUDUnlockMessage>();
+    ASSERT_NE(message, nullptr);
+    // A tower's second tier is reached by upgrading, not built: it is no arrival.
+    EXPECT_EQ(Announced(*message), (std::vector<std::string>{"10000", "1", "3001"}));
+    Flow().HandleCommand(u"ok", 0, 0);
+    ASSERT_EQ(State(0), 2);
+    ASSERT_EQ(State(1), 1);
+
+    // Restarted from the in-game menu before the first tower: no cards, no welcome (the level did not start
+    // anew), the build lesson again at once.
+    Flow().OpenIngameMenu();
+    Step();
+    Flow().RestartLevel();
+    Step();
+    EXPECT_EQ(Flow().screenState, kStateBattle);
+    EXPECT_EQ(Flow().Hud().Top(), nullptr);
+    EXPECT_EQ(State(0), 0);
+    EXPECT_EQ(State(1), 1);
+    EXPECT_EQ(HintText(), Text("tutorial_build"));
+    EXPECT_TRUE(Tutorial().HintsActive());
+    EXPECT_EQ(Flow().speed, 0.0f);
+    EXPECT_EQ(Map().tutorialSpot, 9);
+    EXPECT_NE(mWindow->Overlay(), nullptr);  // the level's name
+
+    // Chosen again, the level shows its arrivals and the welcome.
+    Start(0, 0);
+    EXPECT_EQ(Flow().screenState, kStateUnlockMessage);
+    EXPECT_EQ(State(0), 1);
+    EXPECT_EQ(HintText(), Text("tutorial_welcome"));
+}
+
+TEST_F(LessonsTest, ArrivalsAreWhatALevelOpensWithoutTheHigherTiersOfTowers) {
+    Start(0, 0);
+    const struct {
+        int episode, level;
+        std::vector<int> shown;
+    } cases[] = {
+        {0, 0, {10000, 1, 3001}},  // 10001: the archer post's second tier
+        {0, 2, {3}},               // 10002, 20002: third tiers
+        {0, 5, {40000, 3004}},     // 40001 and the archers' two branches
+        {1, 0, {5, 0}},            // a mortar's third tier and a cannon's branch
+        {2, 5, {21, 39}},          // enemies only
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Flow().Arrivals(Flow().Tables().unlocks.New(c.episode, c.level)), c.shown)
+            << c.episode + 1 << "-" << c.level + 1;
+}
+
+TEST_F(LessonsTest, AClickOnTheSkipButtonReachesNothingUnderIt) {
+    // What lies under the skip button when its click comes: an armed spell, a tower, an open tower menu.
+    enum Under { kArmedSpell, kTower, kOpenMenu };
+    for (const Under under : {kArmedSpell, kTower, kOpenMenu}) {
+        SCOPED_TRACE(under);
+        TearDown();
+        SetUp();
+        Start(0, 0);
+        Flow().HandleCommand(u"ok", 0, 0);
+        Map().score.AddCoins(500);
+        VardTower* tower = Map().Build(10000, 9);
+        ASSERT_NE(tower, nullptr);
+        // Built: the next lesson's hints are up; every control is let free for the test.
+        ASSERT_EQ(HintText(), Text("tutorial_play"));
+        ASSERT_TRUE(Tutorial().HintsActive());
+        Flow().Hud().uiBlock = 0;
+        const TutorialButton& skip = Tutorial().SkipButton();
+        const int x = static_cast<int>(skip.PositionX()), y = static_cast<int>(skip.PositionY());
+        if (under == kArmedSpell) {
+            const VardFrameEntry* slot = Flow().Hud().SpellSlot(0);
+            ASSERT_NE(slot, nullptr);
+            mWindow->PointerDown(static_cast<int>(slot->CentreX()), static_cast<int>(slot->CentreY()));
+            mWindow->PointerUp(static_cast<int>(slot->CentreX()), static_cast<int>(slot->CentreY()));
+            ASSERT_NE(Flow().Hud().SelectedSpell(), nullptr);
+        } else {
+            // The tower and its spot moved under the skip button.
+            Map().level.spots[9].x = tower->x = static_cast<float>(x);
+            Map().level.spots[9].y = tower->y = static_cast<float>(y);
+        }
+        if (under == kOpenMenu) {
+            ClickMap(static_cast<float>(x), static_cast<float>(y));
+            ASSERT_TRUE(Map().menu.has_value());
+        }
+        mWindow->PointerDown(x, y);
+        mWindow->PointerUp(x, y);
+        // The question is asked, and the click did nothing else.
+        EXPECT_NE(mWindow->ModalDialog(), nullptr);
+        EXPECT_FALSE(Tutorial().HintsActive());
+        EXPECT_EQ(Map().SpellRecharge(0), 0.0f);
+        EXPECT_EQ(Flow().Hud().SelectedSpell() != nullptr, under == kArmedSpell);
+        EXPECT_EQ(Map().menu.has_value() && !Map().menu->Closing(), under == kOpenMenu);
+        EXPECT_EQ(Map().towers.size(), 1u);
+    }
 }

@@ -348,8 +348,13 @@ void VardTutorial::SetHintsActive(bool active) {
     mHintsActive = active && mShownStep != nullptr && !mPaused;
 }
 
-void VardTutorial::MouseDown(int x, int y) {
+bool VardTutorial::OnSkipButton(int x, int y) const {
+    return mHintsActive && mAvailable && mSkipButton->Inside(static_cast<float>(x), static_cast<float>(y));
+}
+
+bool VardTutorial::MouseDown(int x, int y) {
     MouseMove(x, y);
+    return OnSkipButton(x, y);
 }
 
 void VardTutorial::MouseMove(int x, int y) {
@@ -357,9 +362,11 @@ void VardTutorial::MouseMove(int x, int y) {
         mSkipButton->MouseMove(static_cast<float>(x), static_cast<float>(y));
 }
 
-void VardTutorial::Click(int x, int y) {
-    if (mHintsActive && mAvailable)
-        mSkipButton->Click(static_cast<float>(x), static_cast<float>(y));
+bool VardTutorial::Click(int x, int y) {
+    if (!OnSkipButton(x, y))
+        return false;
+    mSkipButton->Click(static_cast<float>(x), static_cast<float>(y));
+    return true;
 }
 
 void VardTutorial::Update(float t) {

@@ -67,10 +67,11 @@ public:
     void SetHintsActive(bool active);
 
     // Input, before the screens take it; the skip button's hover, click and animation, only while hints are
-    // active and the tutorial is available. Clicks are not consumed.
-    void MouseDown(int x, int y);
+    // active and the tutorial is available. A press or click on the skip button is the tutorial's alone:
+    // MouseDown and Click answer true for it, and the screens under the button do not get it.
+    bool MouseDown(int x, int y);
     void MouseMove(int x, int y);
-    void Click(int x, int y);
+    bool Click(int x, int y);
     void Update(float t);
 
     // What the tutorial waits for now: the complete events of the active steps of the level being played,
@@ -96,6 +97,8 @@ private:
     bool ConditionHolds(const TutorialStep& step) const;
     void RunCommands(const std::vector<TutorialCommand>& commands);
     void SetLayersVisible(bool visible);
+    // The skip button reacts and the point lies on it.
+    bool OnSkipButton(int x, int y) const;
 
     TutorialHost& mHost;
     ProfileData& mProfile;
