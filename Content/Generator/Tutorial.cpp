@@ -192,59 +192,69 @@ void WriteSkipButton(const Output& out) {
 
 void WriteTutorial(const Output& out) {
     LayoutWriter w("vard/data/tutorial");
+    // Panels stand clear of what their lesson points at (vard/tutorial.xml names it, "ostvarren-tool
+    // tutorial check" holds them apart) and, where the battlefield allows, of every build spot and road.
 
-    // Level 1-1 starts with the unlock message: its OK button (412, 566, 200, 88) leads on.
+    // Level 1-1 starts with the unlock message (192, 96, 640, 576): its OK button (402, 560, 220, 100) leads
+    // on; the panel stands below the message, right of the HUD's spell bar (which ends at x 424).
     AddPointer(w, "welcome/glove", 618, 606, 180, 0, true);
-    // Right of the HUD's spell bar (which ends at x 424), above nothing that needs a click.
     AddPanel(w, "welcome", 434, 676, 584, 88);
     w.Entries().back().y -= 2;  // two lines fill this one
     w.Entries().back().height += 4;
 
-    // The marked build spot of level 1-1 at (896, 563); its build menu opens to the left.
+    // The marked build spot of level 1-1 at (896, 563): its build menu opens to the left. The lessons on
+    // it (build, then click the tower, then upgrade it in the menu that opens round it) keep their panel on
+    // the grass at the bottom left, away from the spot, the tower, its menu and the other spots.
     AddSpotRing(w, "build/ring", 896, 563);
     AddPointer(w, "build/arrow", 896, 526, 90, 96, false);
-    AddPanel(w, "build", 440, 380, 420, 130);
+    AddPanel(w, "build", 200, 500, 420, 130);
 
-    // The play button of the HUD (854, 6, 52, 52).
+    // The play button of the HUD (854, 6, 52, 52), with the panel on the grass below it.
     AddPointer(w, "play/arrow", 880, 64, -90, 90, false);
-    AddPanel(w, "play", 570, 160, 440, 130);
+    AddPanel(w, "play", 620, 156, 390, 130);
 
-    // The lives counter of the HUD (heart at 208, 12; its number beside it).
-    AddPointer(w, "lives/arrow", 236, 60, -90, 90, false);
-    AddPanel(w, "lives", 40, 160, 480, 130);
+    // The lives counter of the HUD (heart at 215, 24; its number beside it): the panel keeps off the road
+    // the enemies come in by, on the grass at the top right, with the arrow slanting over to the counter.
+    AddPointer(w, "lives/arrow", 290, 60, 190, 300, false);
+    AddPanel(w, "lives", 600, 80, 410, 120);
 
     // The tower on the marked spot, then its menu: sell to the left, the upgrade to the right (the spot
     // is near the right edge).
     AddPointer(w, "tower/arrow", 896, 488, 90, 96, false);
-    AddPanel(w, "tower", 430, 300, 420, 130);
+    AddPanel(w, "tower", 200, 500, 420, 130);
     AddPointer(w, "upgrade/arrow", 1000, 526, 90, 96, false);
-    AddPanel(w, "upgrade", 470, 350, 480, 130);
+    AddPanel(w, "upgrade", 200, 500, 420, 130);
 
     // The first spell slot of the HUD (16, 688, 70, 70).
     AddPointer(w, "spell/arrow", 51, 682, 90, 90, false);
     AddPanel(w, "spell", 100, 540, 440, 130);
 
-    // The next wave's marker at the spawn point of level 1-1 (0, 200, 64, 64).
+    // The next wave's marker at the spawn point of level 1-1 (0, 200, 64, 64) and its countdown below it;
+    // the panel stands under the countdown, clear of the road.
     AddPointer(w, "early/arrow", 70, 232, 180, 96, false);
-    AddPanel(w, "early", 175, 168, 480, 130);
+    AddPanel(w, "early", 40, 310, 420, 130);
 
-    // After the last wave: the result window and then the shop, whose footer is free between its buttons.
-    AddPanel(w, "shop", 200, 636, 620, 128);
-    w.Entries().back().x += 76;  // the text keeps clear of the gem
-    w.Entries().back().width -= 76;
-    w.AddDrawn("shop/gem", 214, 662, 76, 76, [](cairo_t* cr) {
-        Glow(cr, 38, 38, 36, Hex(0x90e0ff), 0.5);
-        GemIcon(cr, 38, 38, 26);
+    // After the last wave: the result window (232, 84, 560, 600, its buttons down to y 666) and then the
+    // shop, whose footer is free between its buttons (112 and 828, 84 wide): the panel takes the strip
+    // below the result window, which is the middle of the shop's footer.
+    AddPanel(w, "shop", 204, 688, 616, 80);
+    w.Entries().back().x += 64;  // the text keeps clear of the gem
+    w.Entries().back().width -= 64;
+    w.Entries().back().y -= 4;  // two lines fill this one
+    w.Entries().back().height += 8;
+    w.AddDrawn("shop/gem", 214, 696, 64, 64, [](cairo_t* cr) {
+        Glow(cr, 32, 32, 30, Hex(0x90e0ff), 0.5);
+        GemIcon(cr, 32, 32, 22);
     });
 
     // Level 1-4's overgrown spot (793, 601): buy it, then build on it. The glove comes from below right,
-    // where no menu entry opens.
+    // where no menu entry opens; the panel stands inside the ring road, clear of the other spots.
     AddSpotRing(w, "buy/ring", 793, 601);
     AddPointer(w, "buy/glove", 822, 626, 225, 0, true);
-    AddPanel(w, "buy", 300, 420, 440, 130);
+    AddPanel(w, "buy", 410, 325, 370, 105);
     AddSpotRing(w, "buybuild/ring", 793, 601);
     AddPointer(w, "buybuild/glove", 822, 626, 225, 0, true);
-    AddPanel(w, "buybuild", 300, 420, 440, 130);
+    AddPanel(w, "buybuild", 410, 325, 370, 105);
 
     out.Folder(w);
     WriteSkipButton(out);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # ostvarren-tool tutorial check: the shipped script passes; a broken copy fails with one line per fault
 # (events the game never sends where the step waits, folders, text places and string keys that are missing,
-# unknown commands, steps left out); a script or strings file that cannot be read fails on stderr.
+# unknown commands, steps left out), and so does one whose hint boxes cover their targets or whose targets
+# name nothing; a script or strings file that cannot be read fails on stderr. "tutorial targets" lists where
+# the shipped script's targets are.
 # Arguments: the bin folder, a scratch folder.
 set -u
 BIN=$(cd "$1" && pwd) || exit 1
@@ -81,6 +83,55 @@ expect 'is not a whole number: '"'"'1x'"'"
 expect 'step 20: the id is used by more than one step'
 grep -q '^step 0:' out.txt && fail "the broken copy: the good step 0 is reported: $(grep '^step 0:' out.txt)"
 grep -q "^tutorial: 6 steps, 1[0-9] problems$" out.txt || fail "the broken copy's summary: $(tail -n 1 out.txt)"
+
+# Targets: a hint box or the skip button over what the step points at, and targets that name nothing the
+# game has. The shipped script's targets are where the layouts and level files put them.
+cat >targets.xml <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<tutorial>
+  <step id="30" activate="tower_built" complete="game_play">
+    <condition episode="0" level="3"/>
+    <show folder="spell">
+      <target spot="1"/>
+      <target layout="vard/shop" entry="caption_ribbon"/>
+      <target layout="vard/ui" entry="button/play_btn"/>
+    </show>
+  </step>
+  <step id="31" activate="tower_built" complete="game_play">
+    <condition episode="0" level="0"/>
+    <show folder="play">
+      <target layout="vard/ui" entry="button/nothing"/>
+      <target spot="99"/>
+      <target spot="1" menu="sell"/>
+      <target wave="9"/>
+      <target/>
+    </show>
+  </step>
+  <step id="32" activate="tower_built" complete="game_play">
+    <condition shop="-1"/>
+    <show folder="play"><target spot="1"/></show>
+  </step>
+</tutorial>
+XML
+"$TOOL" tutorial check --script targets.xml >out.txt 2>err.txt
+rc=$?
+[ "$rc" = 1 ] || fail "the targets copy: exit $rc instead of 1"
+[ -s err.txt ] && fail "the targets copy: engine errors: $(cat err.txt)"
+expect 'step 30: the hint box "spell/panel" covers its target spot 1'
+expect 'step 30: the skip button covers its target vard/shop caption_ribbon'
+expect 'step 31: the target "button/nothing" is missing from the layout "vard/ui"'
+expect 'step 31: the target spot 99 is not in level 1-1, which has 10 spots'
+expect 'step 31: the target'"'"'s menu "sell" is none of build, buy and tower'
+expect 'step 31: the target wave 9 has no marker in level 1-1'
+expect 'step 31 (line 11): "target" (line 18) names not one of a layout entry, a spot or a wave'
+expect 'step 32: its spot or wave target needs the level the step is bound to'
+grep -q "^tutorial: 3 steps, 9 problems$" out.txt || fail "the targets copy's summary: $(tail -n 1 out.txt)"
+grep -q 'play_btn' out.txt && fail "the targets copy: a target no box covers is reported: $(grep play_btn out.txt)"
+"$TOOL" tutorial targets >out.txt 2>err.txt || fail "tutorial targets: exit $?: $(cat err.txt)"
+play=$("$TOOL" layout list vard/ui | awk -F'\t' '$1 == "button/play_btn" { print $2 }')
+grep -qP "^step 2\tvard/ui button/play_btn\t$play\$" out.txt || fail "tutorial targets: no play button at $play: $(cat out.txt)"
+grep -qP '^step 1\tspot 9 build menu entry 10000\t760 531 64 80$' out.txt ||
+    fail "tutorial targets: no build menu entry round spot 9 of level 1-1: $(cat out.txt)"
 
 # What cannot be read: no report, a line on stderr, exit 1.
 fails() {  # fails <what> <stderr text> <arguments...>

@@ -32,6 +32,9 @@ public:
                 const WString key = Text(*text, "string");
                 def.texts[place] = key;
             }
+            for (auto* target = show->FirstChildElement("target"); target;
+                 target = target->NextSiblingElement("target"))
+                def.targets.push_back(Target(*target));
         }
         Commands("cmds", def.commands);
         Commands("onComplete", def.completion);
@@ -79,6 +82,33 @@ private:
             number = 0;
         }
         return number;
+    }
+
+    // A target names one thing; one that names none or several is reported and checks nothing.
+    TutorialTarget Target(const tinyxml2::XMLElement& element) {
+        TutorialTarget target;
+        const bool layout = element.Attribute("layout") || element.Attribute("entry");
+        const bool spot = element.Attribute("spot") != nullptr;
+        const bool wave = element.Attribute("wave") != nullptr;
+        if (layout + spot + wave != 1) {
+            mScript.problems.push_back(Where() + "\"target\" (line " + std::to_string(element.GetLineNum()) +
+                                       ") names not one of a layout entry, a spot or a wave");
+            return target;
+        }
+        if (layout) {
+            target.kind = TutorialTarget::kLayoutEntry;
+            target.layout = base::FromUtf8(element.Attribute("layout") ? element.Attribute("layout") : "");
+            target.entry = base::FromUtf8(element.Attribute("entry") ? element.Attribute("entry") : "");
+        } else if (spot) {
+            target.kind = TutorialTarget::kSpot;
+            target.spot = Int(element, "spot");
+            if (const char* menu = element.Attribute("menu"))
+                target.menu = base::FromUtf8(menu);
+        } else {
+            target.kind = TutorialTarget::kWave;
+            target.wave = Int(element, "wave");
+        }
+        return target;
     }
 
     void Commands(const char* list, std::vector<TutorialCommand>& out) {

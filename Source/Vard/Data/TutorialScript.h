@@ -17,6 +17,20 @@ struct TutorialCommand {
     int value = 0;
 };
 
+// What a step's hints point the player at. The game shows hints without it; the tool checks that no hint
+// box covers it. One of: an entry of a screen layout ("layout", "entry"), a build spot of the step's level
+// ("spot", from 0 in file order) with the menu it opens ("menu": "build", "buy", "tower" or none), or the
+// marker of a wave of that level ("wave", from 1).
+struct TutorialTarget {
+    enum Kind { kNothing, kLayoutEntry, kSpot, kWave };
+    Kind kind = kNothing;
+    WString layout;
+    WString entry;
+    int spot = -1;
+    WString menu;
+    int wave = 0;
+};
+
 struct TutorialStepDef {
     int id = 0;
     WString activate;
@@ -29,6 +43,8 @@ struct TutorialStepDef {
     WString showFolder;
     // Text place (the full entry name in the layout) -> key of the localised strings.
     std::map<WString, WString> texts;
+    // "target" children of "show", in order.
+    std::vector<TutorialTarget> targets;
 
     bool BoundToLevel() const { return shop != -1; }
 };

@@ -71,6 +71,59 @@ TEST(TutorialScript, StepsAreReadInFileOrderWithTheirFields) {
     EXPECT_TRUE(b.texts.empty());
 }
 
+TEST(TutorialScript, TargetsNameALayoutEntryASpotWithItsMenuOrAWave) {
+    const char* xml = R"(<tutorial>
+  <step id="1" activate="tower_built" complete="game_play">
+    <condition/>
+    <show folder="play">
+      <target layout="vard/ui" entry="button/play_btn"/>
+      <target spot="9" menu="build"/>
+      <target spot="6"/>
+      <target wave="4"/>
+      <target spot="1" wave="2"/>
+      <target/>
+      <target spot="x"/>
+    </show>
+  </step>
+</tutorial>)";
+    TutorialScript script;
+    ASSERT_TRUE(ParseTutorialScript(xml, script));
+    ASSERT_EQ(script.steps.size(), 1u);
+    using T = TutorialTarget;
+    const struct {
+        T::Kind kind;
+        const char16_t* layout;
+        const char16_t* entry;
+        int spot;
+        const char16_t* menu;
+        int wave;
+    } expected[] = {
+        {T::kLayoutEntry, u"vard/ui", u"button/play_btn", -1, u"", 0},
+        {T::kSpot, u"", u"", 9, u"build", 0},
+        {T::kSpot, u"", u"", 6, u"", 0},
+        {T::kWave, u"", u"", -1, u"", 4},
+        {T::kNothing, u"", u"", -1, u"", 0},  // two things at once
+        {T::kNothing, u"", u"", -1, u"", 0},  // nothing
+        {T::kSpot, u"", u"", 0, u"", 0},      // not a number: spot 0, reported
+    };
+    const std::vector<TutorialTarget>& targets = script.steps[0].targets;
+    ASSERT_EQ(targets.size(), std::size(expected));
+    for (size_t i = 0; i < targets.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(targets[i].kind, expected[i].kind);
+        EXPECT_EQ(targets[i].layout, expected[i].layout);
+        EXPECT_EQ(targets[i].entry, expected[i].entry);
+        EXPECT_EQ(targets[i].spot, expected[i].spot);
+        EXPECT_EQ(targets[i].menu, expected[i].menu);
+        EXPECT_EQ(targets[i].wave, expected[i].wave);
+    }
+    // A target that names not one thing is reported but leaves the step in.
+    EXPECT_EQ(script.problems.size(), 3u);
+    EXPECT_TRUE(Mentions(script, "\"target\" (line 9) names not one of a layout entry, a spot or a wave"));
+    EXPECT_TRUE(Mentions(script, "\"target\" (line 10) names not one"));
+    EXPECT_TRUE(Mentions(script, "\"spot\" of \"target\" (line 11) is not a whole number: 'x'"));
+}
+
 TEST(TutorialScript, ADocumentThatIsNoTutorialGivesNoSteps) {
     for (const char* xml :
          {"", "<tutorial><step", "<steps><step id=\"1\"/></steps>", "plain text", "<tutorial/>"}) {

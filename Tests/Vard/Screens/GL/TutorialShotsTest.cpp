@@ -5,6 +5,7 @@
 // drawn and that each arrow or glove reaches the place its lesson points at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -77,9 +78,9 @@ public:
         ASSERT_NE(info, nullptr) << entry;
         Draw(g, layout, entry, info->rect.x, info->rect.y);
     }
-    // A picture centred on a point.
+    // A picture centred on a point, at its size or fitted into a square of `fit` units.
     void DrawCentred(render::Graphics& g, const std::string& layout, const std::string& entry, float cx,
-                     float cy) {
+                     float cy, float fit = 0.0f) {
         const render::Image* image = Image(layout, entry);
         if (!image)
             return;
@@ -87,7 +88,9 @@ public:
         auto request = g.DrawImage(image);
         request->hAlign = render::kAlignCenter;
         request->vAlign = render::kAlignCenter;
-        request.Translate(cx, cy);
+        const float size = static_cast<float>(std::max(image->Width(), image->Height()));
+        const float scale = fit > 0.0f && size > 0.0f ? fit / size : 1.0f;
+        request.Scale(scale, scale).Translate(cx, cy);
     }
     void Hud(render::Graphics& g) {
         for (const char* e :
@@ -130,7 +133,7 @@ const Lesson kLessons[] = {
     {0, "welcome", "level_01_01", false, false, true, false, -1, 612, 610},
     {1, "build", "level_01_01", false, false, false, false, -1, 896, 530},
     {2, "play", "level_01_01", true, false, false, false, -1, 880, 60},
-    {9, "lives", "level_01_01", true, false, false, false, -1, 236, 56},
+    {9, "lives", "level_01_01", true, false, false, false, -1, 290, 60},
     {3, "tower", "level_01_01", true, false, false, false, -1, 896, 492},
     {4, "upgrade", "level_01_01", true, true, false, false, -1, 1000, 530},
     {6, "spell", "level_01_01", true, false, false, false, -1, 51, 686},
@@ -195,11 +198,13 @@ TEST(TutorialShots, EveryHintOverTheBattleItPointsInto) {
                            lesson.overgrown);
                 if (lesson.tower)
                     back.DrawCentred(g, "vard/towers/dart", "archer_1/icon", 896, 545);
-                if (lesson.towerMenu)
-                    for (auto [x, icon] : {std::pair{792.0f, "ui/sell"}, std::pair{1000.0f, "ui/upgrade"}}) {
+                if (lesson.towerMenu) {
+                    // Sell (a coin) on the left, the upgrade (the next tower's picture) on the right.
+                    for (float x : {792.0f, 1000.0f})
                         back.DrawCentred(g, "vard/ui", "ui/menu_entry", x, 563);
-                        back.DrawCentred(g, "vard/ui", icon, x, 563);
-                    }
+                    back.DrawCentred(g, "vard/ui", "ui/sell", 792, 563);
+                    back.DrawCentred(g, "vard/towers/dart", "archer_2/icon", 1000, 563, 52);
+                }
                 if (lesson.waveMarker)
                     back.Draw(g, "vard/ui", "ui/wave_hint", 0, 200);
                 back.Hud(g);
@@ -241,8 +246,9 @@ TEST(TutorialShots, EveryHintOverTheBattleItPointsInto) {
                                 y1 = y0 + static_cast<float>(pic->Height());
                     const bool inside = lesson.tipX >= x0 - 6 && lesson.tipX <= x1 + 6 &&
                                         lesson.tipY >= y0 - 6 && lesson.tipY <= y1 + 6;
-                    // Panels are wide; arrows, gloves and rings are not.
-                    reaches = reaches || (inside && pic->Width() < 200);
+                    // The panel holds the text; arrows, gloves and rings do not.
+                    const bool panel = cx >= x0 && cx <= x1 && cy >= y0 && cy <= y1;
+                    reaches = reaches || (inside && !panel);
                 }
                 EXPECT_TRUE(reaches) << "nothing points at " << lesson.tipX << ", " << lesson.tipY;
             }
