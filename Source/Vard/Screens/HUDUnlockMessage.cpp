@@ -47,6 +47,8 @@ void HUDUnlockMessage::ShowItem(size_t index) {
     for (VardFrameEntry* icon : mIcons)
         icon->visible = icon->name == shown;
     SetText(u"message", LocalStrings::Instance().GetString("unlock_" + std::to_string(mIds[index])));
+    TW_LOG(u"new arrival %d of %d: %d\n", static_cast<int>(index + 1), static_cast<int>(mIds.size()),
+           mIds[index]);
 }
 
 WString HUDUnlockMessage::CommandAt(int x, int y) {

@@ -44,6 +44,13 @@ void ScreenFlow::PrepareBattle() {
         mSpriteSets->Load();
     }
     map.resources = mSpriteSets.get();
+    // A build spot the player bought stays bought: the profile keeps it for its level.
+    map.rules.spotBought = [this](const WString& spot, int episode, int level) {
+        return mProfile.IsSpotOpened(spot, episode, level);
+    };
+    map.rules.recordSpot = [this](const WString& spot, int episode, int level) {
+        mProfile.OpenSpot(spot, episode, level);
+    };
     mHud->LoadBattleLayout();
 }
 

@@ -16,17 +16,8 @@ namespace {
 class LessonsTest : public ScreensTest {
 protected:
     void Start(int episode, int level) {
-        if (!mWindow) {
+        if (!mWindow)
             MakeWindow();
-            // Bought spots stay bought in the profile, as the battle on screen keeps them.
-            ProfileData& profile = Flow().Profile();
-            Map().rules.spotBought = [&profile](const WString& spot, int e, int l) {
-                return profile.IsSpotOpened(spot, e, l);
-            };
-            Map().rules.recordSpot = [&profile](const WString& spot, int e, int l) {
-                profile.OpenSpot(spot, e, l);
-            };
-        }
         Flow().episodeIndex = episode;
         Flow().levelIndex = level;
         Flow().LoadLevel();
@@ -191,10 +182,22 @@ TEST_F(LessonsTest, LevelOneFourTeachesBuyingASpotAndARestartBringsBackOnlyTheUn
     EXPECT_EQ(State(51), 1);
     EXPECT_EQ(HintText(), Text("tutorial_buy_build"));
 
-    // Restarted before building: the unlock message's close says the spot is bought, and only the
-    // building lesson comes back.
-    Start(0, 3);
+    // Restarted before building: the spot stays bought, no unlock message comes, and only the building
+    // lesson comes back, at once.
+    Flow().OpenIngameMenu();
+    Step();
+    Flow().RestartLevel();
+    Step();
+    EXPECT_EQ(Flow().screenState, kStateBattle);
+    EXPECT_TRUE(Map().level.spots[6].IsOpen());
     EXPECT_EQ(State(5), 2);
+    EXPECT_EQ(State(51), 1);
+    EXPECT_EQ(HintText(), Text("tutorial_buy_build"));
+    EXPECT_EQ(Map().tutorialSpot, 6);
+
+    // Chosen again from the level select: the unlock message's close says the spot is bought.
+    Start(0, 3);
+    EXPECT_TRUE(Map().level.spots[6].IsOpen());
     EXPECT_EQ(State(51), 0);
     EXPECT_FALSE(Tutorial().HintsShown());
     Flow().HandleCommand(u"ok", 0, 0);
