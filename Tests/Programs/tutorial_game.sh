@@ -83,6 +83,10 @@ wood_at() {  # shot x y
         -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info: |
         awk '{ exit !($1 > $2 && $2 > $3 && $1 > 25 && $1 < 110 && $3 < 60) }'
 }
+# The point of a hint's panel that wood_at looks at: its left margin, halfway down (from the layout).
+panel_margin() {  # folder
+    "$tool" layout list vard/data/tutorial | awk -F'\t' -v e="$1/panel" '$1 == e { split($2, r, " "); print r[1] + 10, r[2] + r[4] / 2 - 15 }'
+}
 # Waits up to 5 s for a step state in the profile file.
 wait_step() {  # id state
     for _ in $(seq 1 50); do
@@ -97,7 +101,10 @@ new_profile "$scratch/lessons"
 start "$scratch/lessons" || exit 1
 wait_step 0 1 || failed "step 0 did not start: $(profile)"
 shot 1-welcome
-wood_at 1-welcome 446 704 || failed "no welcome panel on the screen (1-welcome.png)"
+read -r welcome_x welcome_y <<<"$(panel_margin welcome)"
+read -r build_x build_y <<<"$(panel_margin build)"
+[ -n "${build_y:-}" ] && [ -n "${welcome_y:-}" ] || failed "no welcome or build panel in vard/data/tutorial"
+wood_at 1-welcome "$welcome_x" "$welcome_y" || failed "no welcome panel on the screen (1-welcome.png)"
 
 if ! "$tool" layout list vard/data/mm >/dev/null 2>&1; then
     stop
@@ -114,7 +121,7 @@ done
 wait_step 0 2 || failed "the welcome did not end: $(profile)"
 wait_step 1 1 || failed "the build lesson did not start: $(profile)"
 shot 2-build
-wood_at 2-build 449 430 || failed "no build panel on the screen (2-build.png)"
+wood_at 2-build "$build_x" "$build_y" || failed "no build panel on the screen (2-build.png)"
 
 # --- 3. The skip question: declined, then confirmed ------------------------------------------------------------
 read -r skip_x skip_y <<<"$(centre vard/data/tutorial/skip button/b4_over)"
@@ -124,20 +131,20 @@ shot 3-skip-question
 key Escape
 profile | grep -q '<tutorial avail="false"' && failed "declining skipped the tutorial"
 shot 4-declined
-wood_at 4-declined 449 430 || failed "the hints went when the question was declined (4-declined.png)"
+wood_at 4-declined "$build_x" "$build_y" || failed "the hints went when the question was declined (4-declined.png)"
 click "$skip_x" "$skip_y"
 key Return
 sleep 0.5
 profile | grep -q '<tutorial avail="false"' || failed "the profile does not remember the skip: $(profile)"
 shot 5-skipped
-wood_at 5-skipped 449 430 && failed "the hints stayed after the skip (5-skipped.png)"
+wood_at 5-skipped "$build_x" "$build_y" && failed "the hints stayed after the skip (5-skipped.png)"
 stop
 
 # --- 4. The same profile again: level 1-1 without hints --------------------------------------------------------
 start "$scratch/lessons" || exit 1
 sleep 1
 shot 6-again
-wood_at 6-again 446 704 && failed "a skipped tutorial showed the welcome again (6-again.png)"
+wood_at 6-again "$welcome_x" "$welcome_y" && failed "a skipped tutorial showed the welcome again (6-again.png)"
 step_is 0 1 && failed "a skipped tutorial started step 0 again"
 stop
 
