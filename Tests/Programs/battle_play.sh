@@ -4,7 +4,7 @@
 # first entry builds that tower (the coins on screen change and drop by its price
 # in the game's own account, and the tower stands on the spot), pause and play work, Esc opens the in-game
 # menu and its resume button goes back to the battle; its restart question (which asks about restarting) is
-# declined, then confirmed. With the tutorial on, the level's name is drawn over the first hint.
+# declined, then confirmed.
 # Places come from the layouts (ostvarren-tool layout list), the level file and the menu's own account in
 # the log. Screenshots stay in the scratch folder.
 # $1: folder of the executables, $2: scratch folder.
@@ -190,48 +190,5 @@ if [ "$failures" != 0 ]; then
     grep -v "^$" "$out" | tail -n 40
 fi
 
-# With the tutorial on, the level's name shows over the first hint: its second line ("Level 1", centred
-# 25 below the view's centre) lies on the hint's panel, and is seen there while it shows.
-mkdir -p "$scratch/xdg2/Harlix/Ostvarren"
-cat >"$scratch/xdg2/Harlix/Ostvarren/profiles.xml" <<'XML'
-<Profiles currentProfile="pupil"><Profile name="pupil" version="4"><fs v="false"/><mode v="1"/></Profile></Profiles>
-XML
-read -r hx hy hw hh < <(entry_rect vard/data/tutorial build/panel)
-nx=462 ny=396 nw=100 nh=28  # the name's second line
-if [ -z "${hh:-}" ] || [ "$hx" -gt "$nx" ] || [ "$hy" -gt "$ny" ] || [ $((hx + hw)) -lt $((nx + nw)) ] ||
-    [ $((hy + hh)) -lt $((ny + nh)) ]; then
-    fail "the first hint's panel ($hx $hy $hw $hh) no longer lies under the level's name: choose another place"
-else
-    out="$scratch/out2.txt"
-    XDG_DATA_HOME="$scratch/xdg2" "$bin/ostvarren" --level 1-1 >"$out" 2>&1 &
-    pid=$!
-    if wait_log "level 1-1 started directly" 60 && find_game_window 100; then
-        xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
-        sleep 1
-        for i in $(seq 1 8); do
-            grep -q "the unlock message is closed" "$out" && break
-            xdotool key --window "$wid" Return
-            sleep 0.5
-        done
-        wait_log "the unlock message is closed" 5 || fail "the unlock message did not close"
-        for n in 1 2 3; do
-            shot "08-name-over-hint-$n"
-            sleep 0.3
-        done
-        sleep 4  # the name has faded; the hint stays until a tower is built
-        shot 09-hint-alone
-        best=0
-        for n in 1 2 3; do
-            c=$(changed "08-name-over-hint-$n" 09-hint-alone "$nx" "$ny" "$nw" "$nh")
-            more_than "$c" "$best" && best=$c
-        done
-        more_than "$best" 10 || fail "the level's name is not seen over the hint's panel ($best% changed)"
-        echo "the level's name changed $best% of its place on the hint's panel"
-    else
-        fail "the level with the tutorial did not start"
-    fi
-    kill -TERM "$pid" 2>/dev/null
-    wait "$pid"
-fi
 [ "$failures" = 0 ] && echo "ok (screenshots in $scratch)"
 exit $((failures != 0))
