@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds it twice (release, and with address and undefined-behaviour
 # sanitizers) and runs every test of both builds. Tests that open a window run under a virtual X server.
-# --ci: the sanitizer run leaves out the tests labelled "long" (a whole level played by the bot), which the
-# release run still takes.
+# --ci: both runs leave out the tests labelled "long" (whole levels played by the bot, every tutorial lesson,
+# the soak), which keeps CI inside its time; without it, as the README gives it, every test runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -22,7 +22,7 @@ run_ctest() {
 
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
-run_ctest release
+if [ "$ci" = 1 ]; then run_ctest release -LE long; else run_ctest release; fi
 
 # The sanitizer build gives its content tools and its tests the sanitizer options they need itself
 # (TW_RUN_ENV, TW_TEST_ENV): nothing is exported here, so this runs what the README's commands run.
