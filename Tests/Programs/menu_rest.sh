@@ -34,7 +34,8 @@ wait_log() {  # pattern, tenths of a second
 
 XDG_DATA_HOME="$scratch/xdg" "$bin/ostvarren" >"$scratch/out.txt" 2>&1 &
 pid=$!
-trap 'kill "$pid" 2>/dev/null' EXIT
+# A failed check ends the script early: the game still goes, before its screen does.
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
 find_game_window || { echo "FAIL: no game window"; cat "$scratch/out.txt"; exit 1; }
 # Clicks skip the logos; the last input is the last click before the main menu shows.
 for i in $(seq 1 300); do
@@ -69,4 +70,10 @@ changed=$(compare -metric AE -fuzz 4% "$scratch/01-resting.png" "$scratch/02-awa
 echo "pixels changed by waking and hovering: ${changed:-none}"
 [ "${changed:-0}" -gt 2000 ] || fail "the woken menu shows no change (hover and decorations)"
 kill -0 "$pid" 2>/dev/null || fail "the game ended"
+# A woken menu still ends cleanly when asked to.
+kill -TERM "$pid"
+wait "$pid"
+code=$?
+[ "$code" = 0 ] || fail "the game ended with code $code after SIGTERM"
+grep -q "connection to the display was lost" "$log" && fail "the game outlived its test and lost its display"
 exit $((failures != 0))
