@@ -5,17 +5,7 @@
 # stars. Screenshots of the first lesson and of the result stay in the scratch folder.
 # $1: folder of the executables, $2: scratch folder.
 # Labels: long
-set -u
-bin="$1"
-scratch="$2"
-source "$(dirname "$0")/lib/own_screen.sh"
-# Mesa's driver leaks from modules the leak checker cannot name (see window_start.sh).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-rm -rf "$scratch"
-mkdir -p "$scratch/xdg"
-profiles="$scratch/xdg/Harlix/Ostvarren/profiles.xml"
-out="$scratch/out.txt"
-source "$(dirname "$0")/lib/check.sh"
+source "$(dirname "$0")/lib/window_test.sh"
 
 XDG_DATA_HOME="$scratch/xdg" "$bin/ostvarren" --autoplay 1-1 >"$out" 2>&1 &
 pid=$!

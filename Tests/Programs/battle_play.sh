@@ -8,48 +8,13 @@
 # Places come from the layouts (ostvarren-tool layout list), the level file and the menu's own account in
 # the log. Screenshots stay in the scratch folder.
 # $1: folder of the executables, $2: scratch folder.
-set -u
-bin="$1"
-scratch="$2"
-source "$(dirname "$0")/lib/own_screen.sh"
-source "$(dirname "$0")/lib/game_window.sh"
-# Mesa's driver leaks from modules the leak checker cannot name (see window_start.sh).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-rm -rf "$scratch"
-mkdir -p "$scratch/xdg/Harlix/Ostvarren"
-tool="$bin/ostvarren-tool"
-out="$scratch/out.txt"
-source "$(dirname "$0")/lib/check.sh"
-for program in xdotool import convert; do
-    command -v "$program" >/dev/null || { echo "$program is missing: skipped"; exit 0; }
-done
+source "$(dirname "$0")/lib/window_test.sh"
+need_programs xdotool import convert
 
-cat >"$scratch/xdg/Harlix/Ostvarren/profiles.xml" <<'XML'
+cat >"$profiles" <<'XML'
 <Profiles currentProfile="tester"><Profile name="tester" version="4"><fs v="false"/><mode v="1"/><tutorial avail="false"/></Profile></Profiles>
 XML
 
-entry_centre() {  # layout entry -> x y in layout pixels
-    "$tool" layout list "$1" --data "$bin" |
-        awk -F'\t' -v n="$2" '$1 == n { split($2, r, " "); printf "%d %d\n", r[1] + r[3] / 2, r[2] + r[4] / 2; f = 1 }
-                              END { exit f ? 0 : 1 }'
-}
-entry_rect() {  # layout entry -> x y w h
-    "$tool" layout list "$1" --data "$bin" | awk -F'\t' -v n="$2" '$1 == n { print $2; f = 1 } END { exit f ? 0 : 1 }'
-}
-# The battlefield and the HUD are 1024 x 768, centred in the window at the largest scale that fits.
-to_screen() {  # x y in layout pixels -> screen pixels
-    awk -v x="$1" -v y="$2" -v X="$WX" -v Y="$WY" -v W="$WW" -v H="$WH" 'BEGIN {
-        s = W / 1024; if (H / 768 < s) s = H / 768
-        printf "%d %d\n", X + (W - 1024 * s) / 2 + x * s, Y + (H - 768 * s) / 2 + y * s }'
-}
-click_at() {  # x y in layout pixels
-    local sx sy
-    read -r sx sy < <(to_screen "$1" "$2")
-    xdotool mousemove "$sx" "$sy"
-    sleep 0.2
-    xdotool click 1
-    sleep 0.4
-}
 shot() {
     import -window root "$scratch/$1.png" 2>/dev/null
 }
@@ -64,23 +29,13 @@ changed() {  # shot1 shot2 x y w h
     convert "$scratch/a.png" "$scratch/b.png" -compose difference -composite -colorspace Gray \
         -threshold 12% -format '%[fx:mean*100]' info:
 }
-wait_log() {  # pattern [seconds] [count]
-    local i
-    for i in $(seq 1 $((${2:-10} * 10))); do
-        [ "$(grep -c -- "$1" "$out")" -ge "${3:-1}" ] && return 0
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
 more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 XDG_DATA_HOME="$scratch/xdg" "$bin/ostvarren" --level 1-1 >"$out" 2>&1 &
 pid=$!
 wait_log "level 1-1 started directly" 60 || { fail "the level did not start"; cat "$out"; kill "$pid"; exit 1; }
 find_game_window 100 || { fail "no game window"; kill "$pid"; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+window_place
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
 sleep 1
 # The first level announces what it opens, one item per press: Enter confirms each as its button would.

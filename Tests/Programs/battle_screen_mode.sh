@@ -10,23 +10,10 @@
 # scratch folder.
 # $1: folder of the executables, $2: scratch folder.
 # Timeout: 400
-set -u
-bin="$1"
-scratch="$2"
-source "$(dirname "$0")/lib/own_screen.sh"
-source "$(dirname "$0")/lib/game_window.sh"
-source "$(dirname "$0")/lib/check.sh"
-# Mesa's driver leaks from modules the leak checker cannot name (see window_start.sh).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-rm -rf "$scratch"
-mkdir -p "$scratch/xdg/Harlix/Ostvarren"
-for program in xdotool xwininfo import convert compare; do
-    command -v "$program" >/dev/null || { echo "$program is missing: skipped"; exit 77; }
-done
-tool="$bin/ostvarren-tool"
-out="$scratch/out.txt"
+source "$(dirname "$0")/lib/window_test.sh"
+need_programs xdotool xwininfo import convert compare
 
-cat >"$scratch/xdg/Harlix/Ostvarren/profiles.xml" <<'XML'
+cat >"$profiles" <<'XML'
 <Profiles currentProfile="tester"><Profile name="tester" version="4"><fs v="false"/><mode v="1"/><tutorial avail="false"/></Profile></Profiles>
 XML
 

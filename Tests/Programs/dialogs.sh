@@ -70,6 +70,43 @@ area() {  # the pixel count of a virtual rectangle on the screen
     read -r x1 y1 < <(to_screen "$(($1 + $3))" "$(($2 + $4))")
     echo $(((x1 - x0) * (y1 - y0)))
 }
+# until_changed <before.png> <after.png> <virtual x y w h> [seconds, 20]: takes <after.png> until a third of
+# that part of the window differs from <before.png>; prints how many pixels differ at the last look.
+until_changed() {
+    local i n=0 need
+    need=$(($(area "$3" "$4" "$5" "$6") / 3))
+    for i in $(seq 1 $((${7:-20} * 4))); do
+        shot "$2"
+        n=$(changed "$1" "$2" "$3" "$4" "$5" "$6")
+        [ "$n" -gt "$need" ] && break
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.25
+    done
+    echo "$n"
+}
+# until_still <out.png> <virtual x y w h> [seconds, 20]: takes <out.png> until that part of the window looks
+# as it did a moment before (a dialog's effect has ended).
+until_still() {
+    local i before="$scratch/still_before.png" n
+    shot "$before"
+    for i in $(seq 1 $((${6:-20} * 4))); do
+        sleep 0.25
+        shot "$1"
+        n=$(changed "$before" "$1" "$2" "$3" "$4" "$5")
+        [ "$n" -lt $(($(area "$2" "$3" "$4" "$5") / 100)) ] && return 0
+        cp "$1" "$before"
+    done
+    return 1
+}
+# until_profile <user folder> <grep pattern> [seconds, 20]: waits until the profiles file says so.
+until_profile() {
+    local i
+    for i in $(seq 1 $((${3:-20} * 10))); do
+        profiles_of "$1" | grep -q -- "$2" && return 0
+        sleep 0.1
+    done
+    return 1
+}
 
 game_pid=""
 start_game() {  # folder with the user data, log name
@@ -105,12 +142,9 @@ mkdir -p "$data/Harlix/Ostvarren"
 echo '<Profiles currentProfile=' >"$data/Harlix/Ostvarren/profiles.xml"
 if start_game "$data" damaged; then
     shot "$scratch/message_appearing.png"
-    sleep 1
-    shot "$scratch/message.png"
+    until_still "$scratch/message.png" "$bx" "$by" "$bw" "$bh"
     click_at "$okx" "$oky"
-    sleep 1
-    shot "$scratch/message_closed.png"
-    gone=$(changed "$scratch/message.png" "$scratch/message_closed.png" "$bx" "$by" "$bw" "$bh")
+    gone=$(until_changed "$scratch/message.png" "$scratch/message_closed.png" "$bx" "$by" "$bw" "$bh")
     [ "$gone" -gt $(($(area "$bx" "$by" "$bw" "$bh") / 3)) ] ||
         { echo "FAIL: the message box did not close after a click on OK ($gone pixels changed)"; fail=1; }
     stop_game
@@ -142,8 +176,10 @@ XML
         click_at "$menux" "$menuy"
         sleep 0.1
         shot "$scratch/options_appearing.png"
-        sleep 1
-        shot "$scratch/options.png"
+        shown=$(until_changed "$scratch/menu.png" "$scratch/options.png" "$tx" "$ty" "$tw" "$th")
+        [ "$shown" -gt $(($(area "$tx" "$ty" "$tw" "$th") / 3)) ] ||
+            { echo "FAIL: the options did not open ($shown pixels changed)"; fail=1; }
+        until_still "$scratch/options.png" "$tx" "$ty" "$tw" "$th"
         # Drag the music thumb from the end of the bar to a quarter.
         read -r sx sy < <(to_screen "$(thumb_x 1)" "$thumb_y")
         read -r ex ey < <(to_screen "$(thumb_x 0.25)" "$thumb_y")
@@ -155,26 +191,22 @@ XML
             sleep 0.05
         done
         xdotool mouseup 1
-        sleep 0.5
+        until_profile "$data" '<music v="0\.2'
         shot "$scratch/options_music.png"
         music=$(profiles_of "$data" | grep -o '<music v="[^"]*"' | grep -o '[0-9.]*')
         awk -v m="${music:-9}" 'BEGIN {exit !(m > 0.2 && m < 0.3)}' ||
             { echo "FAIL: the dragged music volume is not in profiles.xml: ${music:-none}"; fail=1; }
         # To a window and back.
         click_at "$winx" "$winy"
-        sleep 1.5
-        shot "$scratch/options_windowed.png"
-        profiles_of "$data" | grep -q '<fs v="false"' ||
+        until_profile "$data" '<fs v="false"' ||
             { echo "FAIL: the profile's fs did not follow the window"; profiles_of "$data"; fail=1; }
+        until_still "$scratch/options_windowed.png" "$tx" "$ty" "$tw" "$th"
         click_at "$fsx" "$fsy"
-        sleep 1.5
-        profiles_of "$data" | grep -q '<fs v="true"' ||
+        until_profile "$data" '<fs v="true"' ||
             { echo "FAIL: the profile's fs did not follow the full screen"; profiles_of "$data"; fail=1; }
-        shot "$scratch/options_back.png"
+        until_still "$scratch/options_back.png" "$tx" "$ty" "$tw" "$th"
         click_at "$okx" "$oky"
-        sleep 1
-        shot "$scratch/options_closed.png"
-        gone=$(changed "$scratch/options_back.png" "$scratch/options_closed.png" "$tx" "$ty" "$tw" "$th")
+        gone=$(until_changed "$scratch/options_back.png" "$scratch/options_closed.png" "$tx" "$ty" "$tw" "$th")
         [ "$gone" -gt $(($(area "$tx" "$ty" "$tw" "$th") / 3)) ] ||
             { echo "FAIL: OK did not close the options ($gone pixels changed)"; fail=1; }
         stop_game
@@ -215,24 +247,19 @@ else
         cat "$scratch/damaged_anim.txt"
         fail=1
     else
-        sleep 0.5
-        shot "$scratch/anim_message.png"
+        until_still "$scratch/anim_message.png" "$bx" "$by" "$bw" "$bh"
         click_at "$okx" "$oky"
-        sleep 1
-        shot "$scratch/anim_message_closed.png"
-        gone=$(changed "$scratch/anim_message.png" "$scratch/anim_message_closed.png" "$bx" "$by" "$bw" "$bh")
+        gone=$(until_changed "$scratch/anim_message.png" "$scratch/anim_message_closed.png" "$bx" "$by" "$bw" "$bh")
         [ "$gone" -gt $(($(area "$bx" "$by" "$bw" "$bh") / 3)) ] ||
             { echo "FAIL: with a damaged animation the message box did not close ($gone pixels changed)"; fail=1; }
+        until_still "$scratch/anim_message_closed.png" "$tx" "$ty" "$tw" "$th"
         click_at "$menux" "$menuy"
-        sleep 0.5
-        shot "$scratch/anim_options.png"
-        shown=$(changed "$scratch/anim_message_closed.png" "$scratch/anim_options.png" "$tx" "$ty" "$tw" "$th")
+        shown=$(until_changed "$scratch/anim_message_closed.png" "$scratch/anim_options.png" "$tx" "$ty" "$tw" "$th")
         [ "$shown" -gt $(($(area "$tx" "$ty" "$tw" "$th") / 3)) ] ||
             { echo "FAIL: with a missing animation the options did not open ($shown pixels changed)"; fail=1; }
+        until_still "$scratch/anim_options.png" "$tx" "$ty" "$tw" "$th"
         click_at "$ookx" "$ooky"
-        sleep 1
-        shot "$scratch/anim_options_closed.png"
-        gone=$(changed "$scratch/anim_options.png" "$scratch/anim_options_closed.png" "$tx" "$ty" "$tw" "$th")
+        gone=$(until_changed "$scratch/anim_options.png" "$scratch/anim_options_closed.png" "$tx" "$ty" "$tw" "$th")
         [ "$gone" -gt $(($(area "$tx" "$ty" "$tw" "$th") / 3)) ] ||
             { echo "FAIL: with a missing animation OK did not close the options ($gone pixels changed)"; fail=1; }
         for dialog in MessageBox Options; do

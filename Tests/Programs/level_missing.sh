@@ -5,20 +5,8 @@
 # The bot started on such a level ("--autoplay 1-41") finds nothing to do: after a minute it says why and the
 # program ends with a failure. Screenshots stay in the scratch folder.
 # $1: folder of the executables, $2: scratch folder.
-set -u
-bin="$1"
-scratch="$2"
-source "$(dirname "$0")/lib/own_screen.sh"
-source "$(dirname "$0")/lib/game_window.sh"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-rm -rf "$scratch"
-mkdir -p "$scratch/xdg/Harlix/Ostvarren"
-source "$(dirname "$0")/lib/check.sh"
-for program in xdotool import convert compare; do
-    command -v "$program" >/dev/null || { echo "$program is missing: skipped"; exit 77; }
-done
-profiles="$scratch/xdg/Harlix/Ostvarren/profiles.xml"
-out="$scratch/out.txt"
+source "$(dirname "$0")/lib/window_test.sh"
+need_programs xdotool import convert compare
 # A named player in the 1366 x 768 window: virtual x shows at window x + 171.
 cat >"$profiles" <<'XML'
 <Profiles currentProfile="tester"><Profile name="tester" version="4"><fs v="false"/><mode v="1"/><gems amount="3"/><tutorial avail="false"/></Profile></Profiles>

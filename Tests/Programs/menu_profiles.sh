@@ -4,17 +4,8 @@
 # and one deleted after the confirmation. After each step profiles.xml must say so; every step leaves a
 # screenshot in the scratch folder. Button places come from the layouts, through ostvarren-tool.
 # $1: folder of the executables, $2: scratch folder.
-set -u
-bin="$1"
-scratch="$2"
-source "$(dirname "$0")/lib/own_screen.sh"
-source "$(dirname "$0")/lib/game_window.sh"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-rm -rf "$scratch"
-mkdir -p "$scratch/xdg/Harlix/Ostvarren"
-command -v xdotool >/dev/null || { echo "FAIL: xdotool is missing (scripts/install-deps.sh installs it)"; exit 1; }
-profiles="$scratch/xdg/Harlix/Ostvarren/profiles.xml"
-log="$scratch/xdg/Harlix/Ostvarren/log.html"
+source "$(dirname "$0")/lib/window_test.sh"
+need_programs xdotool
 # A first start that already chose the window: the 1366 x 768 window shows virtual x at x + 171.
 cat >"$profiles" <<XML
 <Profiles currentProfile="Player01234567890123456789"><Profile name="Player01234567890123456789" version="4"><fs v="false"/></Profile></Profiles>

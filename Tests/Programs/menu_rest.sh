@@ -4,19 +4,10 @@
 # hovered button lit. Real X input; the screenshots stay in the scratch folder.
 # $1: folder of the executables, $2: scratch folder.
 # Timeout: 240
-set -u
-bin="$1"
-scratch="$2"
-source "$(dirname "$0")/lib/own_screen.sh"
-source "$(dirname "$0")/lib/game_window.sh"
-source "$(dirname "$0")/lib/check.sh"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-rm -rf "$scratch"
-mkdir -p "$scratch/xdg/Harlix/Ostvarren"
-command -v xdotool >/dev/null || { echo "FAIL: xdotool is missing (scripts/install-deps.sh installs it)"; exit 1; }
-log="$scratch/xdg/Harlix/Ostvarren/log.html"
+source "$(dirname "$0")/lib/window_test.sh"
+need_programs xdotool import convert compare
 # The 1366 x 768 window: virtual x shows at x + 171.
-cat >"$scratch/xdg/Harlix/Ostvarren/profiles.xml" <<XML
+cat >"$profiles" <<XML
 <Profiles currentProfile="Rester"><Profile name="Rester" version="4"><fs v="false"/></Profile></Profiles>
 XML
 

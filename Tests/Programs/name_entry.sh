@@ -4,23 +4,8 @@
 # does with a short name), OK is hidden because the name is unchanged, and the reason shows under the field.
 # Screenshots stay in the scratch folder.
 # $1: folder of the executables, $2: scratch folder.
-set -u
-bin="$1"
-scratch="$2"
-source "$(dirname "$0")/lib/own_screen.sh"
-source "$(dirname "$0")/lib/game_window.sh"
-source "$(dirname "$0")/lib/check.sh"
-source "$(dirname "$0")/lib/places.sh"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-rm -rf "$scratch"
-mkdir -p "$scratch/xdg/Harlix/Ostvarren"
-# XDG_DATA_HOME must be absolute: a relative one is ignored and the player's own folder would be used.
-scratch=$(cd "$scratch" && pwd)
-profiles="$scratch/xdg/Harlix/Ostvarren/profiles.xml"
-out="$scratch/out.txt"
-for program in xdotool import convert compare; do
-    command -v "$program" >/dev/null || { echo "$program is missing: skipped"; exit 0; }
-done
+source "$(dirname "$0")/lib/window_test.sh"
+need_programs xdotool import convert compare
 cat >"$profiles" <<XML
 <Profiles currentProfile="Player01234567890123456789"><Profile name="Player01234567890123456789" version="4"><fs v="false"/></Profile></Profiles>
 XML

@@ -9,23 +9,8 @@
 # Places come from the layouts (ostvarren-tool layout list). Screenshots of every step stay in the scratch
 # folder.
 # $1: folder of the executables, $2: scratch folder.
-set -u
-bin="$1"
-scratch="$2"
-source "$(dirname "$0")/lib/own_screen.sh"
-source "$(dirname "$0")/lib/game_window.sh"
-source "$(dirname "$0")/lib/check.sh"
-source "$(dirname "$0")/lib/places.sh"
-# Mesa's driver leaks from modules the leak checker cannot name (see window_start.sh).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-rm -rf "$scratch"
-mkdir -p "$scratch/xdg/Harlix/Ostvarren"
-# XDG_DATA_HOME must be absolute: a relative one is ignored and the player's own folder would be used.
-scratch=$(cd "$scratch" && pwd)
-profiles="$scratch/xdg/Harlix/Ostvarren/profiles.xml"
-for program in xdotool import convert compare; do
-    command -v "$program" >/dev/null || { echo "$program is missing: skipped"; exit 0; }
-done
+source "$(dirname "$0")/lib/window_test.sh"
+need_programs xdotool import convert compare
 
 # A named player with 6 gems who won the first two levels: the towers tab lists five upgrades (archers 2 gems,
 # cannons 2, and three at 3 or 4), so the list scrolls.

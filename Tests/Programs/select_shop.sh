@@ -6,23 +6,8 @@
 # starts. Places come from the layouts (ostvarren-tool layout list) and from the screens' own grid rules.
 # Screenshots of every step stay in the scratch folder.
 # $1: folder of the executables, $2: scratch folder.
-set -u
-bin="$1"
-scratch="$2"
-source "$(dirname "$0")/lib/own_screen.sh"
-source "$(dirname "$0")/lib/game_window.sh"
-# Mesa's driver leaks from modules the leak checker cannot name (see window_start.sh).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-rm -rf "$scratch"
-mkdir -p "$scratch/xdg/Harlix/Ostvarren"
-tool="$bin/ostvarren-tool"
-out="$scratch/out.txt"
-profiles="$scratch/xdg/Harlix/Ostvarren/profiles.xml"
-source "$(dirname "$0")/lib/check.sh"
-
-for program in xdotool import convert compare; do
-    command -v "$program" >/dev/null || { echo "$program is missing: skipped"; exit 0; }
-done
+source "$(dirname "$0")/lib/window_test.sh"
+need_programs xdotool import convert compare
 if ! "$tool" layout list vard/main_menu --data "$bin" >/dev/null 2>&1; then
     echo "the main menu's layout (vard/main_menu) is not in this build, so play cannot be clicked: skipped"
     exit 0
@@ -48,81 +33,14 @@ XML
 
 # ---- places -------------------------------------------------------------------------------------------------
 
-# A layout's entries as the game reads them, listed once.
-listing() {  # layout
-    local file="$scratch/${1//\//_}.layout"
-    [ -s "$file" ] || "$tool" layout list "$1" --data "$bin" >"$file"
-    cat "$file"
-}
-# The centre of a layout entry, in layout pixels.
-entry_centre() {  # layout entry
-    listing "$1" |
-        awk -F'\t' -v n="$2" '$1 == n { split($2, r, " "); printf "%d %d\n", r[1] + r[3] / 2, r[2] + r[4] / 2; f = 1 }
-                              END { exit f ? 0 : 1 }'
-}
-entry_rect() {  # layout entry -> x y w h
-    listing "$1" | awk -F'\t' -v n="$2" '$1 == n { print $2; f = 1 } END { exit f ? 0 : 1 }'
-}
-# The game's 1024 x 768 layouts sit centred in the window at the largest scale that fits.
-to_window() {  # x y in layout pixels -> pixels of the window
-    awk -v x="$1" -v y="$2" -v W="$WW" -v H="$WH" 'BEGIN {
-        s = W / 1024; if (H / 768 < s) s = H / 768
-        printf "%d %d\n", (W - 1024 * s) / 2 + x * s, (H - 768 * s) / 2 + y * s }'
-}
-to_screen() {  # x y in layout pixels -> screen pixels
-    local wx wy
-    read -r wx wy < <(to_window "$1" "$2")
-    echo "$((WX + wx)) $((WY + wy))"
-}
-click_at() {  # x y in layout pixels
-    local sx sy
-    read -r sx sy < <(to_screen "$1" "$2")
-    xdotool mousemove "$sx" "$sy"
-    sleep 0.2
-    xdotool click 1
-    sleep 0.4
-}
-click_entry() {  # layout entry
-    local c
-    c=$(entry_centre "$1" "$2") || { fail "no '$2' in $1"; return 1; }
-    click_at $c
-}
-shot() {  # name: the game window as it is on screen
-    import -window "$wid" "$scratch/$1.png" 2>/dev/null
-}
-# The mean brightness (0..1) of a rectangle of a screenshot given in layout pixels.
-brightness() {  # shot x y w h
-    local sx sy ex ey
-    read -r sx sy < <(to_window "$2" "$3")
-    read -r ex ey < <(to_window $(($2 + $4)) $(($3 + $5)))
-    convert "$scratch/$1.png" -crop "$((ex - sx))x$((ey - sy))+$sx+$sy" +repage -colorspace Gray \
-        -format '%[fx:mean]' info:
-}
 # The share of gold pixels (a star) in a rectangle of a screenshot given in layout pixels.
 gold_share() {  # shot x y w h
-    local sx sy ex ey
-    read -r sx sy < <(to_window "$2" "$3")
-    read -r ex ey < <(to_window $(($2 + $4)) $(($3 + $5)))
-    convert "$scratch/$1.png" -crop "$((ex - sx))x$((ey - sy))+$sx+$sy" +repage \
+    convert "$scratch/$1.png" -crop "$(geometry "$2" "$3" "$4" "$5")" +repage \
         -fx '(r > 0.8 && g > 0.6 && b < 0.45) ? 1 : 0' -format '%[fx:mean]' info:
 }
 crop() {  # shot x y w h out
-    local sx sy ex ey
-    read -r sx sy < <(to_window "$2" "$3")
-    read -r ex ey < <(to_window $(($2 + $4)) $(($3 + $5)))
-    convert "$scratch/$1.png" -crop "$((ex - sx))x$((ey - sy))+$sx+$sy" +repage "$scratch/$6.png"
+    convert "$scratch/$1.png" -crop "$(geometry "$2" "$3" "$4" "$5")" +repage "$scratch/$6.png"
 }
-# Waits until the log holds a line `count` times (default once).
-wait_log() {  # pattern [seconds] [count]
-    local i
-    for i in $(seq 1 $((${2:-10} * 10))); do
-        [ "$(grep -c -- "$1" "$out")" -ge "${3:-1}" ] && return 0
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
 # ---- the run ------------------------------------------------------------------------------------------------
 
@@ -130,8 +48,7 @@ XDG_DATA_HOME="$scratch/xdg" "$bin/ostvarren" >"$out" 2>&1 &
 pid=$!
 wait_log "started" 60 || { fail "the game did not start"; cat "$out"; exit 1; }
 find_game_window 100 || { fail "no game window"; kill "$pid"; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+window_place
 
 # The logos, one click each, then the main menu and its play button.
 for i in $(seq 1 10); do

@@ -13,20 +13,8 @@
 # $1: folder of the executables, $2: scratch folder.
 # Labels: long
 # Timeout: 2400
-set -u
-bin="$1"
-scratch="$2"
-source "$(dirname "$0")/lib/own_screen.sh"
-source "$(dirname "$0")/lib/game_window.sh"
-source "$(dirname "$0")/lib/check.sh"
-# Mesa's driver leaks from modules the leak checker cannot name (see window_start.sh).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-rm -rf "$scratch"
-mkdir -p "$scratch"
-tool="$bin/ostvarren-tool"
-for program in xdotool import; do
-    command -v "$program" >/dev/null || { echo "$program is missing: skipped"; exit 0; }
-done
+source "$(dirname "$0")/lib/window_test.sh"
+need_programs xdotool import
 if ! "$tool" layout list vard/data/ingame --data "$bin" >/dev/null 2>&1; then
     echo "skipped: this build has no in-game menu layout"
     exit 77

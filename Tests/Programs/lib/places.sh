@@ -35,10 +35,11 @@ move_to() {  # x y in layout pixels
     read -r sx sy < <(to_screen "$1" "$2")
     xdotool mousemove "$sx" "$sy"
 }
-click_at() {  # x y in layout pixels
+click_at() {  # x y in layout pixels; gives the game a moment to answer
     move_to "$1" "$2"
     sleep 0.2
     xdotool click 1
+    sleep 0.4
 }
 click_entry() {  # layout entry
     local c
