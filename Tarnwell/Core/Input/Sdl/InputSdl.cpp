@@ -170,7 +170,14 @@ void InputSdl::ButtonDown(float x, float y, int sdlButton, int clicks) {
     if (!b)
         return;
     Point p = Convert(x, y);
-    if (clicks >= 2 && clicks % 2 == 0) {
+    bool second = clicks >= 2 && clicks % 2 == 0;
+    if (clicks == 1 && b == mReleasedButton && mClock() - mReleaseAnswered <= kDoubleClickTime) {
+        float dx = x - mPressWindow.x, dy = y - mPressWindow.y;
+        second = dx * dx + dy * dy <= kDoubleClickRadius * kDoubleClickRadius;
+    }
+    mReleasedButton = 0;
+    mPressWindow = {x, y};
+    if (second) {
         mButtons[b - 1] = kButtonDouble;
         if (mListener)
             mListener->DoubleClick(p, b);
@@ -186,9 +193,13 @@ void InputSdl::ButtonUp(float x, float y, int sdlButton) {
     if (!b)
         return;
     Point p = Convert(x, y);
+    bool afterSingle = mButtons[b - 1] == kButtonDown;
     mButtons[b - 1] = kButtonUp;
     if (mListener)
         mListener->MouseUp(p, b);
+    // Measured once the release has been answered: only a single press's release starts a double click.
+    mReleasedButton = afterSingle ? b : 0;
+    mReleaseAnswered = mClock();
 }
 
 void InputSdl::Move(float x, float y) {

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 
 #include "Tarnwell/Core/Input/InputListener.h"
 #include "Tarnwell/Core/Input/Keys.h"
@@ -30,6 +32,9 @@ public:
     void KeyDown(SDL_Keycode key);
     void KeyUp(SDL_Keycode key);
     void Text(const char* utf8);
+    // `clicks` is SDL's count of quick presses. SDL measures the time between presses when it reads them, so
+    // a first click whose answer held the game up (a save, a load) makes the second press of a double click
+    // look late; a press soon after the last release was answered counts as the second one too.
     void ButtonDown(float x, float y, int sdlButton, int clicks);
     void ButtonUp(float x, float y, int sdlButton);
     void Move(float x, float y);
@@ -44,6 +49,12 @@ public:
     }
     unsigned Modifiers() const { return mModifiers; }
     const Point& LastPoint() const { return mLast; }
+    // The milliseconds double clicks are measured in (SDL's tick count unless a test gives its own).
+    void SetClock(std::function<uint32_t()> clock) { mClock = std::move(clock); }
+
+    // SDL's default double-click time and distance.
+    static constexpr uint32_t kDoubleClickTime = 500;
+    static constexpr float kDoubleClickRadius = 32.0f;
 
 private:
     Point Convert(float x, float y);
@@ -57,6 +68,12 @@ private:
     std::array<unsigned char, kKeyCount> mKeys{};
     std::array<bool, kKeyCount> mDown{};
     unsigned mModifiers = 0;
+    std::function<uint32_t()> mClock = [] { return static_cast<uint32_t>(SDL_GetTicks()); };
+    // The last release whose answer may make the next press the second of a double click (0: none), and
+    // where its press was (window pixels): as for SDL, the second press must come near the first.
+    int mReleasedButton = 0;
+    uint32_t mReleaseAnswered = 0;
+    Point mPressWindow;
 };
 
 }  // namespace input

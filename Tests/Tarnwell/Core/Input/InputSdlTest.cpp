@@ -133,3 +133,58 @@ TEST(InputKeyTest, AKeyPressedAndReleasedBetweenFramesStillCountsAndControlKeysT
 }
 
 }  // namespace
+
+// SDL counts quick presses by the time it reads them: when the answer to a first click holds the game up, the
+// second press of a double click is read late and comes with a count of 1. It still counts as the second one
+// when it follows the answered release closely, at the same place, with the same button.
+TEST(InputMouseTest, ASecondPressAfterASlowAnswerIsStillADoubleClick) {
+    struct Case {
+        const char* what;
+        uint32_t answerTakes;  // how long the release's answer holds the game up
+        uint32_t pressAfter;   // when the next press is read, after the answer
+        float pressX;
+        int pressButton;
+        bool dragFirst;
+        bool doubled;
+    };
+    const Case cases[] = {
+        {"a press read just after a slow answer", 2000, 50, 12, SDL_BUTTON_LEFT, false, true},
+        {"a press read just after a quick answer", 0, 300, 10, SDL_BUTTON_LEFT, false, true},
+        {"a press read long after the answer", 2000, 600, 10, SDL_BUTTON_LEFT, false, false},
+        {"a press far from the first", 2000, 50, 80, SDL_BUTTON_LEFT, false, false},
+        {"a press of the other button", 2000, 50, 10, SDL_BUTTON_RIGHT, false, false},
+        {"a press where a drag ended", 2000, 50, 10, SDL_BUTTON_LEFT, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t now = 1000;
+        struct Slow : Recorder {
+            uint32_t* clock = nullptr;
+            uint32_t takes = 0;
+            void MouseUp(const Point& p, int b) override {
+                Recorder::MouseUp(p, b);
+                *clock += takes;
+            }
+        } r;
+        r.clock = &now;
+        r.takes = c.answerTakes;
+        InputSdl input(&r, &r);
+        input.SetClock([&now] { return now; });
+        input.ButtonDown(10, 20, SDL_BUTTON_LEFT, 1);
+        if (c.dragFirst)
+            input.Move(10, 60);
+        input.ButtonUp(10, c.dragFirst ? 60 : 20, SDL_BUTTON_LEFT);
+        now += c.pressAfter;
+        input.ButtonDown(c.pressX, c.dragFirst ? 60 : 20, c.pressButton, 1);
+        int button = c.pressButton == SDL_BUTTON_LEFT ? 1 : 3;
+        EXPECT_EQ(input.ButtonState(button), c.doubled ? kButtonDouble : kButtonDown);
+        EXPECT_EQ(r.calls.back().rfind(c.doubled ? "double" : "down", 0), 0u) << r.calls.back();
+        // A third press is never the second of a double click.
+        if (c.doubled) {
+            input.ButtonUp(c.pressX, 20, c.pressButton);
+            now += 50;
+            input.ButtonDown(c.pressX, 20, c.pressButton, 1);
+            EXPECT_EQ(input.ButtonState(button), kButtonDown);
+        }
+    }
+}
