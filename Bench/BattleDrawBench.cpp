@@ -148,7 +148,7 @@ struct Scene {
             if (row.id == 1)
                 row.health = 1e9f;
         sets.Attach(map.store);
-        view = std::make_unique<BattleView>();
+        view = std::make_unique<BattleView>(&host);
         view->Load(sets);
         events = std::make_unique<ToView>(*view);
         map.events = events.get();

@@ -22,11 +22,6 @@ constexpr float kDegrees = 180.0f / 3.14159265f;
 // rest of the layout is the static background.
 constexpr char16_t kDynamicFolder[] = u"dynamic/";
 
-render::Render* HostRenderer() {
-    GameHost* host = GameHost::Current();
-    return host ? host->Renderer() : nullptr;
-}
-
 int Clamp(int i, int n) {
     return std::clamp(i, 0, std::max(0, n - 1));
 }
@@ -42,7 +37,8 @@ WString Number(int n) {
 
 }  // namespace
 
-BattleView::BattleView() : mSprites(std::make_unique<VardSpriteCache>(HostRenderer())) {}
+BattleView::BattleView(GameHost* host)
+    : mHost(host), mSprites(std::make_unique<VardSpriteCache>(host ? host->Renderer() : nullptr)) {}
 
 BattleView::~BattleView() = default;
 
@@ -52,8 +48,8 @@ void BattleView::Load(const VardResources& sets) {
         return;
     mSprites->Load(sets);
     if (mSprites->Loaded()) {
-        mSmallFont = LoadScreenFont(screen_fonts::kSmall);
-        mTextFont = LoadScreenFont(screen_fonts::kWindow);
+        mSmallFont = LoadScreenFont(mHost ? mHost->Renderer() : nullptr, screen_fonts::kSmall);
+        mTextFont = LoadScreenFont(mHost ? mHost->Renderer() : nullptr, screen_fonts::kWindow);
         TW_LOG(u"battle pictures: %d textures after packing onto %d pages\n", mSprites->TextureCount(),
                mSprites->PageCount());
     }
@@ -73,7 +69,7 @@ void BattleView::LevelLoaded(VardMap& map) {
         map.hint.width = hint->width;
         map.hint.height = hint->height;
     }
-    render::Render* renderer = HostRenderer();
+    render::Render* renderer = mHost ? mHost->Renderer() : nullptr;
     if (!renderer || !mSprites->Loaded() || !map.level.parsed)
         return;
     const WString& name = map.level.layoutName;
@@ -403,8 +399,7 @@ void BattleView::BuildList(const VardMap& map) {
 }
 
 void BattleView::DrawList(render::Graphics& graphics) {
-    GameHost* host = GameHost::Current();
-    TMobShader* mob = host ? host->MobShader() : nullptr;
+    TMobShader* mob = mHost ? mHost->MobShader() : nullptr;
     bool mobOn = false;
     for (const BattlePicture& p : mList) {
         if (p.enemy && mob) {

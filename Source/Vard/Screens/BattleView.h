@@ -16,6 +16,7 @@ class Graphics;
 class Image;
 class Render;
 }  // namespace render
+class GameHost;
 class VardMap;
 class VardEnemy;
 class VardTower;
@@ -29,7 +30,8 @@ public:
     // Seconds per frame of the small animated pictures.
     static constexpr float kPictureFps = 12.0f;
 
-    BattleView();
+    // The host draws the battle (null: nothing is loaded or drawn).
+    explicit BattleView(GameHost* host);
     ~BattleView();
     BattleView(const BattleView&) = delete;
     BattleView& operator=(const BattleView&) = delete;
@@ -83,6 +85,7 @@ public:
     bool debugEnemies = false;
 
 private:
+    GameHost* mHost;
     struct Effect {
         std::unique_ptr<VardParticle> particle;
         bool realTime = false;  // build and sell effects run in real time

@@ -25,8 +25,8 @@ bool Show(GameHost& host, std::unique_ptr<gui::PellixDialog> dialog) {
     return true;
 }
 
-gui::FontHandle Font(const char16_t* name) {
-    return LoadScreenFont(name);
+gui::FontHandle Font(render::Render* renderer, const char16_t* name) {
+    return LoadScreenFont(renderer, name);
 }
 
 gui::PellixButton* AddButton(gui::PellixDialog& dialog, widget::ButtonListener& listener,

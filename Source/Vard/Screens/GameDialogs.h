@@ -28,7 +28,7 @@ using base::WString;
 bool Show(GameHost& host, std::unique_ptr<gui::PellixDialog> dialog);
 
 // A font of the game's screens for the dialog texts (empty when nothing is drawn).
-gui::FontHandle Font(const char16_t* name);
+gui::FontHandle Font(render::Render* renderer, const char16_t* name);
 
 // A button of the dialog's layout (normal, active and beneath images), told to `listener` and added to
 // the dialog. Null when an image is missing (logged); `result` gets the step's result.

@@ -15,13 +15,10 @@ class TMobShader;
 // host of their own (a null renderer, or none at all: then nothing is loaded or drawn).
 class GameHost {
 public:
-    GameHost();
-    virtual ~GameHost();
+    GameHost() = default;
+    virtual ~GameHost() = default;
     GameHost(const GameHost&) = delete;
     GameHost& operator=(const GameHost&) = delete;
-
-    // The host that exists (the last one made), or null.
-    static GameHost* Current();
 
     // The renderer screens make their images and fonts with; null when nothing is drawn.
     virtual render::Render* Renderer() const = 0;

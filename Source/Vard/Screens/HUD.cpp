@@ -8,7 +8,7 @@
 #include "Vard/Screens/ScreenFlow.h"
 #include "Vard/Screens/VardSprite.h"
 
-HUD::HUD(ScreenFlow& flow) : mFlow(flow) {}
+HUD::HUD(ScreenFlow& flow) : HUDWindow(&flow.Host()), mFlow(flow) {}
 
 HUD::~HUD() {
     mSelected = nullptr;
@@ -46,8 +46,8 @@ void HUD::Draw(render::Graphics& graphics) {
     if (state == kStateEpisodeSelect || state == kStateLevelSelect || state == kStateShop ||
         state == kStateProfileList || state == kStateNewProfileName || state == kStateRenameProfile ||
         state == kStateModalMessage) {
-        if (GameHost* host = GameHost::Current())
-            host->DrawSideImages(graphics);
+        if (mHost)
+            mHost->DrawSideImages(graphics);
     }
     graphics.SetColor(1, 1, 1, 1);
     for (int pass = 0; pass < 2; ++pass)
@@ -144,6 +144,20 @@ WString HUD::CommandAt(int x, int y) {
         if (button->Clickable(static_cast<float>(x), static_cast<float>(y)))
             return button->command;
     return HUDWindow::CommandAt(x, y);
+}
+
+const char16_t* HUD::CommandSound(const WString& command) const {
+    if (const HUDWindow* top = Top())
+        return top->CommandSound(command);
+    for (const auto& button : mSpellButtons)
+        if (button->command == command)
+            return nullptr;
+    return HUDWindow::CommandSound(command);
+}
+
+bool HUD::OwnCommand(const WString& command) {
+    HUDWindow* top = Top();
+    return top && top->OwnCommand(command);
 }
 
 bool HUD::FindCommandPoint(const std::vector<WString>& commands, float& x, float& y) {

@@ -41,6 +41,9 @@ public:
     void KeyDown(int key) override;
     int HitIndex(int x, int y) override;
     WString CommandAt(int x, int y) override;
+    // The top window's; a spell button plays none (its selection plays its own).
+    const char16_t* CommandSound(const WString& command) const override;
+    bool OwnCommand(const WString& command) override;
     bool FindCommandPoint(const std::vector<WString>& commands, float& x, float& y) override;
 
     // --- the battle's part (HUDBattle.cpp) ---

@@ -79,8 +79,9 @@ void HUD::AddSpellButton(int spellId) {
     const ::SpellSlot* row = spells.FindBySpellNumber(spellId);
     const WString icon = row ? base::FromUtf8(row->imagePath) : WString();
     const WString grey = row ? base::FromUtf8(row->secondImagePath) : WString();
-    mSpellButtons.push_back(std::make_unique<HUDSpellButton>(spellId, static_cast<int>(index), frame->name,
-                                                             frame->CentreX(), frame->CentreY(), icon, grey));
+    mSpellButtons.push_back(std::make_unique<HUDSpellButton>(Renderer(), spellId, static_cast<int>(index),
+                                                             frame->name, frame->CentreX(), frame->CentreY(),
+                                                             icon, grey));
 }
 
 void HUD::ResetSpellCooldowns() {

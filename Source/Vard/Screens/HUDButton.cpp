@@ -6,8 +6,8 @@
 #include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Tarnwell/Core/Render/Graphics.h"
 
-HUDButton::HUDButton() {
-    font = LoadScreenFont(screen_fonts::kSmall);
+HUDButton::HUDButton(render::Render* renderer) {
+    font = LoadScreenFont(renderer, screen_fonts::kSmall);
 }
 
 HUDButton::~HUDButton() = default;
@@ -43,7 +43,7 @@ bool HUDButtonOver::Build(layer::ImageContainer& layout, const WString& subfolde
         labelRect[2] = labelFrame.width;
         labelRect[3] = labelFrame.height;
     }
-    font = LoadScreenFont(subfolder == u"b2_play" ? screen_fonts::kLarge : screen_fonts::kWindow);
+    font = LoadScreenFont(renderer, subfolder == u"b2_play" ? screen_fonts::kLarge : screen_fonts::kWindow);
     return true;
 }
 

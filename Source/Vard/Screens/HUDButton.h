@@ -7,7 +7,8 @@
 // The common part of the screens' state buttons and the battle's spell buttons.
 class HUDButton {
 public:
-    HUDButton();
+    // Its label font is made with the renderer (null: none).
+    explicit HUDButton(render::Render* renderer);
     virtual ~HUDButton();
     HUDButton(const HUDButton&) = delete;
     HUDButton& operator=(const HUDButton&) = delete;
@@ -43,6 +44,7 @@ public:
 // "button/N/label" (optional) its label's.
 class HUDButtonOver : public HUDButton {
 public:
+    using HUDButton::HUDButton;
     // False (logged) when the layout lacks the button's rectangle: no such button is made.
     bool Build(layer::ImageContainer& layout, const WString& subfolder, render::Render* renderer);
 

@@ -9,8 +9,9 @@
 #include "Tarnwell/Core/Input/Keys.h"
 #include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Tarnwell/Core/Render/Graphics.h"
-#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/ScreenServices.h"
 #include "Vard/Shell/LocalStrings.h"
+#include "Vard/Shell/ProfileData.h"
 
 // ---- the carousel
 // ------------------------------------------------------------------------------------------
@@ -136,26 +137,26 @@ WString HUDEpisodeSelectIOS::Title(int episode, bool hardcore) {
                                               std::to_string(episode));
 }
 
-HUDEpisodeSelectIOS::HUDEpisodeSelectIOS(ScreenFlow& flow) {
+HUDEpisodeSelectIOS::HUDEpisodeSelectIOS(ScreenServices& screens) : HUDWindow(&screens.Host()) {
     LocalStrings& strings = LocalStrings::Instance();
-    mLarge = LoadScreenFont(screen_fonts::kLarge);
+    mLarge = LoadScreenFont(Renderer(), screen_fonts::kLarge);
     std::unique_ptr<layer::ImageContainer> layout = OpenScreenLayout(kLayout);
     if (layout) {
         BuildFromLayout(*layout);
-        mLock = LoadScreenFrame(*layout, u"plates/lock");
-        mNew = LoadScreenFrame(*layout, u"plates/new");
+        mLock = LoadScreenFrame(*layout, u"plates/lock", Renderer());
+        mNew = LoadScreenFrame(*layout, u"plates/new", Renderer());
     }
-    const Progression progress = flow.Progress();
+    const Progression progress = screens.Progress();
     for (const std::string& line : progress.Ignored())
         TW_LOG_ERROR(u"Progress: %s\n", line);
     const EpisodeSetup& episodes = progress.Episodes();
-    ProfileData& profile = flow.Profile();
+    ProfileData& profile = screens.Profile();
     const int count = static_cast<int>(episodes.Entries().size());
     for (int e = 0; e < count; ++e) {
         Page page;
         if (layout)
-            page.plate =
-                LoadScreenFrame(*layout, u"plates/chapter_0" + base::FromUtf8(std::to_string(e + 1)));
+            page.plate = LoadScreenFrame(*layout, u"plates/chapter_0" + base::FromUtf8(std::to_string(e + 1)),
+                                         Renderer());
         const int normal = progress.LevelCount(e, 1);
         if (normal <= 0) {
             page.lock = mLock.get();
@@ -177,7 +178,7 @@ HUDEpisodeSelectIOS::HUDEpisodeSelectIOS(ScreenFlow& flow) {
     if (profile.LastEpisode() != carousel.current)
         TW_LOG_ERROR(u"The profile's last episode %d does not exist; the carousel starts on %d\n",
                      profile.LastEpisode(), carousel.current);
-    const bool hardcore = flow.tab == 3;
+    const bool hardcore = screens.Tab() == 3;
     carousel.pageChanged = [this, hardcore](int page) {
         SetText(u"levelName", Title(page, hardcore));
         LogPage(page);

@@ -6,7 +6,7 @@
 
 #include "Vard/Screens/HUDWindow.h"
 
-class ScreenFlow;
+class ScreenServices;
 
 // A row of pages swiped sideways, one in the middle: a drag moves the row, the release settles on a page,
 // and the pages glide the rest of the way. The shift is how far the row stands left of the current page
@@ -54,7 +54,7 @@ class HUDEpisodeSelectIOS : public HUDWindow {
 public:
     static constexpr char16_t kLayout[] = u"vard/episode_select";
 
-    explicit HUDEpisodeSelectIOS(ScreenFlow& flow);
+    explicit HUDEpisodeSelectIOS(ScreenServices& screens);
     ~HUDEpisodeSelectIOS() override;
     bool MayRest() const override { return true; }
 

@@ -4,8 +4,8 @@
 
 #include "Vard/Screens/HUDWindow.h"
 
-HUDLayerButton::HUDLayerButton(const VardFrameEntry& first, const VardFrameEntry& second,
-                               const WString& label)
+HUDLayerButton::HUDLayerButton(render::Render* renderer, const VardFrameEntry& first,
+                               const VardFrameEntry& second, const WString& label)
     : mFirstImage(first.texture),
       mSecondImage(second.texture),
       mFirstWidth(first.width),
@@ -14,7 +14,7 @@ HUDLayerButton::HUDLayerButton(const VardFrameEntry& first, const VardFrameEntry
     mFirst.SetPosition(-first.width * 0.5f, -first.height * 0.5f);
     mSecond.SetImage(mSecondImage.get(), false);
     mSecond.SetPosition(-second.width * 0.5f, -second.height * 0.5f);
-    mLabel.SetFont(LoadScreenFont(screen_fonts::kWindow));
+    mLabel.SetFont(LoadScreenFont(renderer, screen_fonts::kWindow));
     render::TextSettings settings;
     settings.alignment = 2;
     mLabel.SetSettings(settings);

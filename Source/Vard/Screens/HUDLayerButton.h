@@ -13,7 +13,8 @@ class HUDLayerButton : public layer::Layer {
 public:
     // The pictures of the two frames (none when nothing is drawn) and their sizes; the label in the window
     // font, centred on the origin.
-    HUDLayerButton(const VardFrameEntry& first, const VardFrameEntry& second, const WString& label);
+    HUDLayerButton(render::Render* renderer, const VardFrameEntry& first, const VardFrameEntry& second,
+                   const WString& label);
     ~HUDLayerButton() override;
 
     // Whether a point lies strictly inside the first picture, placed at the layer's position.

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "Tarnwell/Core/Render/Graphics.h"
-#include "Vard/Screens/BattleView.h"
-#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/ScreenServices.h"
 #include "Vard/Shell/LocalStrings.h"
+#include "Vard/Shell/ProfileData.h"
 
 namespace {
 
@@ -41,17 +41,17 @@ int HUDLevelResultWindow::GemsForStars(int previous, int stars) {
     return gems;
 }
 
-HUDLevelResultWindow::HUDLevelResultWindow(ScreenFlow& flow, const Outcome& outcome)
-    : mFlow(flow), mOutcome(outcome) {
+HUDLevelResultWindow::HUDLevelResultWindow(ScreenServices& screens, const Outcome& outcome)
+    : HUDWindow(&screens.Host()), mScreens(screens), mOutcome(outcome) {
     LoadLayout(kLayout);
     scale = 0.0f;
     originY = 0;
     phase = 0;
-    mFlow.View().StopEffects();
+    mScreens.StopBattleEffects();
     stars = outcome.won ? Stars(outcome.health, outcome.maxHealth) : 0;
     for (int i = 0; i < 3; ++i)
         SetImageVisible(u"star" + Number(i), i < stars);
-    ProfileData& profile = mFlow.Profile();
+    ProfileData& profile = mScreens.Profile();
     const LevelResult previous = profile.GetLevelResult(outcome.episode, outcome.level, outcome.mode);
     gemsPaid = GemsForStars(previous.stars, stars);
     // The completion bonus of an episode is paid once, when every normal level of it has stars in the
@@ -63,7 +63,7 @@ HUDLevelResultWindow::HUDLevelResultWindow(ScreenFlow& flow, const Outcome& outc
         profile.SetEvent(bonusEvent);
     }
     if (gemsPaid > 0)
-        mFlow.AddWalletGems(gemsPaid);
+        mScreens.AddWalletGems(gemsPaid);
     SetText(u"gems", Localised("gems") + u": " + Number(gemsPaid));
     mHealthBonus = static_cast<int>(outcome.health * 100.0f);
     score = outcome.killScore + mHealthBonus;
@@ -79,10 +79,10 @@ HUDLevelResultWindow::HUDLevelResultWindow(ScreenFlow& flow, const Outcome& outc
 }
 
 bool HUDLevelResultWindow::EpisodeComplete() const {
-    const int count = mFlow.LevelCount(mOutcome.episode, 1);
+    const int count = mScreens.LevelCount(mOutcome.episode, 1);
     if (count <= 0)
         return false;
-    ProfileData& profile = mFlow.Profile();
+    ProfileData& profile = mScreens.Profile();
     for (int level = 0; level < count; ++level) {
         const bool thisResult = level == mOutcome.level && mOutcome.mode == 1 && stars > 0;
         if (!thisResult && profile.GetLevelResult(mOutcome.episode, level, 1).stars <= 0)

@@ -2,7 +2,7 @@
 
 #include "Vard/Screens/HUDWindow.h"
 
-class ScreenFlow;
+class ScreenServices;
 
 // The window at the end of a level: it computes the stars, pays the gems of new stars and the episode
 // bonus, stores the level's record in the profile, then grows in and counts the score lines up one after
@@ -25,7 +25,7 @@ public:
         int level = 0;
     };
 
-    HUDLevelResultWindow(ScreenFlow& flow, const Outcome& outcome);
+    HUDLevelResultWindow(ScreenServices& screens, const Outcome& outcome);
     void Update(float t) override;
     void Draw(render::Graphics& graphics) override;
 
@@ -47,7 +47,7 @@ private:
     bool EpisodeComplete() const;
     void Next(int newPhase);
 
-    ScreenFlow& mFlow;
+    ScreenServices& mScreens;
     Outcome mOutcome;
     int mHealthBonus = 0;
 };

@@ -9,8 +9,9 @@
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Vard/Data/GameTables.h"
 #include "Vard/Screens/HUDEpisodeSelect.h"
-#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/ScreenServices.h"
 #include "Vard/Shell/LocalStrings.h"
+#include "Vard/Shell/ProfileData.h"
 #include "Vard/Shell/SoundSystem.h"
 
 namespace {
@@ -28,20 +29,20 @@ float Scaled(float centre, float offset, float scale) {
 
 }  // namespace
 
-HUDLevelSelect::HUDLevelSelect(ScreenFlow& flow) : mFlow(flow), mEpisode(flow.episodeIndex), mMode(flow.tab) {
+HUDLevelSelect::HUDLevelSelect(ScreenServices& screens)
+    : HUDWindow(&screens.Host()), mScreens(screens), mEpisode(screens.Episode()), mMode(screens.Tab()) {
     SoundTags::Instance().PlayMusicTrack(kMusic);
     std::unique_ptr<layer::ImageContainer> layout = OpenScreenLayout(kLayout);
     if (layout) {
         BuildFromLayout(*layout);
         const char16_t* plates[] = {u"plate/locked", u"plate/incomplete", u"plate/complete", u"plate/super"};
         for (int i = 0; i < 4; ++i)
-            mPlatePictures[i] = LoadScreenFrame(*layout, plates[i]);
-        mNewMarker = LoadScreenFrame(*layout, u"plate/new");
-        mStarsPlate = LoadScreenFrame(*layout, u"stars_plate/plate");
-        mStar = LoadScreenFrame(*layout, u"stars_plate/star");
+            mPlatePictures[i] = LoadScreenFrame(*layout, plates[i], Renderer());
+        mNewMarker = LoadScreenFrame(*layout, u"plate/new", Renderer());
+        mStarsPlate = LoadScreenFrame(*layout, u"stars_plate/plate", Renderer());
+        mStar = LoadScreenFrame(*layout, u"stars_plate/star", Renderer());
     }
-    mLarge = LoadScreenFont(screen_fonts::kLarge);
-    flow.nameEntryOrigin = u"levels";
+    mLarge = LoadScreenFont(Renderer(), screen_fonts::kLarge);
 
     const bool hardcore = mMode == 3;
     mTitle = HUDEpisodeSelectIOS::Title(mEpisode, hardcore);
@@ -51,7 +52,7 @@ HUDLevelSelect::HUDLevelSelect(ScreenFlow& flow) : mFlow(flow), mEpisode(flow.ep
         mTitleY = frame->CentreY();
     }
 
-    const Progression progress = flow.Progress();
+    const Progression progress = screens.Progress();
     for (const std::string& line : progress.Ignored())
         TW_LOG_ERROR(u"Progress: %s\n", line);
     const int hardcoreLevels = progress.LevelCount(mEpisode, 3);
@@ -73,8 +74,8 @@ HUDLevelSelect::HUDLevelSelect(ScreenFlow& flow) : mFlow(flow), mEpisode(flow.ep
             button->x = kHardcoreX;
             button->y = kHardcoreY;
         }
-        if (hardcoreLevels > 0 && flow.Profile().EpisodeMarker(mEpisode, 3) < hardcoreLevels && layout) {
-            mHardcoreNew = LoadScreenFrame(*layout, u"plate/new");
+        if (hardcoreLevels > 0 && screens.Profile().EpisodeMarker(mEpisode, 3) < hardcoreLevels && layout) {
+            mHardcoreNew = LoadScreenFrame(*layout, u"plate/new", Renderer());
             if (mHardcoreNew) {
                 mHardcoreNew->x = kHardcoreX + 50.0f;
                 mHardcoreNew->y = kHardcoreY - 20.0f;
@@ -82,18 +83,18 @@ HUDLevelSelect::HUDLevelSelect(ScreenFlow& flow) : mFlow(flow), mEpisode(flow.ep
         }
         SetImageVisible(u"skulls", false);
     }
-    SetText(u"gems", base::FromUtf8(std::to_string(std::max(0, flow.walletGems))));
+    SetText(u"gems", base::FromUtf8(std::to_string(std::max(0, screens.WalletGems()))));
     if (VardButtonFrame* buyFull = FindButton(u"buy_full"))
         buyFull->visible = false;
     if (!hardcore && layout) {
-        mTabs.Build(*layout, {"level_tab_0", "level_tab_1", "level_tab_2"}, mMode);
+        mTabs.Build(Renderer(), *layout, {"level_tab_0", "level_tab_1", "level_tab_2"}, mMode);
         mShowTabs = true;
     }
     BuildPlates();
     // The player has now seen every level of this episode in this kind of mode.
     const int count = progress.LevelCount(mEpisode, mMode);
-    if (count > 0 && flow.Profile().EpisodeMarker(mEpisode, mMode) != count)
-        flow.Profile().SetEpisodeMarker(mEpisode, mMode, count);
+    if (count > 0 && screens.Profile().EpisodeMarker(mEpisode, mMode) != count)
+        screens.Profile().SetEpisodeMarker(mEpisode, mMode, count);
 }
 
 HUDLevelSelect::~HUDLevelSelect() = default;
@@ -101,10 +102,10 @@ HUDLevelSelect::~HUDLevelSelect() = default;
 void HUDLevelSelect::BuildPlates() {
     mPlates.clear();
     focus = -1;
-    const Progression progress = mFlow.Progress();
+    const Progression progress = mScreens.Progress();
     const int count = progress.LevelCount(mEpisode, mMode);
     const int next = progress.NextLevel(mEpisode, mMode);
-    const int seen = mFlow.Profile().EpisodeMarker(mEpisode, mMode);
+    const int seen = mScreens.Profile().EpisodeMarker(mEpisode, mMode);
     for (int a = 0; a < count; ++a) {
         Plate plate;
         plate.level = a;
@@ -205,12 +206,12 @@ void HUDLevelSelect::Update(float t) {
         mTabs.Update(t);
     if (mMode == 3 && !mHardcoreNoticeChecked) {
         mHardcoreNoticeChecked = true;
-        ProfileData& profile = mFlow.Profile();
+        ProfileData& profile = mScreens.Profile();
         if (!profile.Event(0)) {
             profile.SetEvent(0);
             LocalStrings& strings = LocalStrings::Instance();
-            mFlow.OpenModalMessage(strings.GetString("HardcoreTitle"),
-                                   strings.GetString("HardcoreDescMessage"), mFlow.screenState);
+            mScreens.OpenModalMessage(strings.GetString("HardcoreTitle"),
+                                      strings.GetString("HardcoreDescMessage"), mScreens.State());
         }
     }
 }
@@ -235,8 +236,7 @@ void HUDLevelSelect::MouseDown(int x, int y) {
         return;
     mTabs.Select(tab);
     mMode = tab;
-    mFlow.tab = tab;
-    mFlow.Profile().SetMode(tab);
+    mScreens.ChooseTab(tab);
     SoundTags::Instance().PlayTag(u"simple");
     BuildPlates();
 }

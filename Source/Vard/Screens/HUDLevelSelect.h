@@ -7,7 +7,7 @@
 #include "Vard/Screens/HUDWindow.h"
 #include "Vard/Screens/ScreenEffect.h"
 
-class ScreenFlow;
+class ScreenServices;
 
 // The levels of one episode as a grid of plates: tabs for the three difficulties, the hardcore buttons,
 // the player's gems. A plate shows whether its level is locked, playable or won and with how many stars;
@@ -20,7 +20,7 @@ public:
     // Where the hardcore buttons stand.
     static constexpr float kHardcoreX = 857.0f, kHardcoreY = 448.0f;
 
-    explicit HUDLevelSelect(ScreenFlow& flow);
+    explicit HUDLevelSelect(ScreenServices& screens);
     ~HUDLevelSelect() override;
     bool MayRest() const override { return true; }
 
@@ -61,7 +61,7 @@ private:
     // Moves the key marker by `step` plates, over playable ones only.
     void MoveFocus(int step);
 
-    ScreenFlow& mFlow;
+    ScreenServices& mScreens;
     int mEpisode = 0;
     int mMode = 0;
     std::vector<Plate> mPlates;

@@ -3,16 +3,14 @@
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Base/Timer.h"
 #include "Tarnwell/Core/Render/Graphics.h"
-#include "Vard/Screens/GameWindow.h"
-#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/ScreenServices.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/Profiles.h"
 #include "Vard/Shell/SoundSystem.h"
 
-HUDMainMenu::HUDMainMenu(ScreenFlow& flow) : mFlow(flow) {
+HUDMainMenu::HUDMainMenu(ScreenServices& screens) : HUDOverWindow(&screens.Host()), mScreens(screens) {
     SoundTags::Instance().PlayMusicTrack(kMusic);
     LoadOverLayout(kLayout);
-    flow.nameEntryOrigin = u"mmenu";
     struct Place {
         const char* name;
         float x, y;
@@ -27,7 +25,7 @@ HUDMainMenu::HUDMainMenu(ScreenFlow& flow) : mFlow(flow) {
     SetImageVisible(u"en", true);
     file::Profiles& profiles = file::Profiles::Instance();
     if (profiles.IsDamaged()) {
-        flow.ShowMessageBox("profile_corrupt", WString());
+        screens.ShowMessageBox("profile_corrupt", WString());
         profiles.ClearDamaged();
     }
 }
@@ -37,15 +35,12 @@ HUDMainMenu::~HUDMainMenu() = default;
 void HUDMainMenu::Refresh() {
     LocalStrings& strings = LocalStrings::Instance();
     const WString name =
-        mFlow.HasProfileName() ? mFlow.CurrentProfileName() : strings.GetString("unnamed_player");
+        mScreens.HasProfileName() ? mScreens.CurrentProfileName() : strings.GetString("unnamed_player");
     SetText(u"greet", strings.GetString("greet_1") + name + strings.GetString("greet_2"));
 }
 
 void HUDMainMenu::Update(float t) {
-    if (GameWindow* window = mFlow.Window()) {
-        mouseX = window->PointerX();
-        mouseY = window->PointerY();
-    }
+    mScreens.PointerPosition(mouseX, mouseY);
     HUDOverWindow::Update(t);
     for (auto& effect : mEffects)
         effect->Update(t);
@@ -72,4 +67,8 @@ WString HUDMainMenu::CommandAt(int x, int y) {
     if (y >= 721 && y <= 1023)
         return u"profile";
     return HUDOverWindow::CommandAt(x, y);
+}
+
+const char16_t* HUDMainMenu::CommandSound(const WString& command) const {
+    return command == u"profile" ? nullptr : HUDOverWindow::CommandSound(command);
 }

@@ -6,7 +6,7 @@
 #include "Vard/Screens/HUDOverWindow.h"
 #include "Vard/Screens/ScreenEffect.h"
 
-class ScreenFlow;
+class ScreenServices;
 
 // The hub: play, shop, options, quit, and the greeting that names the player; the bottom band of the screen
 // opens the profiles.
@@ -15,7 +15,7 @@ public:
     static constexpr char16_t kLayout[] = u"vard/main_menu";
     static constexpr char16_t kMusic[] = u"vard/data/music/main_menu.ogg";
 
-    explicit HUDMainMenu(ScreenFlow& flow);
+    explicit HUDMainMenu(ScreenServices& screens);
     ~HUDMainMenu() override;
     bool MayRest() const override { return true; }
 
@@ -23,9 +23,11 @@ public:
     void Update(float t) override;
     void Draw(render::Graphics& graphics) override;
     WString CommandAt(int x, int y) override;
+    // The bottom band opens the profiles without a click sound.
+    const char16_t* CommandSound(const WString& command) const override;
 
 private:
-    ScreenFlow& mFlow;
+    ScreenServices& mScreens;
     std::vector<std::unique_ptr<ScreenEffect>> mEffects;
     bool mDrawn = false;
 };

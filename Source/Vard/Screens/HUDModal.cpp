@@ -4,7 +4,8 @@
 #include <iterator>
 
 #include "Tarnwell/Core/Render/Graphics.h"
-#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/ScreenServices.h"
+#include "Vard/Screens/ScreenState.h"
 #include "Vard/Shell/LocalStrings.h"
 
 namespace {
@@ -15,9 +16,9 @@ WString Localised(const char* key) {
 constexpr float kHintColour[4] = {1.0f, 0.66f, 0.52f, 1.0f};
 }  // namespace
 
-HUDModalMessage::HUDModalMessage(ScreenFlow& flow, const WString& caption, const WString& message,
+HUDModalMessage::HUDModalMessage(ScreenServices& screens, const WString& caption, const WString& message,
                                  int returnState_)
-    : returnState(returnState_), mFlow(flow) {
+    : HUDOverWindow(&screens.Host()), returnState(returnState_), mScreens(screens) {
     LoadOverLayout(kLayout);
     drawLayer = 1;
     SetImageVisible(u"input", false);
@@ -31,11 +32,11 @@ HUDModalMessage::HUDModalMessage(ScreenFlow& flow, const WString& caption, const
 
 HUDModalMessage::~HUDModalMessage() {
     if (returnState != -1)
-        mFlow.screenState = returnState;
+        mScreens.ReturnTo(returnState);
 }
 
-HUDModalDialog::HUDModalDialog(ScreenFlow& flow, const WString& caption, const WString& message)
-    : HUDModalMessage(flow, caption, message, -1) {
+HUDModalDialog::HUDModalDialog(ScreenServices& screens, const WString& caption, const WString& message)
+    : HUDModalMessage(screens, caption, message, -1) {
     if (HUDButtonOver* cancel = OverButton(0))
         cancel->enabled = true;
     if (HUDButtonOver* ok = OverButton(1))
@@ -51,16 +52,16 @@ void HUDModalDialog::MouseUp(int x, int y) {
         OnConfirm();
 }
 
-HUDModalInput::HUDModalInput(ScreenFlow& flow) : mFlow(flow) {
+HUDModalInput::HUDModalInput(ScreenServices& screens) : HUDOverWindow(&screens.Host()), mScreens(screens) {
     LoadOverLayout(HUDModalMessage::kLayout);
     drawLayer = 1;
     if (const VardFrameEntry* input = FindImage(u"input"))
         mInput = *input;
-    mGlyphFont = LoadScreenFont(screen_fonts::kEntry);
-    if (flow.screenState == kStateNewProfileName)
-        mText = Localised("default_player") + base::FromUtf8(std::to_string(flow.NamedProfileCount()));
-    else if (flow.screenState == kStateRenameProfile)
-        mText = flow.CurrentProfileName();
+    mGlyphFont = LoadScreenFont(Renderer(), screen_fonts::kEntry);
+    if (screens.State() == kStateNewProfileName)
+        mText = Localised("default_player") + base::FromUtf8(std::to_string(screens.ProfileNames().size()));
+    else if (screens.State() == kStateRenameProfile)
+        mText = screens.CurrentProfileName();
     SetText(u"caption", Localised("profile_edit_caption"));
     auto hint = texts.find(kHint);
     if (hint != texts.end())
@@ -71,16 +72,16 @@ HUDModalInput::HUDModalInput(ScreenFlow& flow) : mFlow(flow) {
 const char* HUDModalInput::RefusalKey() const {
     if (mText.empty())
         return "profile_name_empty";
-    if (mFlow.screenState == kStateRenameProfile && mText == mFlow.CurrentProfileName())
+    if (mScreens.State() == kStateRenameProfile && mText == mScreens.CurrentProfileName())
         return "profile_name_unchanged";
-    for (const WString& name : mFlow.ProfileNames())
+    for (const WString& name : mScreens.ProfileNames())
         if (name == mText)
             return "profile_name_taken";
     return nullptr;
 }
 
 void HUDModalInput::Changed() {
-    mFlow.pendingProfileName = mText;
+    mScreens.SetPendingProfileName(mText);
     const char* refusal = RefusalKey();
     if (HUDButtonOver* ok = OverButton(1))
         ok->enabled = refusal == nullptr;
@@ -115,34 +116,31 @@ void HUDModalInput::Draw(render::Graphics& graphics) {
                  mTextFit);
 }
 
-HUDConfirmProfileDeletionDialog::HUDConfirmProfileDeletionDialog(ScreenFlow& flow)
-    : HUDModalDialog(flow, Localised("profile_delete_caption"), Localised("profile_delete_message")) {}
+HUDConfirmProfileDeletionDialog::HUDConfirmProfileDeletionDialog(ScreenServices& screens)
+    : HUDModalDialog(screens, Localised("profile_delete_caption"), Localised("profile_delete_message")) {}
 
 void HUDConfirmProfileDeletionDialog::OnConfirm() {
     alive = 0;
-    mFlow.DeleteCurrentProfile();
-    mFlow.Hud().RefreshTop();
+    mScreens.Command(kCommandDeleteProfile);
 }
 
-HUDConfirmProfileResetDialog::HUDConfirmProfileResetDialog(ScreenFlow& flow)
-    : HUDModalDialog(flow, Localised("profile_reset_caption"), Localised("profile_reset_message")) {}
+HUDConfirmProfileResetDialog::HUDConfirmProfileResetDialog(ScreenServices& screens)
+    : HUDModalDialog(screens, Localised("profile_reset_caption"), Localised("profile_reset_message")) {}
 
 void HUDConfirmProfileResetDialog::OnConfirm() {
-    mFlow.Hud().PopWindow();
-    mFlow.ResetCurrentProfile();
-    mFlow.OpenMainMenu();
+    mScreens.Command(kCommandResetProfile);
     alive = 0;
 }
 
-HUDConfirmTutorialCancelDialog::HUDConfirmTutorialCancelDialog(ScreenFlow& flow)
-    : HUDModalDialog(flow, Localised("tutorial_skip_caption"), Localised("tutorial_skip_message")) {}
+HUDConfirmTutorialCancelDialog::HUDConfirmTutorialCancelDialog(ScreenServices& screens)
+    : HUDModalDialog(screens, Localised("tutorial_skip_caption"), Localised("tutorial_skip_message")) {}
 
 void HUDConfirmTutorialCancelDialog::OnConfirm() {
     alive = 0;
-    mFlow.SkipTutorial();
+    mScreens.Command(kCommandSkipTutorial);
 }
 
 void HUDConfirmTutorialCancelDialog::OnCancel() {
     alive = 0;
-    mFlow.SetTutorialHintsActive(true);
+    mScreens.Command(kCommandKeepTutorial);
 }

@@ -2,7 +2,7 @@
 
 #include "Vard/Screens/HUDOverWindow.h"
 
-class ScreenFlow;
+class ScreenServices;
 
 // A message over the screen with one confirm button ("ok"); deleting it restores the screen state it was
 // opened from (-1: none).
@@ -10,19 +10,19 @@ class HUDModalMessage : public HUDOverWindow {
 public:
     static constexpr char16_t kLayout[] = u"vard/data/mm";
 
-    HUDModalMessage(ScreenFlow& flow, const WString& caption, const WString& message, int returnState);
+    HUDModalMessage(ScreenServices& screens, const WString& caption, const WString& message, int returnState);
     ~HUDModalMessage() override;
 
     int returnState;
 
 protected:
-    ScreenFlow& mFlow;
+    ScreenServices& mScreens;
 };
 
 // A question with a cancel (first) and a confirm (second) button; the button released on decides.
 class HUDModalDialog : public HUDModalMessage {
 public:
-    HUDModalDialog(ScreenFlow& flow, const WString& caption, const WString& message);
+    HUDModalDialog(ScreenServices& screens, const WString& caption, const WString& message);
     void MouseUp(int x, int y) override;
     virtual void OnConfirm() { alive = 0; }
     virtual void OnCancel() { alive = 0; }
@@ -36,7 +36,7 @@ public:
     static constexpr char16_t kHint[] = u"hint";  // the text field under the entry that says why not
     static constexpr float kTextMargin = 15.0f;   // between the field's sides and the text
 
-    explicit HUDModalInput(ScreenFlow& flow);
+    explicit HUDModalInput(ScreenServices& screens);
     void Draw(render::Graphics& graphics) override;
     void KeyDown(int key) override;
     void Character(int code) override;
@@ -50,7 +50,7 @@ public:
 private:
     void Changed();
 
-    ScreenFlow& mFlow;
+    ScreenServices& mScreens;
     VardFrameEntry mInput;
     FontHandle mGlyphFont;
     WString mText;
@@ -60,21 +60,21 @@ private:
 // Delete the current profile?
 class HUDConfirmProfileDeletionDialog : public HUDModalDialog {
 public:
-    explicit HUDConfirmProfileDeletionDialog(ScreenFlow& flow);
+    explicit HUDConfirmProfileDeletionDialog(ScreenServices& screens);
     void OnConfirm() override;
 };
 
 // Reset the current profile's progress?
 class HUDConfirmProfileResetDialog : public HUDModalDialog {
 public:
-    explicit HUDConfirmProfileResetDialog(ScreenFlow& flow);
+    explicit HUDConfirmProfileResetDialog(ScreenServices& screens);
     void OnConfirm() override;
 };
 
 // Skip the tutorial?
 class HUDConfirmTutorialCancelDialog : public HUDModalDialog {
 public:
-    explicit HUDConfirmTutorialCancelDialog(ScreenFlow& flow);
+    explicit HUDConfirmTutorialCancelDialog(ScreenServices& screens);
     void OnConfirm() override;
     void OnCancel() override;
 };

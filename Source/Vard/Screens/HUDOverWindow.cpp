@@ -13,8 +13,7 @@ bool HUDOverWindow::LoadOverLayout(const WString& path) {
     if (!layout)
         return false;
     BuildImagesAndTexts(*layout, false);
-    GameHost* host = GameHost::Current();
-    render::Render* renderer = host ? host->Renderer() : nullptr;
+    render::Render* renderer = Renderer();
     std::vector<WString> folders;
     layout->ListSubfolders(u"button", folders);
     if (folders.empty()) {
@@ -31,7 +30,7 @@ bool HUDOverWindow::LoadOverLayout(const WString& path) {
         }
     }
     for (const WString& folder : folders) {
-        auto button = std::make_unique<HUDButtonOver>();
+        auto button = std::make_unique<HUDButtonOver>(renderer);
         if (!button->Build(*layout, folder, renderer))
             continue;
         button->index = static_cast<int>(overButtons.size());
@@ -87,7 +86,6 @@ WString HUDOverWindow::CommandAt(int x, int y) {
     const int i = ButtonIndexAt(x, y);
     if (i < 0)
         return WString();
-    SoundTags::Instance().PlayTag(u"simple");
     return overButtons[static_cast<size_t>(i)]->command;
 }
 

@@ -10,6 +10,7 @@
 // pressed mouse shows its over picture; the one under the pointer pulses.
 class HUDOverWindow : public HUDWindow {
 public:
+    using HUDWindow::HUDWindow;
     void Draw(render::Graphics& graphics) override;
     void Update(float t) override;
     void MouseMove(int x, int y) override;

@@ -1,9 +1,9 @@
 #include "Vard/Screens/HUDProfiles.h"
 
-#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/ScreenServices.h"
 #include "Vard/Shell/LocalStrings.h"
 
-HUDProfiles::HUDProfiles(ScreenFlow& flow) : mFlow(flow) {
+HUDProfiles::HUDProfiles(ScreenServices& screens) : HUDOverWindow(&screens.Host()), mScreens(screens) {
     LoadOverLayout(kLayout);
     LocalStrings& strings = LocalStrings::Instance();
     SetText(u"caption", strings.GetString("profiles_caption"));
@@ -12,8 +12,8 @@ HUDProfiles::HUDProfiles(ScreenFlow& flow) : mFlow(flow) {
 }
 
 void HUDProfiles::Refresh() {
-    const std::vector<WString> names = mFlow.ProfileNames();
-    const WString current = mFlow.CurrentProfileName();
+    const std::vector<WString> names = mScreens.ProfileNames();
+    const WString current = mScreens.CurrentProfileName();
     const WString empty = LocalStrings::Instance().GetString("empty_profile");
     for (int i = 1; i <= kMaxProfiles; ++i) {
         const WString number = base::FromUtf8(std::to_string(i));
@@ -22,7 +22,7 @@ void HUDProfiles::Refresh() {
         SetText(u"profile" + number, label);
         if (HUDButtonOver* marker = FindOverButton(u"p" + number)) {
             marker->label = label;
-            marker->font = LoadScreenFont(screen_fonts::kWindow);
+            marker->font = LoadScreenFont(Renderer(), screen_fonts::kWindow);
             marker->enabled = used && label == current;
         }
     }
@@ -38,17 +38,10 @@ void HUDProfiles::MouseDown(int x, int y) {
         const int row = position++ - 2;
         if (row < 0 || !frame->StrictlyContains(static_cast<float>(x), static_cast<float>(y)))
             continue;
-        if (row < mFlow.NamedProfileCount()) {
-            mFlow.SelectProfile(row);
+        if (row < static_cast<int>(mScreens.ProfileNames().size())) {
+            mScreens.SelectProfile(row);
             Refresh();
         }
         return;
     }
-}
-
-WString HUDProfiles::CommandAt(int x, int y) {
-    const WString command = HUDOverWindow::CommandAt(x, y);
-    if (command == u"delete" && mFlow.HasProfileName())
-        mFlow.OpenProfileDeletionDialog();
-    return command;
 }

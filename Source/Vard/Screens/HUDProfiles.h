@@ -2,7 +2,7 @@
 
 #include "Vard/Screens/HUDOverWindow.h"
 
-class ScreenFlow;
+class ScreenServices;
 
 // The profiles screen: up to five players; a click on a name picks that player; create, rename, delete.
 class HUDProfiles : public HUDOverWindow {
@@ -10,12 +10,11 @@ public:
     static constexpr char16_t kLayout[] = u"vard/data/profiles";
     static constexpr int kMaxProfiles = 5;
 
-    explicit HUDProfiles(ScreenFlow& flow);
+    explicit HUDProfiles(ScreenServices& screens);
     bool MayRest() const override { return true; }
     void Refresh() override;
     void MouseDown(int x, int y) override;
-    WString CommandAt(int x, int y) override;
 
 private:
-    ScreenFlow& mFlow;
+    ScreenServices& mScreens;
 };

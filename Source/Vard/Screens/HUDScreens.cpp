@@ -4,12 +4,12 @@
 
 #include "Tarnwell/Core/Base/Log.h"
 #include "Tarnwell/Core/Render/Graphics.h"
-#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/ScreenServices.h"
 #include "Vard/Shell/LocalStrings.h"
 
-HUDIngameMenu::HUDIngameMenu(ScreenFlow&) {
+HUDIngameMenu::HUDIngameMenu(ScreenServices& screens) : HUDOverWindow(&screens.Host()) {
     LoadOverLayout(kLayout);
-    font = LoadScreenFont(screen_fonts::kLarge);
+    font = LoadScreenFont(Renderer(), screen_fonts::kLarge);
     SetText(u"caption", LocalStrings::Instance().GetString("ingame_caption"));
     if (VardFrameEntry* icon = FindImage(u"main_menu_ico")) {
         mIcon = *icon;
@@ -25,12 +25,12 @@ void HUDIngameMenu::Draw(render::Graphics& graphics) {
     }
 }
 
-HUDLevelName::HUDLevelName(ScreenFlow& flow) {
+HUDLevelName::HUDLevelName(ScreenServices& screens) : HUDWindow(&screens.Host()) {
     LocalStrings& strings = LocalStrings::Instance();
-    const std::string number = std::to_string(flow.episodeIndex);
-    mEpisode = strings.GetString((flow.tab == 3 ? "episodeHardcore" : "episode") + number);
-    mLevel = strings.GetString("level_d") + u" " + base::FromUtf8(std::to_string(flow.levelIndex + 1));
-    largeFont = LoadScreenFont(screen_fonts::kLarge);
+    const std::string number = std::to_string(screens.Episode());
+    mEpisode = strings.GetString((screens.Tab() == 3 ? "episodeHardcore" : "episode") + number);
+    mLevel = strings.GetString("level_d") + u" " + base::FromUtf8(std::to_string(screens.Level() + 1));
+    largeFont = LoadScreenFont(Renderer(), screen_fonts::kLarge);
 }
 
 void HUDLevelName::Update(float t) {

@@ -2,14 +2,14 @@
 
 #include "Vard/Screens/HUDModal.h"
 
-class ScreenFlow;
+class ScreenServices;
 
 // The in-game menu: resume, restart, levels, main menu, options.
 class HUDIngameMenu : public HUDOverWindow {
 public:
     static constexpr char16_t kLayout[] = u"vard/data/ingame";
 
-    explicit HUDIngameMenu(ScreenFlow& flow);
+    explicit HUDIngameMenu(ScreenServices& screens);
     void Draw(render::Graphics& graphics) override;
 
 private:
@@ -20,7 +20,7 @@ private:
 // shown, half a second fading out.
 class HUDLevelName : public HUDWindow {
 public:
-    explicit HUDLevelName(ScreenFlow& flow);
+    explicit HUDLevelName(ScreenServices& screens);
     void Update(float t) override;
     void Draw(render::Graphics& graphics) override;
 

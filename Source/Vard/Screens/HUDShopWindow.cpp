@@ -8,8 +8,9 @@
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Vard/Data/GameTables.h"
 #include "Vard/Screens/GameHost.h"
-#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/ScreenServices.h"
 #include "Vard/Shell/LocalStrings.h"
+#include "Vard/Shell/ProfileData.h"
 #include "Vard/Shell/SoundSystem.h"
 
 namespace {
@@ -24,45 +25,45 @@ WString UpgradeKey(int id, const std::string& suffix) {
 
 }  // namespace
 
-HUDShopWindow::HUDShopWindow(ScreenFlow& flow, bool afterResult_) : afterResult(afterResult_), mFlow(flow) {
+HUDShopWindow::HUDShopWindow(ScreenServices& screens, bool afterResult_)
+    : HUDWindow(&screens.Host()), afterResult(afterResult_), mScreens(screens) {
     std::unique_ptr<layer::ImageContainer> layout = OpenScreenLayout(kLayout);
     if (layout) {
         BuildFromLayout(*layout);
-        mPlate = LoadScreenFrame(*layout, u"item_plate/Layer_1");
-        mStarClear = LoadScreenFrame(*layout, u"item_plate/stars/clear_star");
+        mPlate = LoadScreenFrame(*layout, u"item_plate/Layer_1", Renderer());
+        mStarClear = LoadScreenFrame(*layout, u"item_plate/stars/clear_star", Renderer());
         for (int s = 1; s <= kMaxStars; ++s) {
             const WString name = u"item_plate/stars/star_0" + base::FromUtf8(std::to_string(s));
             if (!layout->FindEntry(name))
                 break;
-            mStars.push_back(LoadScreenFrame(*layout, name));
+            mStars.push_back(LoadScreenFrame(*layout, name, Renderer()));
         }
-        mBuy = LoadScreenFrame(*layout, u"item_plate/buy_in");
-        mBuyActive = LoadScreenFrame(*layout, u"item_plate/buy_ac");
-        mBuyDisabled = LoadScreenFrame(*layout, u"item_plate/buy_off");
-        mGem = LoadScreenFrame(*layout, u"item_plate/grem");
-        mTitleBox = LoadScreenFrame(*layout, u"item_plate/text/title");
-        mDescriptionBox = LoadScreenFrame(*layout, u"item_plate/text/desc");
-        mPriceBox = LoadScreenFrame(*layout, u"item_plate/text/price");
-        mBar = LoadScreenFrame(*layout, u"scroll/bar");
-        mSlider = LoadScreenFrame(*layout, u"scroll/slider_in");
-        for (const VardUpgrade& u : flow.Tables().upgrades.Upgrades()) {
+        mBuy = LoadScreenFrame(*layout, u"item_plate/buy_in", Renderer());
+        mBuyActive = LoadScreenFrame(*layout, u"item_plate/buy_ac", Renderer());
+        mBuyDisabled = LoadScreenFrame(*layout, u"item_plate/buy_off", Renderer());
+        mGem = LoadScreenFrame(*layout, u"item_plate/grem", Renderer());
+        mTitleBox = LoadScreenFrame(*layout, u"item_plate/text/title", Renderer());
+        mDescriptionBox = LoadScreenFrame(*layout, u"item_plate/text/desc", Renderer());
+        mPriceBox = LoadScreenFrame(*layout, u"item_plate/text/price", Renderer());
+        mBar = LoadScreenFrame(*layout, u"scroll/bar", Renderer());
+        mSlider = LoadScreenFrame(*layout, u"scroll/slider_in", Renderer());
+        for (const VardUpgrade& u : screens.Tables().upgrades.Upgrades()) {
             const WString name = u"icons/" + u.icon;
             if (!mIcons.count(name))
-                mIcons[name] = LoadScreenFrame(*layout, name);
+                mIcons[name] = LoadScreenFrame(*layout, name, Renderer());
         }
     }
     // After a result the shop leads on to the next level ("return_ac") and back to the level select
     // ("back_ac"); otherwise only back.
     if (VardButtonFrame* onward = FindButton(u"return_ac"))
         onward->visible = afterResult;
-    flow.screenState = kStateShop;
-    font = LoadScreenFont(screen_fonts::kLarge);
-    mSmall = LoadScreenFont(screen_fonts::kEntry);
+    font = LoadScreenFont(Renderer(), screen_fonts::kLarge);
+    mSmall = LoadScreenFont(Renderer(), screen_fonts::kEntry);
     LocalStrings& strings = LocalStrings::Instance();
     SetText(u"caption", strings.GetString("shop"));
-    SetText(u"gems", base::FromUtf8(std::to_string(flow.walletGems)));
+    SetText(u"gems", base::FromUtf8(std::to_string(screens.WalletGems())));
     if (layout) {
-        mTabs.Build(*layout, {"shop_tab_0", "shop_tab_1", "shop_tab_2"}, 0);
+        mTabs.Build(Renderer(), *layout, {"shop_tab_0", "shop_tab_1", "shop_tab_2"}, 0);
         for (int c = 0; c < mTabs.Count(); ++c)
             mTabs.SetEnabled(c, !Listed(c).empty());
     }
@@ -74,12 +75,12 @@ HUDShopWindow::HUDShopWindow(ScreenFlow& flow, bool afterResult_) : afterResult(
 HUDShopWindow::~HUDShopWindow() = default;
 
 bool HUDShopWindow::Blocked() const {
-    return mFlow.Hud().shopBlock != 0;
+    return mScreens.ShopBlocked();
 }
 
 std::vector<const VardUpgrade*> HUDShopWindow::Listed(int category) const {
-    const VardGameTables& tables = mFlow.Tables();
-    const auto furthest = mFlow.Profile().FurthestProgress();
+    const VardGameTables& tables = mScreens.Tables();
+    const auto furthest = mScreens.Profile().FurthestProgress();
     const int episode = furthest.first, level = furthest.second;
     std::vector<const VardUpgrade*> listed;
     for (const VardUpgrade& u : tables.upgrades.Upgrades()) {
@@ -125,8 +126,8 @@ void HUDShopWindow::SelectTab(int tab) {
 }
 
 void HUDShopWindow::RefreshPlate(ItemPlate& plate) {
-    const VardUpgrade* u = mFlow.Tables().upgrades.Find(plate.upgradeId);
-    plate.bought = std::max(mFlow.Profile().BoughtUpgradeLevel(plate.upgradeId), -1);
+    const VardUpgrade* u = mScreens.Tables().upgrades.Find(plate.upgradeId);
+    plate.bought = std::max(mScreens.Profile().BoughtUpgradeLevel(plate.upgradeId), -1);
     const int next = plate.bought + 1;
     plate.maxed = !u || next >= plate.steps;
     if (plate.maxed) {
@@ -136,7 +137,7 @@ void HUDShopWindow::RefreshPlate(ItemPlate& plate) {
         return;
     }
     plate.price = u->steps[static_cast<size_t>(next)].costGems;
-    plate.affordable = plate.price >= 0 && mFlow.walletGems >= plate.price;
+    plate.affordable = plate.price >= 0 && mScreens.WalletGems() >= plate.price;
     plate.description =
         LocalStrings::Instance().GetString(UpgradeKey(plate.upgradeId, "_step" + std::to_string(next)));
 }
@@ -151,14 +152,14 @@ bool HUDShopWindow::Buy(size_t index) {
         return false;
     ItemPlate& plate = mPlates[index];
     RefreshPlate(plate);
-    if (plate.maxed || !plate.affordable || !mFlow.SpendGems(plate.price))
+    if (plate.maxed || !plate.affordable || !mScreens.SpendGems(plate.price))
         return false;
     const int next = std::min(plate.bought + 1, plate.steps - 1);
-    mFlow.Profile().SetUpgradeLevel(plate.upgradeId, next);
+    mScreens.Profile().SetUpgradeLevel(plate.upgradeId, next);
     TW_LOG(u"Shop: upgrade %d bought to level %d for %d gems, %d left\n", plate.upgradeId, next, plate.price,
-           mFlow.walletGems);
+           mScreens.WalletGems());
     RefreshPlate(plate);
-    mFlow.Hud().RefreshTop();
+    Refresh();
     return true;
 }
 
@@ -204,13 +205,16 @@ WString HUDShopWindow::CommandAt(int x, int y) {
     if (Blocked())
         return WString();
     const WString command = HUDWindow::CommandAt(x, y);
-    if (command == u"down_in" || command == u"up_in") {
-        ScrollTo(scrollPosition + (command == u"down_in" ? 0.25f : -0.25f));
-        return WString();
-    }
     if (command == u"gem_shop")
         return afterResult ? u"gem_shop1" : u"gem_shop0";
     return command;
+}
+
+bool HUDShopWindow::OwnCommand(const WString& command) {
+    if (command != u"down_in" && command != u"up_in")
+        return false;
+    ScrollTo(scrollPosition + (command == u"down_in" ? 0.25f : -0.25f));
+    return true;
 }
 
 void HUDShopWindow::MouseDown(int x, int y) {
@@ -228,7 +232,7 @@ void HUDShopWindow::MouseDown(int x, int y) {
     Refresh();
     // A buy button buys on the release of a press it took; the second press of a double click takes
     // nothing, so a double click buys one step.
-    pressPlate = mFlow.Host().PressIsDouble() ? -1 : BuyPlateAt(x, y);
+    pressPlate = mScreens.Host().PressIsDouble() ? -1 : BuyPlateAt(x, y);
 }
 
 void HUDShopWindow::MouseMove(int x, int y) {
@@ -262,7 +266,7 @@ void HUDShopWindow::Wheel(int delta) {
 void HUDShopWindow::Update(float t) {
     HUDWindow::Update(t);
     mTabs.Update(t);
-    SetText(u"gems", base::FromUtf8(std::to_string(mFlow.walletGems)));
+    SetText(u"gems", base::FromUtf8(std::to_string(mScreens.WalletGems())));
 }
 
 void HUDShopWindow::DrawPlate(render::Graphics& graphics, const ItemPlate& plate, float y) {
@@ -327,7 +331,7 @@ void HUDShopWindow::Draw(render::Graphics& graphics) {
     if (!mShown) {
         mShown = true;
         TW_LOG(u"The shop is on screen: %d upgrades listed, %d gems\n", static_cast<int>(mPlates.size()),
-               mFlow.walletGems);
+               mScreens.WalletGems());
     }
     HUDWindow::Draw(graphics);
     if (ScrollShown() && mBar) {

@@ -7,7 +7,7 @@
 #include "Vard/Screens/HUDTabBar.h"
 #include "Vard/Screens/HUDWindow.h"
 
-class ScreenFlow;
+class ScreenServices;
 struct VardUpgrade;
 
 // The shop: the permanent upgrades, bought with gems, in three tabs. Each upgrade is a plate of a scrolled
@@ -21,7 +21,7 @@ public:
     static constexpr float kSliderTop = 251.0f, kSliderTravel = 243.0f;
     static constexpr int kScrolledFrom = 5;  // plates from which the list scrolls
 
-    HUDShopWindow(ScreenFlow& flow, bool afterResult);
+    HUDShopWindow(ScreenServices& screens, bool afterResult);
     ~HUDShopWindow() override;
     bool MayRest() const override { return true; }
 
@@ -34,6 +34,8 @@ public:
     void Wheel(int delta) override;
     // Empty while the tutorial blocks the shop; the arrows scroll and answer nothing.
     WString CommandAt(int x, int y) override;
+    // The list's arrows scroll it by a quarter.
+    bool OwnCommand(const WString& command) override;
 
     struct ItemPlate {
         int upgradeId = 0;
@@ -82,7 +84,7 @@ private:
     bool Blocked() const;
     void DrawPlate(render::Graphics& graphics, const ItemPlate& plate, float y);
 
-    ScreenFlow& mFlow;
+    ScreenServices& mScreens;
     bool mShown = false;
     std::vector<ItemPlate> mPlates;
     HUDTabBar mTabs;

@@ -11,9 +11,7 @@
 
 namespace {
 
-std::unique_ptr<render::Image> LoadIcon(const WString& path) {
-    GameHost* host = GameHost::Current();
-    render::Render* renderer = host ? host->Renderer() : nullptr;
+std::unique_ptr<render::Image> LoadIcon(render::Render* renderer, const WString& path) {
     std::unique_ptr<render::Image> image;
     if (!renderer || path.empty())
         return image;
@@ -26,14 +24,14 @@ std::unique_ptr<render::Image> LoadIcon(const WString& path) {
 
 }  // namespace
 
-HUDSpellButton::HUDSpellButton(int spellId_, int slot, const WString& slotName, float centreX_,
-                               float centreY_, const WString& icon, const WString& greyIcon)
-    : centreX(centreX_), centreY(centreY_), spellId(spellId_) {
+HUDSpellButton::HUDSpellButton(render::Render* renderer, int spellId_, int slot, const WString& slotName,
+                               float centreX_, float centreY_, const WString& icon, const WString& greyIcon)
+    : HUDButton(renderer), centreX(centreX_), centreY(centreY_), spellId(spellId_) {
     index = slot;
     command = slotName;
-    mIcon = LoadIcon(icon);
-    mGrey = LoadIcon(greyIcon);
-    font = LoadScreenFont(screen_fonts::kWindow);
+    mIcon = LoadIcon(renderer, icon);
+    mGrey = LoadIcon(renderer, greyIcon);
+    font = LoadScreenFont(renderer, screen_fonts::kWindow);
 }
 
 HUDSpellButton::~HUDSpellButton() = default;

@@ -16,8 +16,8 @@ public:
     static constexpr float kWidth = 70.0f;
 
     // `icon` and `greyIcon` are texture paths (the spell sheet's); a missing one is logged and not drawn.
-    HUDSpellButton(int spellId, int slot, const WString& slotName, float centreX, float centreY,
-                   const WString& icon, const WString& greyIcon);
+    HUDSpellButton(render::Render* renderer, int spellId, int slot, const WString& slotName, float centreX,
+                   float centreY, const WString& icon, const WString& greyIcon);
     ~HUDSpellButton() override;
 
     void Draw(render::Graphics& graphics) override;

@@ -5,11 +5,11 @@
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Vard/Shell/LocalStrings.h"
 
-void HUDTabBar::Build(layer::ImageContainer& layout, const std::vector<const char*>& labelKeys,
-                      int selected_) {
-    mActive = LoadScreenFrame(layout, u"tabs/up_button_ac");
-    mInactive = LoadScreenFrame(layout, u"tabs/up_button_in");
-    mFont = LoadScreenFont(screen_fonts::kWindow);
+void HUDTabBar::Build(render::Render* renderer, layer::ImageContainer& layout,
+                      const std::vector<const char*>& labelKeys, int selected_) {
+    mActive = LoadScreenFrame(layout, u"tabs/up_button_ac", renderer);
+    mInactive = LoadScreenFrame(layout, u"tabs/up_button_in", renderer);
+    mFont = LoadScreenFont(renderer, screen_fonts::kWindow);
     mTabs.clear();
     for (const char* key : labelKeys) {
         Tab tab;

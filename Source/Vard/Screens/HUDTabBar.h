@@ -15,7 +15,8 @@ public:
     static constexpr float kStep = 200.0f;
 
     // The pictures from the layout and one tab per label key; `selected` is shown active.
-    void Build(layer::ImageContainer& layout, const std::vector<const char*>& labelKeys, int selected);
+    void Build(render::Render* renderer, layer::ImageContainer& layout,
+               const std::vector<const char*>& labelKeys, int selected);
 
     // The enabled tab under the point (bounds included), or -1.
     int Hit(int x, int y) const;

@@ -16,12 +16,13 @@ WString IconName(int id) {
 
 }  // namespace
 
-HUDUnlockMessage::HUDUnlockMessage(const std::vector<int>& unlocks) : mIds(unlocks) {
+HUDUnlockMessage::HUDUnlockMessage(GameHost* host, const std::vector<int>& unlocks)
+    : HUDWindow(host), mIds(unlocks) {
     std::unique_ptr<layer::ImageContainer> layout = OpenScreenLayout(kLayout);
     if (layout) {
         BuildFromLayout(*layout);
         for (int id : mIds) {
-            std::unique_ptr<VardFrameEntry> icon = LoadScreenFrame(*layout, IconName(id));
+            std::unique_ptr<VardFrameEntry> icon = LoadScreenFrame(*layout, IconName(id), Renderer());
             if (!icon)
                 continue;
             icon->visible = false;
@@ -31,7 +32,7 @@ HUDUnlockMessage::HUDUnlockMessage(const std::vector<int>& unlocks) : mIds(unloc
         std::stable_sort(images.begin(), images.end(),
                          [](const auto& a, const auto& b) { return a->order < b->order; });
     }
-    font = LoadScreenFont(screen_fonts::kEntry);
+    font = LoadScreenFont(Renderer(), screen_fonts::kEntry);
     largeTexts.push_back(u"button");  // the button's label
     LocalStrings& strings = LocalStrings::Instance();
     SetText(u"caption", strings.GetString("unlock_caption"));
@@ -51,12 +52,12 @@ void HUDUnlockMessage::ShowItem(size_t index) {
            mIds[index]);
 }
 
-WString HUDUnlockMessage::CommandAt(int x, int y) {
-    if (HUDWindow::CommandAt(x, y) != u"ok")
-        return WString();
+bool HUDUnlockMessage::OwnCommand(const WString& command) {
+    if (command != u"ok")
+        return true;
     if (mCurrent + 1 < mIds.size()) {
         ShowItem(mCurrent + 1);
-        return WString();
+        return true;
     }
-    return u"ok";
+    return false;
 }

@@ -19,9 +19,7 @@ WString LayerBaseName(const WString& path) {
     return name;
 }
 
-FontHandle LoadScreenFont(const char16_t* name) {
-    GameHost* host = GameHost::Current();
-    render::Render* renderer = host ? host->Renderer() : nullptr;
+FontHandle LoadScreenFont(render::Render* renderer, const char16_t* name) {
     if (!renderer)
         return FontHandle();
     FontHandle font = resource::ResourceManager::Instance().GetResource<render::BMFont>(
@@ -93,10 +91,10 @@ std::unique_ptr<layer::ImageContainer> OpenScreenLayout(const WString& path) {
     return layout;
 }
 
-std::unique_ptr<VardFrameEntry> LoadScreenFrame(layer::ImageContainer& layout, const WString& entry) {
-    GameHost* host = GameHost::Current();
+std::unique_ptr<VardFrameEntry> LoadScreenFrame(layer::ImageContainer& layout, const WString& entry,
+                                                render::Render* renderer) {
     auto frame = std::make_unique<VardFrameEntry>();
-    if (!frame->Load(layout, entry, host ? host->Renderer() : nullptr, true)) {
+    if (!frame->Load(layout, entry, renderer, true)) {
         TW_LOG_ERROR(u"The layout '%s' has no '%s'; it is not shown\n", layout.GetContainerPath(), entry);
         return nullptr;
     }
@@ -104,8 +102,12 @@ std::unique_ptr<VardFrameEntry> LoadScreenFrame(layer::ImageContainer& layout, c
     return frame;
 }
 
-HUDWindow::HUDWindow() {
-    font = LoadScreenFont(screen_fonts::kWindow);
+HUDWindow::HUDWindow(GameHost* host) : mHost(host) {
+    font = LoadScreenFont(Renderer(), screen_fonts::kWindow);
+}
+
+render::Render* HUDWindow::Renderer() const {
+    return mHost ? mHost->Renderer() : nullptr;
 }
 
 HUDWindow::~HUDWindow() = default;
@@ -124,8 +126,7 @@ void HUDWindow::BuildFromLayout(layer::ImageContainer& layout) {
 }
 
 void HUDWindow::BuildButtons(layer::ImageContainer& layout) {
-    GameHost* host = GameHost::Current();
-    render::Render* renderer = host ? host->Renderer() : nullptr;
+    render::Render* renderer = Renderer();
     std::vector<WString> names;
     layout.ListEntries(u"button", true, names, false);
     for (const WString& name : names) {
@@ -138,8 +139,7 @@ void HUDWindow::BuildButtons(layer::ImageContainer& layout) {
 }
 
 void HUDWindow::BuildImagesAndTexts(layer::ImageContainer& layout, bool textsByFullPath) {
-    GameHost* host = GameHost::Current();
-    render::Render* renderer = host ? host->Renderer() : nullptr;
+    render::Render* renderer = Renderer();
     std::vector<WString> names;
     layout.ListEntries(u"", false, names, false);
     for (const WString& name : names) {
@@ -181,7 +181,7 @@ const WString* HUDWindow::GetText(const WString& name) const {
 }
 
 void HUDWindow::SetFont(const char16_t* name) {
-    font = LoadScreenFont(name);
+    font = LoadScreenFont(Renderer(), name);
     for (TextValue& text : textValues)
         text.fit = 0;
 }
@@ -212,8 +212,7 @@ const VardFrameEntry* HUDWindow::FindTextFrame(const WString& name) const {
 }
 
 void HUDWindow::ViewCentre(float& cx, float& cy) const {
-    GameHost* host = GameHost::Current();
-    const framework::VirtualRect view = host ? host->ViewRect() : framework::VirtualRect{0, 0, 1024, 768};
+    const framework::VirtualRect view = mHost ? mHost->ViewRect() : framework::VirtualRect{0, 0, 1024, 768};
     cx = view.x + view.width * 0.5f;
     cy = view.y + view.height * 0.5f;
 }
@@ -255,7 +254,7 @@ void HUDWindow::DrawTexts(render::Graphics& graphics) {
             continue;
         const bool large = std::find(largeTexts.begin(), largeTexts.end(), text.name) != largeTexts.end();
         if (large && !largeFont)
-            largeFont = LoadScreenFont(screen_fonts::kLarge);
+            largeFont = LoadScreenFont(Renderer(), screen_fonts::kLarge);
         render::BMFont* textFont = large ? largeFont.Get() : font.Get();
         if (text.fit == 0)
             text.fit = FitScale(textFont, text.value, frame->width, frame->height);
@@ -313,8 +312,5 @@ WString HUDWindow::ButtonNameAt(int x, int y) const {
 }
 
 WString HUDWindow::CommandAt(int x, int y) {
-    WString name = ButtonNameAt(x, y);
-    if (!name.empty())
-        SoundTags::Instance().PlayTag(u"simple");
-    return name;
+    return ButtonNameAt(x, y);
 }

@@ -12,6 +12,7 @@
 namespace layer {
 class ImageContainer;
 }
+class GameHost;
 
 using FontHandle = resource::ResourceHandle<render::BMFont>;
 
@@ -23,9 +24,9 @@ constexpr char16_t kWindow[] = u"vard/data/fonts/main_42_3";
 constexpr char16_t kLarge[] = u"vard/data/fonts/main_80";
 }  // namespace screen_fonts
 
-// A loaded font of the current host's renderer; empty (with a log line) when it cannot be loaded or
-// nothing is drawn.
-FontHandle LoadScreenFont(const char16_t* name);
+// A loaded font of the renderer; empty (with a log line) when it cannot be loaded, or without a renderer
+// (nothing is drawn).
+FontHandle LoadScreenFont(render::Render* renderer, const char16_t* name);
 // A text block of `width` (0: one line as long as it is) centred on (cx, cy), scaled by `scale` about
 // that centre. Nothing without a font.
 void DrawTextCentred(render::Graphics& graphics, render::BMFont* font, const WString& text, float cx,
@@ -39,15 +40,16 @@ WString LayerBaseName(const WString& path);
 float FitScale(render::BMFont* font, const WString& text, float width, float height);
 // Opens a layout of the data root; null with a log line when it is missing.
 std::unique_ptr<layer::ImageContainer> OpenScreenLayout(const WString& path);
-// One entry of a layout with its picture (when the host draws); null with a log line when the layout
-// lacks it.
-std::unique_ptr<VardFrameEntry> LoadScreenFrame(layer::ImageContainer& layout, const WString& entry);
+// One entry of a layout with its picture (with a renderer); null with a log line when the layout lacks it.
+std::unique_ptr<VardFrameEntry> LoadScreenFrame(layer::ImageContainer& layout, const WString& entry,
+                                                render::Render* renderer);
 
 // A screen window: images, buttons and text fields cut from one layout, drawn in screen coordinates and fed
 // with input by its host. It answers which command lies under a point; the screen flow acts on it.
 class HUDWindow {
 public:
-    HUDWindow();
+    // The host draws the window (null: nothing is loaded or drawn).
+    explicit HUDWindow(GameHost* host);
     virtual ~HUDWindow();
     HUDWindow(const HUDWindow&) = delete;
     HUDWindow& operator=(const HUDWindow&) = delete;
@@ -70,8 +72,20 @@ public:
     virtual void KeyDown(int key) { (void)key; }
     // Index of the first button whose rectangle holds the point (bounds included, hidden ones too); -1.
     virtual int HitIndex(int x, int y);
-    // The first visible button under the point: plays "simple" and answers its name; empty if none.
+    // The command under the point: the name of the first visible button there; empty if none. A pure
+    // query: the flow plays the click's sound and acts when it takes the command.
     virtual WString CommandAt(int x, int y);
+    // The sound a click on the command plays (null: none).
+    virtual const char16_t* CommandSound(const WString& command) const {
+        (void)command;
+        return u"simple";
+    }
+    // The window acts on its own commands (scrolling, its next page) before the flow sees them: true when
+    // it took the command, which then goes no further.
+    virtual bool OwnCommand(const WString& command) {
+        (void)command;
+        return false;
+    }
 
     // The centre of the first visible, clickable button whose command is one of `commands`: where a click
     // presses it. False when there is none.
@@ -99,6 +113,11 @@ public:
     int alive = 1;  // 0 asks the host to delete the window
 
 protected:
+    // The renderer pictures and fonts are made with; null when nothing is drawn.
+    render::Render* Renderer() const;
+
+    GameHost* const mHost;
+
     // Root-level entries become images (sorted by layer order); entries directly inside "text" become text
     // fields, keyed by their base name or, with `textsByFullPath`, by the whole path.
     void BuildImagesAndTexts(layer::ImageContainer& layout, bool textsByFullPath);

@@ -8,8 +8,9 @@
 #include "Vard/Battle/VardMap.h"
 #include "Vard/Screens/GameDialogs.h"
 #include "Vard/Screens/GameHost.h"
-#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/ScreenServices.h"
 #include "Vard/Shell/LocalStrings.h"
+#include "Vard/Shell/ProfileData.h"
 #include "Vard/Shell/SoundSystem.h"
 
 namespace {
@@ -32,12 +33,12 @@ float TextHeight(const gui::GameControl* control) {
 
 }  // namespace
 
-OptionsDialog::OptionsDialog(ScreenFlow& flow) : gui::PellixDialog(kName), mFlow(flow) {}
+OptionsDialog::OptionsDialog(ScreenServices& screens) : gui::PellixDialog(kName), mScreens(screens) {}
 
 OptionsDialog::~OptionsDialog() = default;
 
 TWResultEnum OptionsDialog::BuildDialog() {
-    TWResultEnum r = OpenLayout(mFlow.Host().Renderer(), kLayout);
+    TWResultEnum r = OpenLayout(mScreens.Host().Renderer(), kLayout);
     if (r == TW_OK)
         r = CreateImageLayer(u"title", gui::kHitNone);
     if (r == TW_OK)
@@ -64,7 +65,7 @@ TWResultEnum OptionsDialog::BuildDialog() {
     }
     layer::TextLayer* ok = nullptr;
     r = CreateLabel(u"buttons/close/close_caption", Localised("options_OptionsOk"),
-                    game_dialogs::Font(kTitleFont), &ok);
+                    game_dialogs::Font(mScreens.Host().Renderer(), kTitleFont), &ok);
     if (r != TW_OK)
         return r;
     game_dialogs::FitInto(*ok, TextRoom(okButton), TextHeight(okButton) * 0.72f);
@@ -94,7 +95,7 @@ TWResultEnum OptionsDialog::BuildDialog() {
 
     // The volumes of the profile, as the sound system takes them.
     SoundSystem& sound = SoundSystem::Instance();
-    ProfileData& profile = mFlow.Profile();
+    ProfileData& profile = mScreens.Profile();
     sound.SetMusicVolume(profile.MusicVolume());
     sound.SetSoundVolume(profile.SoundVolume());
     soundSlider->SetValue(sound.GetSoundVolume(), true);
@@ -116,7 +117,8 @@ TWResultEnum OptionsDialog::BuildTexts() {
         {"options_OptionsWindowType", u"main_options/window_type", kHeadingFont},
     };
     for (const Text& t : texts) {
-        const TWResultEnum r = CreateLabel(t.entry, Localised(t.key), game_dialogs::Font(t.font), nullptr);
+        const TWResultEnum r = CreateLabel(t.entry, Localised(t.key),
+                                           game_dialogs::Font(mScreens.Host().Renderer(), t.font), nullptr);
         if (r != TW_OK)
             return r;
     }
@@ -169,7 +171,7 @@ TWResultEnum OptionsDialog::BuildSwitches() {
 
     // The texts ride on the switches, so they grow with them. The window's caption and its note below it
     // are placed by the font's line height so that their letters do not meet.
-    const gui::FontHandle font = game_dialogs::Font(kSwitchFont);
+    const gui::FontHandle font = game_dialogs::Font(mScreens.Host().Renderer(), kSwitchFont);
     const float room = TextRoom(windowSwitch);
     auto text = [&](gui::PellixSwitchButton* on, const WString& value, int alignV, float y, float scale) {
         layer::TextLayer* layer = nullptr;
@@ -191,7 +193,7 @@ TWResultEnum OptionsDialog::BuildSwitches() {
 }
 
 void OptionsDialog::ShowScreenMode() {
-    const bool windowed = mFlow.Host().IsWindowed();
+    const bool windowed = mScreens.Host().IsWindowed();
     if (windowSwitch)
         windowSwitch->SetSelected(windowed);
     if (fullScreenSwitch)
@@ -213,7 +215,7 @@ TWResultEnum OptionsDialog::OnClick(widget::Button* button) {
     if (button == menuButton || button == okButton)
         return Close(true);
     if (button == cheatButton) {
-        mFlow.Battle().cheatMode = true;
+        mScreens.EnableCheats();
         TW_LOG(u"the cheat keys are on\n");
         return TW_OK;
     }
@@ -221,12 +223,12 @@ TWResultEnum OptionsDialog::OnClick(widget::Button* button) {
         return Step(musicSlider, button == musicUp ? kStep : -kStep);
     if (button == soundDown || button == soundUp)
         return Step(soundSlider, button == soundUp ? kStep : -kStep);
-    if (button == windowSwitch && mFlow.Host().WindowedDoesNotFit()) {
-        mFlow.ShowMessageBox("IllegalResolutionMessage", WString());
+    if (button == windowSwitch && mScreens.Host().WindowedDoesNotFit()) {
+        mScreens.ShowMessageBox("IllegalResolutionMessage", WString());
         return TW_OK;
     }
     if (button == windowSwitch || button == fullScreenSwitch) {
-        mFlow.Host().ToggleScreenMode();
+        mScreens.Host().ToggleScreenMode();
         ShowScreenMode();
     }
     return TW_OK;
@@ -235,10 +237,10 @@ TWResultEnum OptionsDialog::OnClick(widget::Button* button) {
 TWResultEnum OptionsDialog::VolumeChanged(widget::Slider* slider, float value) {
     if (slider == musicSlider) {
         SoundSystem::Instance().SetMusicVolume(value);
-        mFlow.Profile().SetMusicVolume(value);
+        mScreens.Profile().SetMusicVolume(value);
     } else if (slider == soundSlider) {
         SoundSystem::Instance().SetSoundVolume(value);
-        mFlow.Profile().SetSoundVolume(value);
+        mScreens.Profile().SetSoundVolume(value);
     }
     return TW_OK;
 }

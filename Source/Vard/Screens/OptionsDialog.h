@@ -5,7 +5,7 @@
 #include "Tarnwell/Gui/PellixDialog.h"
 #include "Tarnwell/Gui/PellixSlider.h"
 
-class ScreenFlow;
+class ScreenServices;
 
 // The options: sound and music volumes (sliders and step buttons), window or full screen, and the switch of
 // the testers' cheat mode. Volumes take effect and are written to the profile as they change; there is no
@@ -17,7 +17,7 @@ public:
     static constexpr char16_t kLayout[] = u"vard/options";
     static constexpr float kStep = 0.25f;
 
-    explicit OptionsDialog(ScreenFlow& flow);
+    explicit OptionsDialog(ScreenServices& screens);
     ~OptionsDialog() override;
 
     // Builds the dialog from its layout; stops at the first missing piece.
@@ -52,5 +52,5 @@ private:
     void ShowScreenMode();
     TWResultEnum VolumeChanged(widget::Slider* slider, float value);
 
-    ScreenFlow& mFlow;
+    ScreenServices& mScreens;
 };

@@ -86,6 +86,9 @@ void ProfileListCommand(ScreenFlow& flow, const WString& command) {
     } else if (command == u"back" || command == u"confirm") {
         flow.Hud().PopWindow();
         flow.OpenMainMenu();
+    } else if (command == u"delete") {
+        if (flow.HasProfileName())
+            flow.OpenProfileDeletionDialog();
     } else if (command == u"rename") {
         if (flow.HasProfileName()) {
             flow.screenState = kStateRenameProfile;

@@ -99,13 +99,22 @@ void ScreenFlow::OnMouseDown(int x, int y) {
     // A press on the tutorial's skip button reaches nothing under it.
     if (mTutorial->MouseDown(x, y))
         return;
-    if (screenState == kStateSplash && mHud->Top() && mHud->Top()->CommandAt(x, y) == u"done") {
+    if (screenState == kStateSplash && TakeCommand(x, y) == u"done") {
         mHud->PopWindow();
         OpenMainMenu();
     }
     if (screenState == kStateBattle)
         BattleMouseDown(x, y);
     mHud->MouseDown(x, y);
+}
+
+WString ScreenFlow::TakeCommand(int x, int y) {
+    const WString command = mHud->CommandAt(x, y);
+    if (command.empty())
+        return command;
+    if (const char16_t* sound = mHud->CommandSound(command))
+        SoundTags::Instance().PlayTag(sound);
+    return mHud->OwnCommand(command) ? WString() : command;
 }
 
 void ScreenFlow::OnMouseMove(int x, int y) {
@@ -123,7 +132,7 @@ void ScreenFlow::OnMouseUp(int x, int y) {
         return;
     }
     // The logos take their clicks on the press: asking again on the release would skip a second logo.
-    const WString command = screenState == kStateSplash ? WString() : mHud->CommandAt(x, y);
+    const WString command = screenState == kStateSplash ? WString() : TakeCommand(x, y);
     HandleCommand(command, x, y);
     mHud->MouseUp(x, y);
     mHud->MouseMove(-1, -1);
@@ -197,6 +206,7 @@ void ScreenFlow::OpenSplash() {
 
 void ScreenFlow::OpenMainMenu() {
     screenState = kStateMainMenu;
+    nameEntryOrigin = u"mmenu";
     mHud->PushWindow(std::make_unique<HUDMainMenu>(*this));
 }
 
@@ -219,6 +229,7 @@ void ScreenFlow::OpenLevelSelect() {
     // A level chosen here is played in the difficulty of the tab it shows, not in one a direct start gave.
     modeOverride = -1;
     screenState = kStateLevelSelect;
+    nameEntryOrigin = u"levels";
     mHud->PushWindow(std::make_unique<HUDLevelSelect>(*this));
 }
 
@@ -230,7 +241,7 @@ void ScreenFlow::OpenShop(bool afterResult) {
 void ScreenFlow::OpenUnlockMessage(const std::vector<int>& unlocks) {
     screenState = kStateUnlockMessage;
     speed = 0.0f;
-    mHud->PushWindow(std::make_unique<HUDUnlockMessage>(unlocks));
+    mHud->PushWindow(std::make_unique<HUDUnlockMessage>(&mHost, unlocks));
 }
 
 void ScreenFlow::OpenModalMessage(const WString& caption, const WString& message, int returnState_) {
@@ -520,6 +531,42 @@ Progression ScreenFlow::Progress() const {
 
 int ScreenFlow::StoredMode() {
     return ValidMode(mProfile.Mode());
+}
+
+bool ScreenFlow::ShopBlocked() const {
+    return mHud->shopBlock != 0;
+}
+
+void ScreenFlow::ChooseTab(int chosen) {
+    tab = chosen;
+    mProfile.SetMode(chosen);
+}
+
+bool ScreenFlow::PointerPosition(int& x, int& y) const {
+    if (!mWindow)
+        return false;
+    x = mWindow->PointerX();
+    y = mWindow->PointerY();
+    return true;
+}
+
+void ScreenFlow::Command(const WString& command) {
+    if (command == kCommandDeleteProfile) {
+        DeleteCurrentProfile();
+        mHud->RefreshTop();
+    } else if (command == kCommandResetProfile) {
+        mHud->PopWindow();
+        ResetCurrentProfile();
+        OpenMainMenu();
+    } else if (command == kCommandSkipTutorial) {
+        SkipTutorial();
+    } else if (command == kCommandKeepTutorial) {
+        SetTutorialHintsActive(true);
+    } else if (command == kCommandLogosDone) {
+        OpenMainMenu();
+    } else {
+        TW_LOG_ERROR(u"A window named the unknown command '%s'\n", command);
+    }
 }
 
 bool ScreenFlow::SpendGems(int price) {

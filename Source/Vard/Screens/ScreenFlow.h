@@ -7,6 +7,7 @@
 #include "Vard/Battle/VardEvents.h"
 #include "Vard/Data/Progression.h"
 #include "Vard/Screens/HUD.h"
+#include "Vard/Screens/ScreenServices.h"
 #include "Vard/Screens/ScreenState.h"
 #include "Vard/Shell/ProfileData.h"
 
@@ -25,7 +26,7 @@ using base::WString;
 
 // The game's screens and the way between them: one screen state at a time, the windows on the HUD's stack,
 // and the commands that the top window answers for a click.
-class ScreenFlow : public ProfileHost, public BattleEvents {
+class ScreenFlow : public ScreenServices, public ProfileHost, public BattleEvents {
 public:
     // `window` holds the modal dialog and the overlay (none in tests that need neither).
     ScreenFlow(GameHost& host, GameWindow* window);
@@ -59,10 +60,10 @@ public:
     void OpenLevelSelect();
     void OpenShop(bool afterResult);
     void OpenUnlockMessage(const std::vector<int>& unlocks);
-    void OpenModalMessage(const WString& caption, const WString& message, int returnState);
+    void OpenModalMessage(const WString& caption, const WString& message, int returnState) override;
     void OpenIngameMenu();
     // A question whose confirmation runs `command` through MessageBoxAction.
-    void ShowMessageBox(const char* messageKey, const WString& command);
+    void ShowMessageBox(const char* messageKey, const WString& command) override;
     void ShowOptions();
     void OpenProfileDeletionDialog();
     void OpenProfileResetDialog();
@@ -72,34 +73,34 @@ public:
     void LoadLevel();
     void RestartLevel();
     void NextLevel();
-    void MessageBoxAction(const WString& command);
+    void MessageBoxAction(const WString& command) override;
     static WString LevelPath(int episode, int level, bool hardcore);
 
     // --- profiles, as the screens use them ---
     // A profile counts as named once the player gave it a name (the first start's placeholder does not).
-    bool HasProfileName() const;
-    WString CurrentProfileName() const;
+    bool HasProfileName() const override;
+    WString CurrentProfileName() const override;
     // The named profiles in file order.
-    std::vector<WString> ProfileNames() const;
+    std::vector<WString> ProfileNames() const override;
     int NamedProfileCount() const { return static_cast<int>(ProfileNames().size()); }
-    void SelectProfile(int index);
+    void SelectProfile(int index) override;
     // Creates or renames with the entered name and leaves the entry; when the store refuses the name the
     // entry stays open and the answer is the localised reason (empty on success).
     WString ConfirmNameEntry();
     void CancelRename();
     void DeleteCurrentProfile();
     void ResetCurrentProfile();
-    ProfileData& Profile() { return mProfile; }
+    ProfileData& Profile() override { return mProfile; }
 
     // --- progress and the wallet, as the selection screens and the shop see them ---
-    const VardGameTables& Tables() const;
+    const VardGameTables& Tables() const override;
     // The progression rules over the current profile's level records.
-    Progression Progress() const;
+    Progression Progress() const override;
     // The difficulty stored in the profile, 0-2; any other stored value is logged and read as 0.
     int StoredMode();
     // Takes a price in gems from the wallet and saves the gems; false (nothing taken) when they do not
     // suffice.
-    bool SpendGems(int price);
+    bool SpendGems(int price) override;
 
     // --- the tutorial ---
     VardTutorial& Tutorial() { return *mTutorial; }
@@ -128,9 +129,8 @@ public:
     bool BattleShown() const { return mBattleShown; }
     // Starts a level without the menus (episode and level from 0; mode 0 to 3, or -1 for the profile's).
     void StartLevelDirect(int episode, int level, int mode);
-    const VardGameTables& Tables();
     // Gems earned outside the battle's purse (the level result): the wallet and the profile take them.
-    void AddWalletGems(int gems);
+    void AddWalletGems(int gems) override;
     // A click of the battle that no HUD command took (spells, then the battlefield).
     void BattleClick(int x, int y);
     // The result builders: the battle ended in victory or defeat.
@@ -149,7 +149,7 @@ public:
 
     HUD& Hud() { return *mHud; }
     const HUD& Hud() const { return *mHud; }
-    GameHost& Host() { return mHost; }
+    GameHost& Host() override { return mHost; }
     GameWindow* Window() { return mWindow; }
     VardMap& Battle();
     // Carries out one command of the top window for the current state.
@@ -158,11 +158,26 @@ public:
     // of `commands`, exactly as a click at its centre would; false when there is none.
     bool PressButton(const std::vector<WString>& commands);
 
+    // --- ScreenServices: the rest of what windows ask ---
+    int State() const override { return screenState; }
+    int Episode() const override { return episodeIndex; }
+    int Level() const override { return levelIndex; }
+    int Tab() const override { return tab; }
+    int WalletGems() const override { return walletGems; }
+    bool ShopBlocked() const override;
+    void ChooseTab(int tab) override;
+    void SetPendingProfileName(const WString& name) override { pendingProfileName = name; }
+    void ReturnTo(int state) override { screenState = state; }
+    void Command(const WString& command) override;
+    void StopBattleEffects() override;
+    void EnableCheats() override;
+    bool PointerPosition(int& x, int& y) const override;
+
     // --- ProfileHost ---
     int StartingGems() const override { return 0; }
     int CurrentMode() const override { return tab == 3 ? 3 : -1; }
     bool IsWindowed() const override;
-    int LevelCount(int episode, int mode) const override;
+    int LevelCount(int episode, int mode) const override;  // for the windows and the profiles
     bool IsEpisodeAvailable(int episode) const override;
     std::vector<int> KnownUpgradeIds() const override;
     void TakeWalletAndMode(int gems, int mode) override;
@@ -186,6 +201,9 @@ public:
     int modeOverride = -1;  // a level started directly in another difficulty than the profile's
 
 private:
+    // The command a click at the point gives: its sound plays, and the top window acts on its own ones
+    // first (then the answer is empty).
+    WString TakeCommand(int x, int y);
     // The battle's share of a frame, of the mouse and of the keys (ScreenFlowBattle.cpp).
     void UpdateBattle(float dt);
     void BattleMouseDown(int x, int y);

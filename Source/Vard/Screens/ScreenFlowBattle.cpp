@@ -27,13 +27,8 @@ WString Number(int n) {
 
 BattleView& ScreenFlow::View() {
     if (!mView)
-        mView = std::make_unique<BattleView>();
+        mView = std::make_unique<BattleView>(&mHost);
     return *mView;
-}
-
-const VardGameTables& ScreenFlow::Tables() {
-    Battle();
-    return mBattle->Tables();
 }
 
 void ScreenFlow::PrepareBattle() {
@@ -64,6 +59,14 @@ void ScreenFlow::StartLevelDirect(int episode, int level, int mode) {
     modeOverride = mode >= 0 && mode < 3 ? mode : -1;
     TW_LOG(u"level %d-%d started directly\n", episode + 1, level + 1);
     LoadLevel();
+}
+
+void ScreenFlow::StopBattleEffects() {
+    View().StopEffects();
+}
+
+void ScreenFlow::EnableCheats() {
+    Battle().cheatMode = true;
 }
 
 void ScreenFlow::AddWalletGems(int gems) {

@@ -5,7 +5,7 @@
 #include "Tarnwell/Core/Layer/TextLayer.h"
 #include "Vard/Screens/GameDialogs.h"
 #include "Vard/Screens/GameHost.h"
-#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/ScreenServices.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/SoundSystem.h"
 
@@ -19,15 +19,15 @@ constexpr char16_t kBeneath[] = u"button/b1_ok/label";
 
 }  // namespace
 
-TMessageBox::TMessageBox(ScreenFlow& flow, const WString& messageKey, const WString& command)
-    : gui::PellixDialog(kName), mFlow(flow), mMessageKey(messageKey), mCommand(command) {}
+TMessageBox::TMessageBox(ScreenServices& screens, const WString& messageKey, const WString& command)
+    : gui::PellixDialog(kName), mScreens(screens), mMessageKey(messageKey), mCommand(command) {}
 
 TMessageBox::~TMessageBox() = default;
 
 TWResultEnum TMessageBox::AddLabel(gui::PellixButton& button, const char* key, const WString& entry) {
     layer::TextLayer* label = nullptr;
-    const TWResultEnum r =
-        CreateLabel(entry, LocalStrings::Instance().GetString(key), game_dialogs::Font(kLabelFont), &label);
+    const TWResultEnum r = CreateLabel(entry, LocalStrings::Instance().GetString(key),
+                                       game_dialogs::Font(mScreens.Host().Renderer(), kLabelFont), &label);
     if (r != TW_OK)
         return r;
     if (button.HasRect())
@@ -39,7 +39,7 @@ TWResultEnum TMessageBox::AddLabel(gui::PellixButton& button, const char* key, c
 }
 
 TWResultEnum TMessageBox::BuildDialog() {
-    TWResultEnum r = OpenLayout(mFlow.Host().Renderer(), kLayout);
+    TWResultEnum r = OpenLayout(mScreens.Host().Renderer(), kLayout);
     if (r == TW_OK)
         r = CreateImageLayer(u"back", gui::kHitNone);
     if (r != TW_OK)
@@ -48,7 +48,7 @@ TWResultEnum TMessageBox::BuildDialog() {
     // The message wraps within its place, shrinking until it fits there, centred above the buttons.
     layer::TextLayer* message = nullptr;
     r = CreateLabel(u"text/message", LocalStrings::Instance().GetString(mMessageKey),
-                    game_dialogs::Font(kMessageFont), &message);
+                    game_dialogs::Font(mScreens.Host().Renderer(), kMessageFont), &message);
     if (r != TW_OK)
         return r;
     if (const render::ImageInfo* place = Layout()->FindEntry(u"text/message"))
@@ -82,7 +82,7 @@ TWResultEnum TMessageBox::OnClick(widget::Button* button) {
         return Close(true);
     if (button == secondButton) {
         const TWResultEnum r = Close(true);
-        mFlow.MessageBoxAction(mCommand);
+        mScreens.MessageBoxAction(mCommand);
         return r;
     }
     return TW_OK;

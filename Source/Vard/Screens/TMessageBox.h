@@ -5,7 +5,7 @@
 #include "Tarnwell/Gui/PellixButton.h"
 #include "Tarnwell/Gui/PellixDialog.h"
 
-class ScreenFlow;
+class ScreenServices;
 
 using base::WString;
 
@@ -18,7 +18,7 @@ public:
     // Its own layout: the panel, the message's place, the button images and the label places.
     static constexpr char16_t kLayout[] = u"vard/data/msgbox";
 
-    TMessageBox(ScreenFlow& flow, const WString& messageKey, const WString& command);
+    TMessageBox(ScreenServices& screens, const WString& messageKey, const WString& command);
     ~TMessageBox() override;
 
     TWResultEnum BuildDialog() override;
@@ -36,7 +36,7 @@ public:
 private:
     TWResultEnum AddLabel(gui::PellixButton& button, const char* key, const WString& entry);
 
-    ScreenFlow& mFlow;
+    ScreenServices& mScreens;
     WString mMessageKey;
     WString mCommand;
 };

@@ -9,7 +9,7 @@
 #include "Tarnwell/Core/Render/Render.h"
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/HUDMainMenu.h"
-#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/ScreenServices.h"
 #include "Vard/Shell/SoundSystem.h"
 
 void VardSplashScreens::SplashEntry::Update(float dt) {
@@ -57,12 +57,12 @@ std::vector<WString> VardSplashScreens::ParseList(const std::string& text) {
     return names;
 }
 
-VardSplashScreens::VardSplashScreens(ScreenFlow& flow) : mFlow(flow) {
+VardSplashScreens::VardSplashScreens(ScreenServices& screens)
+    : HUDWindow(&screens.Host()), mScreens(screens) {
     const std::string text = file::ReadTextFile(kList);
     if (text.empty())
         TW_LOG_ERROR(u"%s is missing or empty: no logos are shown\n", kList);
-    GameHost* host = GameHost::Current();
-    render::Render* renderer = host ? host->Renderer() : nullptr;
+    render::Render* renderer = Renderer();
     for (const WString& name : ParseList(text)) {
         auto entry = std::make_unique<SplashEntry>();
         if (renderer && renderer->CreateImage(u"logo/" + name, nullptr, entry->image) != TW_OK)
@@ -107,10 +107,14 @@ void VardSplashScreens::Draw(render::Graphics& graphics) {
 }
 
 WString VardSplashScreens::CommandAt(int, int) {
+    return mCurrent + 1 >= mEntries.size() ? WString(u"done") : WString(u"next");
+}
+
+bool VardSplashScreens::OwnCommand(const WString& command) {
     ++mCurrent;
-    return mCurrent >= mEntries.size() ? WString(u"done") : WString();
+    return command != u"done";
 }
 
 void VardSplashScreens::OnClosed() {
-    mFlow.OpenMainMenu();
+    mScreens.Command(kCommandLogosDone);
 }

@@ -5,7 +5,7 @@
 
 #include "Vard/Screens/HUDWindow.h"
 
-class ScreenFlow;
+class ScreenServices;
 
 // The logos of "logo/logo.ini", each fading in from black, showing and fading out; a click skips to the next.
 // When the last is done the main menu opens.
@@ -20,13 +20,16 @@ public:
         void Update(float dt);
     };
 
-    explicit VardSplashScreens(ScreenFlow& flow);
+    explicit VardSplashScreens(ScreenServices& screens);
     ~VardSplashScreens() override;
 
     void Update(float t) override;
     void Draw(render::Graphics& graphics) override;
-    // Skips to the next logo; "done" when that was the last.
+    // A press anywhere: "next" while another logo follows, then "done".
     WString CommandAt(int x, int y) override;
+    const char16_t* CommandSound(const WString&) const override { return nullptr; }
+    // Every press moves on to the next logo; "done" goes on to the flow.
+    bool OwnCommand(const WString& command) override;
     void OnClosed() override;
 
     size_t EntryCount() const { return mEntries.size(); }
@@ -35,7 +38,7 @@ public:
     static std::vector<WString> ParseList(const std::string& text);
 
 private:
-    ScreenFlow& mFlow;
+    ScreenServices& mScreens;
     std::vector<std::unique_ptr<SplashEntry>> mEntries;
     size_t mCurrent = 0;
 };

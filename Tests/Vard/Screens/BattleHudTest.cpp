@@ -87,7 +87,7 @@ TEST(SpellButtonTest, BoxClickabilityAndTheRechargeNumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        HUDSpellButton button(c.id, 0, u"slot0", 100, 100, u"", u"");
+        HUDSpellButton button(nullptr, c.id, 0, u"slot0", 100, 100, u"", u"");
         button.mapHasTowers = c.towers;
         if (c.cooling)
             button.StartCooldown(5);
@@ -95,7 +95,7 @@ TEST(SpellButtonTest, BoxClickabilityAndTheRechargeNumber) {
         EXPECT_EQ(button.Clickable(c.x, c.y), c.clickable);
     }
     // The number shows the whole seconds left rounded up: 1 in the last second; the recharge ends at 0.
-    HUDSpellButton button(0, 0, u"slot0", 100, 100, u"", u"");
+    HUDSpellButton button(nullptr, 0, 0, u"slot0", 100, 100, u"", u"");
     button.StartCooldown(3);
     for (auto [remaining, shown] :
          std::vector<std::pair<float, int>>{{3.0f, 4}, {2.5f, 3}, {0.99f, 1}, {0.01f, 1}}) {

@@ -486,7 +486,8 @@ private:
 
 class DrawnWindow : public HUDWindow {
 public:
-    DrawnWindow(std::vector<std::string>& notes, std::string name) : mNotes(notes), mName(std::move(name)) {}
+    DrawnWindow(std::vector<std::string>& notes, std::string name)
+        : HUDWindow(nullptr), mNotes(notes), mName(std::move(name)) {}
     void Draw(render::Graphics&) override { mNotes.push_back(mName); }
 
 private:

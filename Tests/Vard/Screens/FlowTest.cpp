@@ -328,7 +328,8 @@ TEST_F(ScreensTest, WindowStackOrderPendingAndClosing) {
     EXPECT_EQ(hud.StackSize(), 0u);
 
     struct Probe : HUDWindow {
-        explicit Probe(std::vector<std::string>& log, std::string name) : mLog(log), mName(std::move(name)) {}
+        explicit Probe(std::vector<std::string>& log, std::string name)
+            : HUDWindow(nullptr), mLog(log), mName(std::move(name)) {}
         ~Probe() override { mLog.push_back("deleted " + mName); }
         void OnClosed() override { mLog.push_back("closed " + mName); }
         void MouseDown(int, int) override { mLog.push_back("down " + mName); }

@@ -475,11 +475,20 @@ TEST_F(ScreensTest, ShopListsWhatTheProgressUnlocksAndScrollsFromFivePlates) {
         }
         EXPECT_FLOAT_EQ(shop->scrollPosition, 120.0f / 1024.0f);
         shop->ScrollTo(0);
-        // The arrow scrolls a quarter and answers no command.
-        EXPECT_EQ(shop->CommandAt(static_cast<int>(down->CentreX()), static_cast<int>(down->CentreY())), u"");
+        // Asking which command lies under the arrow moves nothing; a click on it scrolls a quarter, and the
+        // shop keeps the command to itself.
+        const int ax = static_cast<int>(down->CentreX()), ay = static_cast<int>(down->CentreY());
+        EXPECT_EQ(shop->CommandAt(ax, ay), u"down_in");
+        EXPECT_EQ(shop->scrollPosition, 0.0f);
+        auto clickArrow = [&] {
+            flow.OnMouseDown(ax, ay);
+            flow.OnMouseUp(ax, ay);
+        };
+        clickArrow();
         EXPECT_FLOAT_EQ(shop->scrollPosition, 0.25f);
+        EXPECT_EQ(Top<HUDShopWindow>(), shop);
         for (int i = 0; i < 6; ++i)
-            shop->CommandAt(static_cast<int>(down->CentreX()), static_cast<int>(down->CentreY()));
+            clickArrow();
         EXPECT_FLOAT_EQ(shop->scrollPosition, 1.0f);
         // At the bottom the last plate ends as far above the list's lower edge as the first one starts below
         // its upper edge at the top: the list moves no further than its end.
@@ -504,7 +513,6 @@ TEST_F(ScreensTest, ShopListsWhatTheProgressUnlocksAndScrollsFromFivePlates) {
         // The down arrow stands in the slider's column: pressed, moved a pixel and released, it is a click
         // of the arrow, not a drag of the slider.
         shop->ScrollTo(0);
-        const int ax = static_cast<int>(down->CentreX()), ay = static_cast<int>(down->CentreY());
         flow.OnMouseDown(ax, ay);
         flow.OnMouseMove(ax, ay + 1);
         EXPECT_EQ(shop->dragState, 0);
@@ -693,7 +701,7 @@ TEST_F(ScreensTest, TheMessageLayoutHasAPictureForEveryAnnouncedId) {
         for (int level = 0; level < entry.normalLevels; ++level)
             for (int id : tables.unlocks.New(episode, level))
                 ids.push_back(id);
-    HUDUnlockMessage message(ids);
+    HUDUnlockMessage message(&mHost, ids);
     EXPECT_EQ(message.Icons().size(), ids.size());
 }
 

@@ -105,6 +105,7 @@ public:
     void SetTutorialSpot(int s) override { spot = s; }
     void ResetSpellCooldowns() override { ++spellResets; }
     void ResetBattleView() override { ++viewResets; }
+    render::Render* Renderer() override { return nullptr; }
     layer::Layer* HintParent() override { return &root; }
     void OpenSkipDialog() override { ++skipDialogs; }
 

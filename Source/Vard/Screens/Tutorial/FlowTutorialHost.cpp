@@ -1,6 +1,7 @@
 #include "Vard/Screens/Tutorial/FlowTutorialHost.h"
 
 #include "Vard/Battle/VardMap.h"
+#include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/GameWindow.h"
 #include "Vard/Screens/ScreenFlow.h"
 
@@ -51,6 +52,10 @@ void FlowTutorialHost::ResetBattleView() {
     VardMap& map = mFlow.Battle();
     map.viewScale = 1.0f;
     map.viewOffsetX = map.viewOffsetY = 0.0f;
+}
+
+render::Render* FlowTutorialHost::Renderer() {
+    return mFlow.Host().Renderer();
 }
 
 layer::Layer* FlowTutorialHost::HintParent() {

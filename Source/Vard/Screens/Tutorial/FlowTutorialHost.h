@@ -21,6 +21,7 @@ public:
     void SetTutorialSpot(int spot) override;
     void ResetSpellCooldowns() override;
     void ResetBattleView() override;
+    render::Render* Renderer() override;
     layer::Layer* HintParent() override;
     void OpenSkipDialog() override;
 

@@ -2,9 +2,9 @@
 
 #include "Vard/Screens/Tutorial/VardTutorial.h"
 
-TutorialButton::TutorialButton(VardTutorial& tutorial, const VardFrameEntry& first,
+TutorialButton::TutorialButton(VardTutorial& tutorial, render::Render* renderer, const VardFrameEntry& first,
                                const VardFrameEntry& second, const WString& label)
-    : HUDLayerButton(first, second, label), mTutorial(tutorial) {}
+    : HUDLayerButton(renderer, first, second, label), mTutorial(tutorial) {}
 
 void TutorialButton::Click(float x, float y) {
     if (!Inside(x, y))

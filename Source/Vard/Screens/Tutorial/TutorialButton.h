@@ -8,8 +8,8 @@ class VardTutorial;
 // reacting and asks whether the whole tutorial is to be skipped.
 class TutorialButton : public HUDLayerButton {
 public:
-    TutorialButton(VardTutorial& tutorial, const VardFrameEntry& first, const VardFrameEntry& second,
-                   const WString& label);
+    TutorialButton(VardTutorial& tutorial, render::Render* renderer, const VardFrameEntry& first,
+                   const VardFrameEntry& second, const WString& label);
     void Click(float x, float y) override;
 
 private:

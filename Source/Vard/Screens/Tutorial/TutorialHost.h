@@ -3,6 +3,9 @@
 namespace layer {
 class Layer;
 }
+namespace render {
+class Render;
+}
 
 // What the tutorial's commands and hints act on: the level being played, the battle speed and purse, the
 // HUD's blocks, the battle's tutorial spot, the layer the hints are shown in and the skip question. The
@@ -31,6 +34,8 @@ public:
     // The battle view goes back to scale 1 and no offset, so that hints meet what they point at.
     virtual void ResetBattleView() = 0;
 
+    // The renderer the hints' pictures and font are made with; null: nothing is loaded.
+    virtual render::Render* Renderer() = 0;
     // The layer the hints join as its last children, above every screen; null: nothing is shown.
     virtual layer::Layer* HintParent() = 0;
     // Asks whether the tutorial is to be skipped (the skip button was clicked).

@@ -9,7 +9,6 @@
 #include "Tarnwell/Core/Render/Image.h"
 #include "Tarnwell/Core/Render/Render.h"
 #include "Vard/Screens/GameDialogs.h"
-#include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/Tutorial/TutorialButton.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/ProfileData.h"
@@ -19,11 +18,6 @@ namespace {
 constexpr int kWaiting = 0;
 constexpr int kActive = 1;
 constexpr int kComplete = 2;
-
-render::Render* Renderer() {
-    GameHost* host = GameHost::Current();
-    return host ? host->Renderer() : nullptr;
-}
 
 std::unique_ptr<layer::ImageContainer> OpenLayoutLogged(const WString& path, const char16_t* what) {
     std::unique_ptr<layer::ImageContainer> layout = layer::OpenLayout(path);
@@ -90,7 +84,7 @@ VardTutorial::~VardTutorial() {
 void VardTutorial::Build(std::string_view script, std::unique_ptr<layer::ImageContainer> layout) {
     mLayout = std::move(layout);
     mAvailable = mProfile.TutorialAvailable();
-    mFont = LoadScreenFont(kHintFont);
+    mFont = LoadScreenFont(mHost.Renderer(), kHintFont);
     TutorialScript parsed;
     if (!ParseTutorialScript(script, parsed) && !script.empty())
         TW_LOG_ERROR(u"%s is no tutorial document; the game runs without a tutorial\n",
@@ -109,13 +103,13 @@ void VardTutorial::BuildSkipButton() {
     VardFrameEntry over, normal;
     if (std::unique_ptr<layer::ImageContainer> skip =
             OpenLayoutLogged(TutorialScript::kSkipLayoutPath, u"the skip button is empty")) {
-        if (!over.Load(*skip, TutorialScript::kSkipOver, Renderer(), true) ||
-            !normal.Load(*skip, TutorialScript::kSkipNormal, Renderer(), true))
+        if (!over.Load(*skip, TutorialScript::kSkipOver, mHost.Renderer(), true) ||
+            !normal.Load(*skip, TutorialScript::kSkipNormal, mHost.Renderer(), true))
             TW_LOG_ERROR(u"%s: the skip button's pictures '%s' and '%s' are missing\n",
                          TutorialScript::kSkipLayoutPath, TutorialScript::kSkipOver,
                          TutorialScript::kSkipNormal);
     }
-    mSkipButton = std::make_unique<TutorialButton>(*this, over, normal,
+    mSkipButton = std::make_unique<TutorialButton>(*this, mHost.Renderer(), over, normal,
                                                    LocalStrings::Instance().GetString("tutorial_skip_label"));
     mSkipButton->SetPosition(over.CentreX(), over.CentreY());
     // The hints take no pointer events from the layer tree: the game window below them keeps every one, and
@@ -252,7 +246,7 @@ void VardTutorial::ShowHints(TutorialStep& step) {
     SetLayersVisible(true);
     mHintsActive = true;
     mShownStep = &step;
-    render::Render* renderer = Renderer();
+    render::Render* renderer = mHost.Renderer();
     for (const WString& name : entries) {
         const render::ImageInfo* entry = mLayout->FindEntry(name);
         if (!entry)
