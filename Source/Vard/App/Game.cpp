@@ -14,6 +14,7 @@
 #include "Tarnwell/Core/Widget/FrameManager.h"
 #include "Tarnwell/Particles/ParticleSystem.h"
 #include "Vard/Screens/GameWindow.h"
+#include "Vard/Screens/ScreenFlow.h"
 #include "Vard/Shell/GameInfo.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/Profiles.h"

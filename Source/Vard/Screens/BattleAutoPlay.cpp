@@ -9,6 +9,8 @@
 #include "Vard/Battle/VardMap.h"
 #include "Vard/Data/TutorialScript.h"
 #include "Vard/Screens/GameWindow.h"
+#include "Vard/Screens/InputRouter.h"
+#include "Vard/Screens/ScreenFlow.h"
 #include "Vard/Screens/Tutorial/TutorialButton.h"
 #include "Vard/Screens/Tutorial/VardTutorial.h"
 
@@ -133,7 +135,7 @@ bool BattleAutoPlay::Bring(VardMap& map, const WString& event) {
     ScreenFlow& flow = mWindow.Flow();
     const float coins = static_cast<float>(map.score.coins);
     if (event == te::kGamePlay)
-        return flow.PressButton({u"play_btn"});
+        return mWindow.Input().PressButton({u"play_btn"});
     if (event == te::kTowerBuilt || event == te::kBuildSpotBought) {
         // The cheapest tower on a free spot, or the spot bought first.
         for (int i : TutorialSpots(map)) {
@@ -223,7 +225,7 @@ bool BattleAutoPlay::Bring(VardMap& map, const WString& event) {
 
 void BattleAutoPlay::SkipTutorial() {
     VardTutorial& tutorial = mWindow.Flow().Tutorial();
-    if (!tutorial.HintsActive() || mWindow.ModalDialog())
+    if (!tutorial.HintsActive() || mWindow.Modals().Window())
         return;
     TW_LOG(u"autoplay: the bot skips the tutorial\n");
     const int x = static_cast<int>(tutorial.SkipButton().PositionX());
@@ -231,7 +233,7 @@ void BattleAutoPlay::SkipTutorial() {
     mWindow.OnWidgetMouseMove(static_cast<float>(x), static_cast<float>(y));
     mWindow.PointerDown(x, y);
     mWindow.PointerUp(x, y);
-    mSkipAsked = mWindow.ModalDialog() != nullptr;
+    mSkipAsked = mWindow.Modals().Window() != nullptr;
 }
 
 namespace {
@@ -266,7 +268,7 @@ WString Joined(const std::vector<WString>& names) {
 
 WString BattleAutoPlay::StallReason() {
     ScreenFlow& flow = mWindow.Flow();
-    if (mWindow.ModalDialog())
+    if (mWindow.Modals().Window())
         return u"a question is open that the bot does not answer";
     if (flow.screenState != kStateBattle || !flow.BattleShown())
         return WString(ScreenName(flow.screenState)) + u" (screen state " +
@@ -308,9 +310,9 @@ void BattleAutoPlay::Update(float dt) {
     if (mFailed)
         return;
     // The tutorial's question whether to skip: the bot asked it, so it confirms.
-    if (mWindow.ModalDialog()) {
+    if (mWindow.Modals().Window()) {
         if (mSkipAsked)
-            flow.PressButton({u"ok"});
+            mWindow.Input().PressButton({u"ok"});
         return;
     }
     mSkipAsked = false;
@@ -341,25 +343,25 @@ void BattleAutoPlay::Update(float dt) {
         }
         // The shop after the result leads to the next level (or the same one after a loss).
         if (++mResultFrames > kResultFrames)
-            flow.PressButton({u"done"});
+            mWindow.Input().PressButton({u"done"});
         return;
     }
     mResultSeen = false;
     if (flow.screenState == kStateUnlockMessage) {
-        flow.PressButton({u"ok"});
+        mWindow.Input().PressButton({u"ok"});
         return;
     }
     // The in-game menu (the window lost the focus): back to the battle.
     if (flow.screenState == kStateIngameMenu) {
-        flow.PressButton({u"resume"});
+        mWindow.Input().PressButton({u"resume"});
         return;
     }
     if (mWholeEpisode) {
         if (flow.screenState == kStateShop) {
-            flow.PressButton({u"return_ac"});
+            mWindow.Input().PressButton({u"return_ac"});
         } else if (flow.screenState == kStateEpisodeSelect) {
             // Past the episode's last level.
-            flow.PressButton({u"back"});
+            mWindow.Input().PressButton({u"back"});
         } else if (flow.screenState == kStateMainMenu) {
             mDone = true;
             TW_LOG(u"autoplay: the episode is played; the main menu is on screen\n");
@@ -393,12 +395,12 @@ void BattleAutoPlay::Update(float dt) {
     }
     const int block = flow.Hud().uiBlock;
     if (flow.speed == 0.0f && block <= 1) {
-        flow.PressButton({u"play_btn"});
+        mWindow.Input().PressButton({u"play_btn"});
         return;
     }
     if (flow.speed < 2.0f && block == 0) {
         // Each level is played fast.
-        flow.PressButton({u"speed_btn"});
+        mWindow.Input().PressButton({u"speed_btn"});
         return;
     }
     if (!awaited.empty() && (flow.speed == 0.0f || mTutorialTries >= kTutorialTries)) {

@@ -1,29 +1,36 @@
 #include "Vard/Screens/GameWindow.h"
 
 #include "Tarnwell/Core/Render/Graphics.h"
-#include "Tarnwell/Core/Widget/FrameManager.h"
-#include "Vard/Screens/CheatKeys.h"
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/HUDWindow.h"
+#include "Vard/Screens/InputRouter.h"
+#include "Vard/Screens/ScreenFlow.h"
 
-GameWindow::GameWindow(GameHost& host) : mHost(host) {}
+GameWindow::GameWindow(GameHost& host) : mHost(host), mModals(*this) {}
 
 GameWindow::~GameWindow() {
-    // The slots' windows may reach the flow as they go.
-    mModal.reset();
+    // The modal window and the overlay may reach the flow as they go.
+    mModals.SetWindow(nullptr);
     mOverlay.reset();
+    mInput.reset();
     mFlow.reset();
 }
 
 bool GameWindow::MayRest() const {
     const HUDWindow* top = mFlow->Hud().Top();
-    return !mModal && !mOverlay && !mFlow->BattleShown() && top && top->MayRest();
+    return !mModals.Window() && !mOverlay && !mFlow->BattleShown() && top && top->MayRest();
+}
+
+void GameWindow::SetOverlay(std::unique_ptr<HUDWindow> overlay) {
+    mOverlay = std::move(overlay);
 }
 
 TWResultEnum GameWindow::InitFrame() {
     GetRootLayer()->SetRect(-10000, -10000, 20000, 20000);
-    if (!mFlow)
-        mFlow = std::make_unique<ScreenFlow>(mHost, this);
+    if (!mFlow) {
+        mFlow = std::make_unique<ScreenFlow>(mHost, *this);
+        mInput = std::make_unique<InputRouter>(*mFlow, mModals);
+    }
     if (!mStarted) {
         mStarted = true;
         mFlow->Start();
@@ -31,28 +38,21 @@ TWResultEnum GameWindow::InitFrame() {
     return TW_OK;
 }
 
-namespace {
-// Updates a slot's window, or deletes it once it asked to go.
-void UpdateSlot(std::unique_ptr<HUDWindow>& slot, float dt) {
-    if (!slot)
-        return;
-    if (slot->alive != 0)
-        slot->Update(dt);
-    if (slot && slot->alive == 0)
-        slot.reset();
-}
-}  // namespace
-
 TWResultEnum GameWindow::OnUpdate(widget::Widget*, float dt) {
-    UpdateSlot(mModal, dt);
-    UpdateSlot(mOverlay, dt);
+    mModals.Update(dt);
+    if (mOverlay) {
+        if (mOverlay->alive != 0)
+            mOverlay->Update(dt);
+        if (mOverlay && mOverlay->alive == 0)
+            mOverlay.reset();
+    }
     if (mFlow)
         mFlow->Update(dt);
     return TW_OK;
 }
 
 // The screens are drawn before the root layer's children (the tutorial's hints, which stand above every
-// screen); the modal dialog and then the level's name after them.
+// screen); the modal window and then the level's name after them.
 TWResultEnum GameWindow::OnPreDraw(widget::Widget*, render::Graphics& graphics, layer::Layer&) {
     graphics.SetBlendMode(1);
     if (mFlow)
@@ -61,7 +61,7 @@ TWResultEnum GameWindow::OnPreDraw(widget::Widget*, render::Graphics& graphics, 
 }
 
 TWResultEnum GameWindow::OnPostDraw(widget::Widget*, render::Graphics& graphics, layer::Layer&) {
-    for (HUDWindow* slot : {mModal.get(), mOverlay.get()})
+    for (HUDWindow* slot : {mModals.Window(), mOverlay.get()})
         if (slot) {
             slot->Draw(graphics);
             graphics.SetColor(1, 1, 1, 1);
@@ -70,26 +70,20 @@ TWResultEnum GameWindow::OnPostDraw(widget::Widget*, render::Graphics& graphics,
 }
 
 void GameWindow::PointerDown(int x, int y) {
-    if (mModal) {
-        mModal->MouseDown(x, y);
-        mModal->MouseMove(x, y);
-    } else if (mFlow) {
-        mFlow->OnMouseDown(x, y);
-    }
+    if (mInput)
+        mInput->PointerDown(x, y);
 }
 
 void GameWindow::PointerUp(int x, int y) {
-    if (mModal)
-        mModal->MouseUp(x, y);
-    else if (mFlow)
-        mFlow->OnMouseUp(x, y);
+    if (mInput)
+        mInput->PointerUp(x, y);
 }
 
 TWResultEnum GameWindow::OnWidgetMouseDown(float x, float y, int button) {
     if (button == 1)
         PointerDown(static_cast<int>(x), static_cast<int>(y));
-    else if (button == 3 && !mModal && mFlow)
-        mFlow->CloseTowerMenu();
+    else if (button == 3 && mInput)
+        mInput->SecondaryDown();
     return TW_OK;
 }
 
@@ -103,54 +97,29 @@ TWResultEnum GameWindow::OnWidgetMouseUp(float x, float y, int button) {
 TWResultEnum GameWindow::OnWidgetMouseMove(float x, float y) {
     mPointerX = static_cast<int>(x);
     mPointerY = static_cast<int>(y);
-    if (mModal)
-        mModal->MouseMove(mPointerX, mPointerY);
-    else if (mFlow)
-        mFlow->OnMouseMove(mPointerX, mPointerY);
+    if (mInput)
+        mInput->PointerMove(mPointerX, mPointerY);
     return TW_OK;
 }
 
 TWResultEnum GameWindow::OnWidgetMouseDrag(float x, float y) {
-    const int ix = static_cast<int>(x), iy = static_cast<int>(y);
-    if (mFlow)
-        mFlow->OnMouseMove(ix, iy);
-    if (mModal)
-        mModal->MouseMove(ix, iy);
+    if (mInput)
+        mInput->PointerDrag(static_cast<int>(x), static_cast<int>(y));
     return TW_OK;
 }
 
 TWResultEnum GameWindow::OnWidgetMouseWheel(float, float, int16_t delta) {
-    if (mFlow)
-        mFlow->OnWheel(delta);
+    if (mInput)
+        mInput->Wheel(delta);
     return TW_OK;
 }
 
-namespace {
-// The frame manager, while a modal dialog of the widget system is on top of this window: keys are that
-// dialog's then.
-widget::FrameManager* DialogOnTop(widget::Frame& window) {
-    widget::FrameManager* frames = window.GetManager();
-    if (!frames || frames->Stack().empty())
-        return nullptr;
-    const widget::FrameManager::Entry& top = frames->Stack().back();
-    return top.kind == widget::kFrameModal && top.frame != &window ? frames : nullptr;
-}
-}  // namespace
-
 void GameWindow::KeyDown(int key) {
-    if (widget::FrameManager* frames = DialogOnTop(*this))
-        frames->OnKeyDown(key);
-    else if (mFlow)
-        mFlow->KeyDown(key);
+    if (mInput)
+        mInput->KeyDown(key);
 }
 
 void GameWindow::Character(int code) {
-    if (widget::FrameManager* frames = DialogOnTop(*this)) {
-        frames->OnChar(code);
-        return;
-    }
-    if (!mFlow)
-        return;
-    mFlow->Character(code);
-    CheatKey(*mFlow, code);
+    if (mInput)
+        mInput->Character(code);
 }

@@ -3,14 +3,18 @@
 #include <memory>
 
 #include "Tarnwell/Core/Widget/Frame.h"
-#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/ModalStack.h"
+#include "Vard/Screens/RootWindow.h"
 
 class GameHost;
 class HUDWindow;
+class InputRouter;
+class ScreenFlow;
 
-// The root frame of the game: it holds the screen flow, a modal dialog and an overlay outside the window
-// stack, and the last pointer position; it turns every pointer event of the screen into the flow's input.
-class GameWindow : public widget::BaseBoard {
+// The root frame of the game: it holds the screen flow, the modals and an overlay outside the window stack,
+// and the last pointer position; every pointer event of the screen and every key goes through its input
+// router.
+class GameWindow : public widget::BaseBoard, public RootWindow {
 public:
     explicit GameWindow(GameHost& host);
     ~GameWindow() override;
@@ -19,14 +23,17 @@ public:
     TWResultEnum InitFrame() override;
 
     ScreenFlow& Flow() { return *mFlow; }
-    HUDWindow* ModalDialog() const { return mModal.get(); }
+    InputRouter& Input() { return *mInput; }
     HUDWindow* Overlay() const { return mOverlay.get(); }
-    void SetModalDialog(std::unique_ptr<HUDWindow> dialog) { mModal = std::move(dialog); }
-    void SetOverlay(std::unique_ptr<HUDWindow> overlay) { mOverlay = std::move(overlay); }
-    // The screen on top rests (see HUDWindow::MayRest) and no modal dialog or overlay is shown.
+    // The screen on top rests (see HUDWindow::MayRest) and no modal window or overlay is shown.
     bool MayRest() const;
-    int PointerX() const { return mPointerX; }
-    int PointerY() const { return mPointerY; }
+
+    // --- RootWindow ---
+    ModalStack& Modals() override { return mModals; }
+    void SetOverlay(std::unique_ptr<HUDWindow> overlay) override;
+    int PointerX() const override { return mPointerX; }
+    int PointerY() const override { return mPointerY; }
+    layer::Layer* HintLayer() override { return GetRootLayer(); }
 
     // A press and a release of the first mouse button at a point, routed like real ones.
     void PointerDown(int x, int y);
@@ -35,7 +42,7 @@ public:
     void KeyDown(int key);
     void Character(int code);
 
-    // Widget hooks: update and draw the flow and the two slots.
+    // Widget hooks: update and draw the flow, the modal window and the overlay.
     TWResultEnum OnUpdate(widget::Widget* widget, float dt) override;
     TWResultEnum OnPreDraw(widget::Widget* widget, render::Graphics& graphics, layer::Layer& layer) override;
     TWResultEnum OnPostDraw(widget::Widget* widget, render::Graphics& graphics, layer::Layer& layer) override;
@@ -47,9 +54,10 @@ public:
 
 private:
     GameHost& mHost;
-    std::unique_ptr<ScreenFlow> mFlow;
-    std::unique_ptr<HUDWindow> mModal;
+    ModalStack mModals;
     std::unique_ptr<HUDWindow> mOverlay;
+    std::unique_ptr<ScreenFlow> mFlow;
+    std::unique_ptr<InputRouter> mInput;
     int mPointerX = 0, mPointerY = 0;
     bool mStarted = false;
 };

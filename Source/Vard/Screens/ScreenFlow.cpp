@@ -10,7 +10,8 @@
 #include "Vard/Screens/BattleView.h"
 #include "Vard/Screens/GameDialogs.h"
 #include "Vard/Screens/GameHost.h"
-#include "Vard/Screens/GameWindow.h"
+#include "Vard/Screens/ModalStack.h"
+#include "Vard/Screens/RootWindow.h"
 #include "Vard/Screens/HUDEpisodeSelect.h"
 #include "Vard/Screens/HUDLevelSelect.h"
 #include "Vard/Screens/HUDMainMenu.h"
@@ -52,7 +53,7 @@ int ValidMode(int mode) {
 
 }  // namespace
 
-ScreenFlow::ScreenFlow(GameHost& host, GameWindow* window)
+ScreenFlow::ScreenFlow(GameHost& host, RootWindow& window)
     : mHost(host),
       mWindow(window),
       mProfile(file::Profiles::Instance(), this),
@@ -94,20 +95,6 @@ void ScreenFlow::Start() {
 // ---- input
 // -------------------------------------------------------------------------------------------------
 
-void ScreenFlow::OnMouseDown(int x, int y) {
-    mHud->MouseMove(x, y);
-    // A press on the tutorial's skip button reaches nothing under it.
-    if (mTutorial->MouseDown(x, y))
-        return;
-    if (screenState == kStateSplash && TakeCommand(x, y) == u"done") {
-        mHud->PopWindow();
-        OpenMainMenu();
-    }
-    if (screenState == kStateBattle)
-        BattleMouseDown(x, y);
-    mHud->MouseDown(x, y);
-}
-
 WString ScreenFlow::TakeCommand(int x, int y) {
     const WString command = mHud->CommandAt(x, y);
     if (command.empty())
@@ -115,74 +102,6 @@ WString ScreenFlow::TakeCommand(int x, int y) {
     if (const char16_t* sound = mHud->CommandSound(command))
         SoundTags::Instance().PlayTag(sound);
     return mHud->OwnCommand(command) ? WString() : command;
-}
-
-void ScreenFlow::OnMouseMove(int x, int y) {
-    BattleMouseMove(x, y);
-    mHud->MouseMove(x, y);
-    mTutorial->MouseMove(x, y);
-}
-
-void ScreenFlow::OnMouseUp(int x, int y) {
-    // The tutorial sees the click first. A click on its skip button is used up by the question it asks:
-    // the windows are released away from every button, so that none acts on it.
-    if (mTutorial->Click(x, y)) {
-        mHud->MouseUp(-1, -1);
-        mHud->MouseMove(-1, -1);
-        return;
-    }
-    // The logos take their clicks on the press: asking again on the release would skip a second logo.
-    const WString command = screenState == kStateSplash ? WString() : TakeCommand(x, y);
-    HandleCommand(command, x, y);
-    mHud->MouseUp(x, y);
-    mHud->MouseMove(-1, -1);
-}
-
-void ScreenFlow::OnWheel(int delta) {
-    mHud->Wheel(delta);
-}
-
-void ScreenFlow::KeyDown(int key) {
-    mHud->KeyDown(key);
-    if (BattleKeyDown(key))
-        return;
-    if (key == input::kKeyEscape) {
-        if (screenState == kStateSplash) {
-            OnMouseDown(0, 0);
-            return;
-        }
-        PressButton({u"cancel", u"back", u"back_ac", u"close", u"resume", u"options_btn"});
-    } else if (key == input::kKeyReturn || key == input::kKeyKpEnter) {
-        if (screenState == kStateSplash) {
-            OnMouseDown(0, 0);
-            return;
-        }
-        PressButton({u"ok", u"confirm", u"done", u"play"});
-    }
-}
-
-void ScreenFlow::Character(int code) {
-    mHud->Character(code);
-}
-
-bool ScreenFlow::PressButton(const std::vector<WString>& commands) {
-    HUDWindow* target = mWindow && mWindow->ModalDialog() ? mWindow->ModalDialog() : mHud->Top();
-    if (!target && screenState == kStateBattle)
-        target = mHud.get();  // the battle's own buttons
-    if (!target)
-        return false;
-    float x = 0, y = 0;
-    if (!target->FindCommandPoint(commands, x, y))
-        return false;
-    const int px = static_cast<int>(x), py = static_cast<int>(y);
-    if (mWindow) {
-        mWindow->PointerDown(px, py);
-        mWindow->PointerUp(px, py);
-    } else {
-        OnMouseDown(px, py);
-        OnMouseUp(px, py);
-    }
-    return true;
 }
 
 void ScreenFlow::Update(float dt) {
@@ -260,8 +179,7 @@ void ScreenFlow::OpenIngameMenu() {
 }
 
 void ScreenFlow::ShowLevelName() {
-    if (mWindow)
-        mWindow->SetOverlay(std::make_unique<HUDLevelName>(*this));
+    mWindow.SetOverlay(std::make_unique<HUDLevelName>(*this));
 }
 
 void ScreenFlow::ShowMessageBox(const char* messageKey, const WString& command) {
@@ -273,18 +191,15 @@ void ScreenFlow::ShowOptions() {
 }
 
 void ScreenFlow::OpenProfileDeletionDialog() {
-    if (mWindow)
-        mWindow->SetModalDialog(std::make_unique<HUDConfirmProfileDeletionDialog>(*this));
+    mWindow.Modals().SetWindow(std::make_unique<HUDConfirmProfileDeletionDialog>(*this));
 }
 
 void ScreenFlow::OpenProfileResetDialog() {
-    if (mWindow)
-        mWindow->SetModalDialog(std::make_unique<HUDConfirmProfileResetDialog>(*this));
+    mWindow.Modals().SetWindow(std::make_unique<HUDConfirmProfileResetDialog>(*this));
 }
 
 void ScreenFlow::OpenTutorialCancelDialog() {
-    if (mWindow)
-        mWindow->SetModalDialog(std::make_unique<HUDConfirmTutorialCancelDialog>(*this));
+    mWindow.Modals().SetWindow(std::make_unique<HUDConfirmTutorialCancelDialog>(*this));
 }
 
 // ---- levels
@@ -543,10 +458,8 @@ void ScreenFlow::ChooseTab(int chosen) {
 }
 
 bool ScreenFlow::PointerPosition(int& x, int& y) const {
-    if (!mWindow)
-        return false;
-    x = mWindow->PointerX();
-    y = mWindow->PointerY();
+    x = mWindow.PointerX();
+    y = mWindow.PointerY();
     return true;
 }
 

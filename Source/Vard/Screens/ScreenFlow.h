@@ -16,7 +16,7 @@ class BattleView;
 class FlowTutorialHost;
 class VardGameTables;
 class GameHost;
-class GameWindow;
+class RootWindow;
 class VardGameTables;
 class VardMap;
 class VardResources;
@@ -28,8 +28,8 @@ using base::WString;
 // and the commands that the top window answers for a click.
 class ScreenFlow : public ScreenServices, public ProfileHost, public BattleEvents {
 public:
-    // `window` holds the modal dialog and the overlay (none in tests that need neither).
-    ScreenFlow(GameHost& host, GameWindow* window);
+    // `window` holds the modals and the overlay.
+    ScreenFlow(GameHost& host, RootWindow& window);
     ~ScreenFlow() override;
     ScreenFlow(const ScreenFlow&) = delete;
     ScreenFlow& operator=(const ScreenFlow&) = delete;
@@ -37,16 +37,8 @@ public:
     // Program start: the profile's gems join the wallet, the logos show.
     void Start();
 
-    // --- input, from the game window ---
-    void OnMouseDown(int x, int y);
-    void OnMouseMove(int x, int y);
-    void OnMouseUp(int x, int y);
-    void OnWheel(int delta);
     // A right click, and Esc in a battle: an open tower menu closes. True when one did.
     bool CloseTowerMenu();
-    // Keys go to the open windows; Esc and Enter then press the window's back or confirm button.
-    void KeyDown(int key);
-    void Character(int code);
     void Update(float dt);
     void Draw(render::Graphics& graphics);
 
@@ -150,13 +142,10 @@ public:
     HUD& Hud() { return *mHud; }
     const HUD& Hud() const { return *mHud; }
     GameHost& Host() override { return mHost; }
-    GameWindow* Window() { return mWindow; }
+    RootWindow& Window() { return mWindow; }
     VardMap& Battle();
     // Carries out one command of the top window for the current state.
     void HandleCommand(const WString& command, int x, int y);
-    // Presses the first visible, enabled button of the modal dialog or the top window whose command is one
-    // of `commands`, exactly as a click at its centre would; false when there is none.
-    bool PressButton(const std::vector<WString>& commands);
 
     // --- ScreenServices: the rest of what windows ask ---
     int State() const override { return screenState; }
@@ -201,6 +190,9 @@ public:
     int modeOverride = -1;  // a level started directly in another difficulty than the profile's
 
 private:
+    // Input reaches the flow's parts through the router alone.
+    friend class InputRouter;
+
     // The command a click at the point gives: its sound plays, and the top window acts on its own ones
     // first (then the answer is empty).
     WString TakeCommand(int x, int y);
@@ -208,12 +200,11 @@ private:
     void UpdateBattle(float dt);
     void BattleMouseDown(int x, int y);
     void BattleMouseMove(int x, int y);
-    bool BattleKeyDown(int key);
     // The sprite sets and the battle's pictures, made with the battle.
     void PrepareBattle();
 
     GameHost& mHost;
-    GameWindow* mWindow;
+    RootWindow& mWindow;
     ProfileData mProfile;
     std::unique_ptr<HUD> mHud;
     std::unique_ptr<BattleSetup> mBattle;

@@ -6,8 +6,8 @@
 #include "Tarnwell/Core/Input/Keys.h"
 #include "Vard/Battle/BattleSetup.h"
 #include "Vard/Screens/BattleView.h"
-#include "Vard/Screens/CheatKeys.h"
-#include "Vard/Screens/GameWindow.h"
+#include "Vard/Screens/ModalStack.h"
+#include "Vard/Screens/RootWindow.h"
 #include "Vard/Screens/HUDLevelResultWindow.h"
 #include "Vard/Screens/ScreenFlow.h"
 #include "Vard/Shell/LocalStrings.h"
@@ -51,8 +51,7 @@ void ScreenFlow::PrepareBattle() {
 
 void ScreenFlow::StartLevelDirect(int episode, int level, int mode) {
     mHud->ClearStack();
-    if (mWindow)
-        mWindow->SetModalDialog(nullptr);
+    mWindow.Modals().SetWindow(nullptr);
     episodeIndex = episode;
     levelIndex = level;
     tab = mode == 3 ? 3 : mProfile.Mode();
@@ -286,22 +285,3 @@ bool ScreenFlow::CloseTowerMenu() {
     return true;
 }
 
-bool ScreenFlow::BattleKeyDown(int key) {
-    if (screenState != kStateBattle || !mBattleShown || (mWindow && mWindow->ModalDialog()) || mHud->Top())
-        return false;
-    // Esc takes back an open tower menu before it opens the in-game menu.
-    if (key == input::kKeyEscape && CloseTowerMenu())
-        return true;
-    // With the cheats on, their digits are theirs alone.
-    if (CheatKeyTaken(*this, key))
-        return false;
-    if (key == input::kKeySpace)
-        return PressButton({speed == 0.0f ? u"play_btn" : u"pause_btn"});
-    if (key == 'f')
-        return PressButton({speed == 2.0f ? u"play_btn" : u"speed_btn"});
-    if (key >= '1' && key <= '5') {
-        const VardFrameEntry* slot = mHud->SpellSlot(static_cast<size_t>(key - '1'));
-        return slot && PressButton({slot->name});
-    }
-    return false;
-}

@@ -505,7 +505,7 @@ TEST_F(DialogsTest, TheLevelNameIsDrawnOverTheHintsAndTheModalDialog) {
     layer::Layer hint;
     hint.SetPreDrawDelegate(std::make_shared<DrawNote>(notes, "hint"));
     mWindow->GetRootLayer()->AddChild(&hint);
-    mWindow->SetModalDialog(std::make_unique<DrawnWindow>(notes, "modal"));
+    mWindow->Modals().SetWindow(std::make_unique<DrawnWindow>(notes, "modal"));
     mWindow->SetOverlay(std::make_unique<DrawnWindow>(notes, "level name"));
     render::Render& render = *mDialogHost.Renderer();
     ASSERT_EQ(render.BeginFrame(), TW_OK);

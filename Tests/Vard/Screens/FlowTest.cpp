@@ -263,10 +263,10 @@ TEST_F(ScreensTest, ProfilesAreCreatedPickedRenamedAndDeleted) {
     EXPECT_NE(ProfilesFile().find("name=\"ann\""), std::string::npos);
     // Deleting asks first; confirming removes the current profile.
     flow.OpenProfileDeletionDialog();
-    ASSERT_NE(mWindow->ModalDialog(), nullptr);
-    static_cast<HUDModalDialog*>(mWindow->ModalDialog())->OnConfirm();
+    ASSERT_NE(mWindow->Modals().Window(), nullptr);
+    static_cast<HUDModalDialog*>(mWindow->Modals().Window())->OnConfirm();
     Step();
-    EXPECT_EQ(mWindow->ModalDialog(), nullptr);
+    EXPECT_EQ(mWindow->Modals().Window(), nullptr);
     EXPECT_EQ(flow.ProfileNames(), (std::vector<WString>{u"bo", u"cy"}));
     EXPECT_EQ(ProfilesFile().find("name=\"ann\""), std::string::npos);
 }

@@ -7,6 +7,8 @@
 
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/GameWindow.h"
+#include "Vard/Screens/InputRouter.h"
+#include "Vard/Screens/ScreenFlow.h"
 
 // A host that draws nothing and counts what the screens ask of it.
 class FakeHost : public GameHost {

@@ -143,12 +143,12 @@ TEST_F(ScreensTest, EpisodeSelectShowsLocksStarsAndOpensOnlyOpenEpisodes) {
     EXPECT_EQ(*select->GetText(u"caption"), strings.GetString("episodes_caption"));
 
     // A slow drag of 81 px to the left, pressed on the middle plate: the next page, a locked one.
-    flow.OnMouseDown(600, 384);
-    flow.OnMouseMove(600, 384);
+    mWindow->PointerDown(600, 384);
+    mWindow->OnWidgetMouseMove(600.0f, 384.0f);
     Step(0.5f);
-    flow.OnMouseMove(519, 384);
+    mWindow->OnWidgetMouseMove(519.0f, 384.0f);
     EXPECT_EQ(select->fade, 1);  // the play button fades out while the row moves
-    flow.OnMouseUp(519, 384);
+    mWindow->PointerUp(519, 384);
     EXPECT_EQ(flow.screenState, kStateEpisodeSelect);  // a drag chooses nothing
     EXPECT_EQ(select->carousel.current, 2);
     EXPECT_EQ(*select->GetText(u"levelName"), strings.GetString("episode2"));
@@ -165,7 +165,7 @@ TEST_F(ScreensTest, EpisodeSelectShowsLocksStarsAndOpensOnlyOpenEpisodes) {
     mWindow->PointerUp(512, 384);
     Step();
     EXPECT_EQ(flow.screenState, kStateEpisodeSelect);
-    ASSERT_TRUE(flow.PressButton({u"play"}));
+    ASSERT_TRUE(mWindow->Input().PressButton({u"play"}));
     Step();
     EXPECT_EQ(flow.screenState, kStateEpisodeSelect);
 
@@ -481,8 +481,8 @@ TEST_F(ScreensTest, ShopListsWhatTheProgressUnlocksAndScrollsFromFivePlates) {
         EXPECT_EQ(shop->CommandAt(ax, ay), u"down_in");
         EXPECT_EQ(shop->scrollPosition, 0.0f);
         auto clickArrow = [&] {
-            flow.OnMouseDown(ax, ay);
-            flow.OnMouseUp(ax, ay);
+            mWindow->PointerDown(ax, ay);
+            mWindow->PointerUp(ax, ay);
         };
         clickArrow();
         EXPECT_FLOAT_EQ(shop->scrollPosition, 0.25f);
@@ -498,25 +498,25 @@ TEST_F(ScreensTest, ShopListsWhatTheProgressUnlocksAndScrollsFromFivePlates) {
         auto lastPlateBottom = [&] { return plates.back().top + plateHeight + shop->ListOffset(); };
         EXPECT_FLOAT_EQ(lastPlateBottom(), HUDShopWindow::kListBottom - margin);
         // The slider dragged to the middle of its way.
-        flow.OnMouseDown(887, 260);
-        flow.OnMouseMove(887, 372);
+        mWindow->PointerDown(887, 260);
+        mWindow->OnWidgetMouseMove(887.0f, 372.0f);
         EXPECT_EQ(shop->dragState, 2);
         EXPECT_NEAR(shop->scrollPosition, (372.0f - 251.0f) / 243.0f, 1e-5);
-        flow.OnMouseUp(887, 372);
+        mWindow->PointerUp(887, 372);
         EXPECT_EQ(shop->dragState, 0);
         // Dragged past its end, it stops there and so does the list.
-        flow.OnMouseDown(887, 372);
-        flow.OnMouseMove(887, 700);
-        flow.OnMouseUp(887, 700);
+        mWindow->PointerDown(887, 372);
+        mWindow->OnWidgetMouseMove(887.0f, 700.0f);
+        mWindow->PointerUp(887, 700);
         EXPECT_FLOAT_EQ(shop->scrollPosition, 1.0f);
         EXPECT_FLOAT_EQ(lastPlateBottom(), HUDShopWindow::kListBottom - margin);
         // The down arrow stands in the slider's column: pressed, moved a pixel and released, it is a click
         // of the arrow, not a drag of the slider.
         shop->ScrollTo(0);
-        flow.OnMouseDown(ax, ay);
-        flow.OnMouseMove(ax, ay + 1);
+        mWindow->PointerDown(ax, ay);
+        mWindow->OnWidgetMouseMove(static_cast<float>(ax), static_cast<float>(ay + 1));
         EXPECT_EQ(shop->dragState, 0);
-        flow.OnMouseUp(ax, ay + 1);
+        mWindow->PointerUp(ax, ay + 1);
         EXPECT_FLOAT_EQ(shop->scrollPosition, 0.25f);
         // The spells and kingdom tabs: a tab is chosen on the press and starts at the top.
         float tx = 0, ty = 0, tw = 0, th = 0;

@@ -218,7 +218,7 @@ TEST_F(LessonsTest, ASkippedTutorialStaysOffAtTheNextLevelStart) {
     Start(0, 0);
     ASSERT_TRUE(Tutorial().HintsShown());
     Flow().OpenTutorialCancelDialog();
-    ASSERT_NE(mWindow->ModalDialog(), nullptr);
+    ASSERT_NE(mWindow->Modals().Window(), nullptr);
     Flow().SkipTutorial();
     EXPECT_FALSE(Tutorial().HintsShown());
     EXPECT_FALSE(Flow().Profile().TutorialAvailable());
@@ -328,7 +328,7 @@ TEST_F(LessonsTest, AClickOnTheSkipButtonReachesNothingUnderIt) {
         mWindow->PointerDown(x, y);
         mWindow->PointerUp(x, y);
         // The question is asked, and the click did nothing else.
-        EXPECT_NE(mWindow->ModalDialog(), nullptr);
+        EXPECT_NE(mWindow->Modals().Window(), nullptr);
         EXPECT_FALSE(Tutorial().HintsActive());
         EXPECT_EQ(Map().SpellRecharge(0), 0.0f);
         EXPECT_EQ(Flow().Hud().SelectedSpell() != nullptr, under == kArmedSpell);

@@ -2,7 +2,7 @@
 
 #include "Vard/Battle/VardMap.h"
 #include "Vard/Screens/GameHost.h"
-#include "Vard/Screens/GameWindow.h"
+#include "Vard/Screens/RootWindow.h"
 #include "Vard/Screens/ScreenFlow.h"
 
 int FlowTutorialHost::TutorialEpisode() const {
@@ -59,7 +59,7 @@ render::Render* FlowTutorialHost::Renderer() {
 }
 
 layer::Layer* FlowTutorialHost::HintParent() {
-    return mFlow.Window() ? mFlow.Window()->GetRootLayer() : nullptr;
+    return mFlow.Window().HintLayer();
 }
 
 void FlowTutorialHost::OpenSkipDialog() {

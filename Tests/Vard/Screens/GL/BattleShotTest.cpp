@@ -24,6 +24,7 @@
 #include "Vard/Screens/BattleView.h"
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/GameWindow.h"
+#include "Vard/Screens/ScreenFlow.h"
 #include "Vard/Screens/HUDLevelResultWindow.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/Profiles.h"

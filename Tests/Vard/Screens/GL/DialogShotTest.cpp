@@ -17,6 +17,7 @@
 #include "Tarnwell/Particles/ParticleSystem.h"
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/GameWindow.h"
+#include "Vard/Screens/ScreenFlow.h"
 #include "Vard/Screens/OptionsDialog.h"
 #include "Vard/Screens/TMessageBox.h"
 #include "Vard/Shell/LocalStrings.h"

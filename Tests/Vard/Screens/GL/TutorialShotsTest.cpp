@@ -19,6 +19,7 @@
 #include "Tarnwell/Core/Render/Image.h"
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/GameWindow.h"
+#include "Vard/Screens/ScreenFlow.h"
 #include "Vard/Screens/Tutorial/TutorialButton.h"
 #include "Vard/Screens/Tutorial/VardTutorial.h"
 #include "Vard/Shell/LocalStrings.h"
