@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "Tarnwell/Core/Render/Graphics.h"
+#include "Vard/Screens/BattleScreen.h"
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/ScreenEffect.h"
-#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/ScreenServices.h"
+#include "Vard/Screens/ScreenState.h"
 #include "Vard/Screens/VardSprite.h"
 
-HUD::HUD(ScreenFlow& flow) : HUDWindow(&flow.Host()), mFlow(flow) {}
+HUD::HUD(ScreenServices& screens, BattleScreen& battle)
+    : HUDWindow(&screens.Host()), mScreens(screens), mBattle(battle) {}
 
 HUD::~HUD() {
     mSelected = nullptr;
@@ -40,8 +43,8 @@ void HUD::ClearStack() {
 }
 
 void HUD::Draw(render::Graphics& graphics) {
-    const int state = mFlow.screenState;
-    if (mFlow.BattleShown())
+    const int state = mScreens.State();
+    if (mBattle.BattleShown())
         DrawBattle(graphics);
     if (state == kStateEpisodeSelect || state == kStateLevelSelect || state == kStateShop ||
         state == kStateProfileList || state == kStateNewProfileName || state == kStateRenameProfile ||
@@ -119,7 +122,7 @@ int HUD::HitIndex(int x, int y) {
     }
     // The battle's own buttons answer only in the battle: between a pop and the next update the stack of
     // any other screen may be empty for a moment.
-    if (!mStack.empty() || mFlow.screenState != kStateBattle)
+    if (!mStack.empty() || mScreens.State() != kStateBattle)
         return -1;
     const int own = HUDWindow::HitIndex(x, y);
     if (own != -1)
@@ -137,7 +140,7 @@ int HUD::HitIndex(int x, int y) {
 WString HUD::CommandAt(int x, int y) {
     if (HUDWindow* top = Top())
         return top->CommandAt(x, y);
-    if (mFlow.screenState != kStateBattle)
+    if (mScreens.State() != kStateBattle)
         return WString();
     // A spell button answers its slot's name, without the button sound (the selection plays its own).
     for (const auto& button : mSpellButtons)

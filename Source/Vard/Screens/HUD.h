@@ -7,7 +7,8 @@
 #include "Vard/Screens/HUDWindow.h"
 
 class ScreenEffect;
-class ScreenFlow;
+class BattleScreen;
+class ScreenServices;
 class VardAnimatedSprite;
 class VardMap;
 
@@ -17,7 +18,7 @@ class VardMap;
 // and options buttons and one button per spell; clicks that none of them takes go to the battlefield.
 class HUD : public HUDWindow {
 public:
-    explicit HUD(ScreenFlow& flow);
+    HUD(ScreenServices& screens, BattleScreen& battle);
     ~HUD() override;
 
     void PushWindow(std::unique_ptr<HUDWindow> window);
@@ -84,7 +85,8 @@ private:
     void CastSelected(float x, float y);
     void Select(HUDSpellButton& button, int x, int y);
 
-    ScreenFlow& mFlow;
+    ScreenServices& mScreens;
+    BattleScreen& mBattle;
     std::vector<std::unique_ptr<VardFrameEntry>> mSpellSlots;
     std::vector<std::unique_ptr<HUDSpellButton>> mSpellButtons;
     HUDSpellButton* mSelected = nullptr;

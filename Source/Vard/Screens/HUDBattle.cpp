@@ -9,11 +9,13 @@
 #include "Vard/Battle/BattleSetup.h"
 #include "Vard/Battle/VardMap.h"
 #include "Vard/Data/TutorialScript.h"
+#include "Vard/Screens/BattleScreen.h"
 #include "Vard/Screens/BattleView.h"
 #include "Vard/Screens/GameHost.h"
 #include "Vard/Screens/HUD.h"
 #include "Vard/Screens/ScreenEffect.h"
-#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/ScreenServices.h"
+#include "Vard/Screens/ScreenState.h"
 #include "Vard/Screens/VardSprite.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/SoundSystem.h"
@@ -66,7 +68,7 @@ void HUD::SetUpSpellButtons() {
 }
 
 void HUD::AddSpellButton(int spellId) {
-    VardMap& map = mFlow.Battle();
+    VardMap& map = mBattle.Battle();
     auto slot = map.rules.spellDefinitions.find(spellId);
     if (slot == map.rules.spellDefinitions.end() || !map.IsUnlocked(slot->second) ||
         !map.FindDef(slot->second))
@@ -75,7 +77,7 @@ void HUD::AddSpellButton(int spellId) {
     const VardFrameEntry* frame = SpellSlot(index);
     if (!frame)
         return;
-    const SpellSlotTable& spells = mFlow.Tables().spells;
+    const SpellSlotTable& spells = mScreens.Tables().spells;
     const ::SpellSlot* row = spells.FindBySpellNumber(spellId);
     const WString icon = row ? base::FromUtf8(row->imagePath) : WString();
     const WString grey = row ? base::FromUtf8(row->secondImagePath) : WString();
@@ -86,7 +88,7 @@ void HUD::AddSpellButton(int spellId) {
 
 void HUD::ResetSpellCooldowns() {
     // The battle keeps the recharge and the buttons copy it every frame: both end it.
-    mFlow.Battle().spellRecharge.clear();
+    mBattle.Battle().spellRecharge.clear();
     for (auto& button : mSpellButtons)
         button->ResetCooldown();
 }
@@ -103,7 +105,7 @@ void HUD::Select(HUDSpellButton& button, int x, int y) {
     if (mActiveSpell)
         mActiveSpell->MoveTo(button.centreX, button.centreY);
     if (button.index == 4) {
-        VardMap& map = mFlow.Battle();
+        VardMap& map = mBattle.Battle();
         float fx, fy;
         map.ToField(static_cast<float>(x), static_cast<float>(y), fx, fy);
         CastSelected(fx, fy);
@@ -113,7 +115,7 @@ void HUD::Select(HUDSpellButton& button, int x, int y) {
 void HUD::CastSelected(float x, float y) {
     HUDSpellButton* button = mSelected;
     mSelected = nullptr;
-    VardMap& map = mFlow.Battle();
+    VardMap& map = mBattle.Battle();
     if (!button || !map.CastSpell(button->spellId, x, y))
         return;
     TW_LOG(u"spell %d cast at (%d, %d)\n", button->spellId, static_cast<int>(x), static_cast<int>(y));
@@ -162,15 +164,15 @@ void HUD::RefreshTexts(const VardMap& map, int gems) {
 // ---- frame ----------------------------------------------------------------------------------------------
 
 void HUD::UpdateBattle(float t) {
-    if (!mFlow.BattleShown())
+    if (!mBattle.BattleShown())
         return;
-    VardMap& map = mFlow.Battle();
+    VardMap& map = mBattle.Battle();
     // Every change of the speed shows on the buttons, whoever made it.
-    if (mFlow.speed != mShownSpeed)
-        UpdateSpeedButtons(mFlow.speed);
+    if (mBattle.Speed() != mShownSpeed)
+        UpdateSpeedButtons(mBattle.Speed());
     if (mSelected) {
         if (!mSpellCast)
-            if (const auto* frames = mFlow.View().Sprites().Animation(u"vard/spell_cast"))
+            if (const auto* frames = mBattle.View().Sprites().Animation(u"vard/spell_cast"))
                 mSpellCast =
                     std::make_unique<VardAnimatedSprite>(frames, 0.0f, 0.0f, BattleView::kPictureFps, 1e30f);
         if (mSpellCast)
@@ -190,8 +192,8 @@ void HUD::UpdateBattle(float t) {
 }
 
 void HUD::DrawBattle(render::Graphics& graphics) {
-    VardMap& map = mFlow.Battle();
-    BattleView& view = mFlow.View();
+    VardMap& map = mBattle.Battle();
+    BattleView& view = mBattle.View();
     view.DrawUnderHud(graphics, map);
     // The glows of the active speed button and of an armed spell stay on the field as well.
     BattleView::ClipToField(graphics, map);
@@ -216,7 +218,7 @@ void HUD::DrawBattle(render::Graphics& graphics) {
 // ---- clicks ---------------------------------------------------------------------------------------------
 
 void HUD::BattleClick(int x, int y, bool toField) {
-    VardMap& map = mFlow.Battle();
+    VardMap& map = mBattle.Battle();
     for (auto& button : mSpellButtons)
         button->mapHasTowers = !map.towers.empty();
     float fx, fy;
@@ -242,7 +244,7 @@ void HUD::BattleClick(int x, int y, bool toField) {
 }
 
 void HUD::RouteMapClick(float x, float y) {
-    VardMap& map = mFlow.Battle();
+    VardMap& map = mBattle.Battle();
     auto openMenu = [&](VardTowerMenu menu) {
         map.menu = std::move(menu);
         map.menu->StartOpening();
@@ -254,7 +256,7 @@ void HUD::RouteMapClick(float x, float y) {
                        std::to_string(static_cast<int>(std::lround(e.y)));
         TW_LOG(u"tower menu of spot %d:%s\n", map.menu->spotIndex, base::FromUtf8(entries));
         SoundTags::Instance().PlayTag(u"context_in");
-        mFlow.TutorialEvent(u"tower_select");
+        mBattle.TutorialEvent(u"tower_select");
     };
     // A menu already there: its own spot or tower closes it, another one takes it away at once.
     auto swapMenu = [&](bool own) {
@@ -292,7 +294,7 @@ void HUD::RouteMapClick(float x, float y) {
         openMenu(VardTowerMenu::ForTower(map, *tower));
         if (tower->spot->x == tutorial_events::kMarkedSpotX &&
             tower->spot->y == tutorial_events::kMarkedSpotY)
-            mFlow.TutorialEvent(u"tower_select_3");
+            mBattle.TutorialEvent(u"tower_select_3");
         return;
     }
 }

@@ -10,8 +10,6 @@
 #include "Vard/Screens/BattleView.h"
 #include "Vard/Screens/GameDialogs.h"
 #include "Vard/Screens/GameHost.h"
-#include "Vard/Screens/ModalStack.h"
-#include "Vard/Screens/RootWindow.h"
 #include "Vard/Screens/HUDEpisodeSelect.h"
 #include "Vard/Screens/HUDLevelSelect.h"
 #include "Vard/Screens/HUDMainMenu.h"
@@ -20,9 +18,10 @@
 #include "Vard/Screens/HUDScreens.h"
 #include "Vard/Screens/HUDShopWindow.h"
 #include "Vard/Screens/HUDUnlockMessage.h"
+#include "Vard/Screens/ModalStack.h"
 #include "Vard/Screens/OptionsDialog.h"
+#include "Vard/Screens/RootWindow.h"
 #include "Vard/Screens/TMessageBox.h"
-#include "Vard/Screens/Tutorial/FlowTutorialHost.h"
 #include "Vard/Screens/Tutorial/VardTutorial.h"
 #include "Vard/Screens/VardSplashScreens.h"
 #include "Vard/Shell/LocalStrings.h"
@@ -57,14 +56,13 @@ ScreenFlow::ScreenFlow(GameHost& host, RootWindow& window)
     : mHost(host),
       mWindow(window),
       mProfile(file::Profiles::Instance(), this),
-      mHud(std::make_unique<HUD>(*this)),
+      mHud(std::make_unique<HUD>(*this, *this)),
       mBattle(std::make_unique<BattleSetup>(VardGameTables::DataFileReader())) {
     mProfile.Bind();
     mProfile.RefreshNames();
     tab = StoredMode();
     PrepareBattle();
-    mTutorialHost = std::make_unique<FlowTutorialHost>(*this);
-    mTutorial = std::make_unique<VardTutorial>(*mTutorialHost, mProfile);
+    mTutorial = std::make_unique<VardTutorial>(static_cast<TutorialHost&>(*this), mProfile);
     // Sounds and music play at the current player's volumes.
     SoundTags::Instance().SetProfile(&mProfile);
 }

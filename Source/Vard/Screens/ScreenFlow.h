@@ -6,14 +6,15 @@
 #include "Tarnwell/Core/Base/WString.h"
 #include "Vard/Battle/VardEvents.h"
 #include "Vard/Data/Progression.h"
+#include "Vard/Screens/BattleScreen.h"
 #include "Vard/Screens/HUD.h"
 #include "Vard/Screens/ScreenServices.h"
 #include "Vard/Screens/ScreenState.h"
+#include "Vard/Screens/Tutorial/TutorialHost.h"
 #include "Vard/Shell/ProfileData.h"
 
 class BattleSetup;
 class BattleView;
-class FlowTutorialHost;
 class VardGameTables;
 class GameHost;
 class RootWindow;
@@ -26,7 +27,11 @@ using base::WString;
 
 // The game's screens and the way between them: one screen state at a time, the windows on the HUD's stack,
 // and the commands that the top window answers for a click.
-class ScreenFlow : public ScreenServices, public ProfileHost, public BattleEvents {
+class ScreenFlow : public ScreenServices,
+                   public BattleScreen,
+                   public ProfileHost,
+                   public BattleEvents,
+                   private TutorialHost {
 public:
     // `window` holds the modals and the overlay.
     ScreenFlow(GameHost& host, RootWindow& window);
@@ -116,9 +121,10 @@ public:
     void ArrivalsRead();
 
     // --- the battle on screen (ScreenFlowBattle.cpp) ---
-    BattleView& View();
+    BattleView& View() override;
+    float Speed() const override { return speed; }
     // A level's battlefield is on screen: from its start until a menu screen replaces it.
-    bool BattleShown() const { return mBattleShown; }
+    bool BattleShown() const override { return mBattleShown; }
     // Starts a level without the menus (episode and level from 0; mode 0 to 3, or -1 for the profile's).
     void StartLevelDirect(int episode, int level, int mode);
     // Gems earned outside the battle's purse (the level result): the wallet and the profile take them.
@@ -143,7 +149,7 @@ public:
     const HUD& Hud() const { return *mHud; }
     GameHost& Host() override { return mHost; }
     RootWindow& Window() { return mWindow; }
-    VardMap& Battle();
+    VardMap& Battle() override;
     // Carries out one command of the top window for the current state.
     void HandleCommand(const WString& command, int x, int y);
 
@@ -193,6 +199,22 @@ private:
     // Input reaches the flow's parts through the router alone.
     friend class InputRouter;
 
+    // --- TutorialHost: the tutorial's commands and hints on the real game (ScreenFlowTutorial.cpp) ---
+    int TutorialEpisode() const override;
+    int TutorialLevel() const override;
+    void SetBattleSpeed(float speed) override;
+    void UpdateSpeedButtons() override;
+    void SetShopBlock(int block) override;
+    void SetUIBlock(int block) override;
+    void AddGems(int gems) override;
+    void AddMoney(int coins) override;
+    void SetTutorialSpot(int spot) override;
+    void ResetSpellCooldowns() override;
+    void ResetBattleView() override;
+    render::Render* Renderer() override;
+    layer::Layer* HintParent() override;
+    void OpenSkipDialog() override;
+
     // The command a click at the point gives: its sound plays, and the top window acts on its own ones
     // first (then the answer is empty).
     WString TakeCommand(int x, int y);
@@ -216,7 +238,6 @@ private:
     bool mDownTaken = false;       // the battlefield took the mouse-down (a menu entry, a wave call)
     float mMenuX = 0, mMenuY = 0;  // where the last menu was: upgrade notes show there
     int mUpgradeNotes = 0;
-    std::unique_ptr<FlowTutorialHost> mTutorialHost;
     // Declared last: it leaves the game window's layer before anything it reaches goes.
     std::unique_ptr<VardTutorial> mTutorial;
 };

@@ -1,14 +1,13 @@
 #include "Vard/Screens/Tutorial/TutorialButton.h"
 
-#include "Vard/Screens/Tutorial/VardTutorial.h"
+#include <utility>
 
-TutorialButton::TutorialButton(VardTutorial& tutorial, render::Render* renderer, const VardFrameEntry& first,
-                               const VardFrameEntry& second, const WString& label)
-    : HUDLayerButton(renderer, first, second, label), mTutorial(tutorial) {}
+TutorialButton::TutorialButton(render::Render* renderer, const VardFrameEntry& first,
+                               const VardFrameEntry& second, const WString& label,
+                               std::function<void()> pressed)
+    : HUDLayerButton(renderer, first, second, label), mPressed(std::move(pressed)) {}
 
 void TutorialButton::Click(float x, float y) {
-    if (!Inside(x, y))
-        return;
-    mTutorial.SetHintsActive(false);
-    mTutorial.Host().OpenSkipDialog();
+    if (Inside(x, y) && mPressed)
+        mPressed();
 }

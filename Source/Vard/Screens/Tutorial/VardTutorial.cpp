@@ -109,8 +109,11 @@ void VardTutorial::BuildSkipButton() {
                          TutorialScript::kSkipLayoutPath, TutorialScript::kSkipOver,
                          TutorialScript::kSkipNormal);
     }
-    mSkipButton = std::make_unique<TutorialButton>(*this, mHost.Renderer(), over, normal,
-                                                   LocalStrings::Instance().GetString("tutorial_skip_label"));
+    mSkipButton = std::make_unique<TutorialButton>(
+        mHost.Renderer(), over, normal, LocalStrings::Instance().GetString("tutorial_skip_label"), [this] {
+            SetHintsActive(false);
+            mHost.OpenSkipDialog();
+        });
     mSkipButton->SetPosition(over.CentreX(), over.CentreY());
     // The hints take no pointer events from the layer tree: the game window below them keeps every one, and
     // the skip button is asked by the tutorial's own input.
