@@ -239,7 +239,7 @@ void ScreenFlow::HandleCommand(const WString& command, int x, int y) {
         case kStateModalMessage:
             if (command == u"ok") {
                 hud.PopWindow();
-                screenState = returnState;
+                screenState = mReturnState;
             }
             break;
         default:

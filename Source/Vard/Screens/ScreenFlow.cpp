@@ -144,7 +144,7 @@ void ScreenFlow::OpenEpisodeSelect() {
 
 void ScreenFlow::OpenLevelSelect() {
     // A level chosen here is played in the difficulty of the tab it shows, not in one a direct start gave.
-    modeOverride = -1;
+    mModeOverride = -1;
     screenState = kStateLevelSelect;
     nameEntryOrigin = u"levels";
     mHud->PushWindow(std::make_unique<HUDLevelSelect>(*this));
@@ -163,7 +163,7 @@ void ScreenFlow::OpenUnlockMessage(const std::vector<int>& unlocks) {
 
 void ScreenFlow::OpenModalMessage(const WString& caption, const WString& message, int returnState_) {
     screenState = kStateModalMessage;
-    returnState = returnState_;
+    mReturnState = returnState_;
     mHud->PushWindow(std::make_unique<HUDModalMessage>(*this, caption, message, returnState_));
 }
 
@@ -232,7 +232,7 @@ void ScreenFlow::RestartLevel() {
     View().Load(*mSpriteSets);
     VardMap& map = Battle();
     map.events = this;
-    map.mode = tab == 3 ? 3 : (modeOverride >= 0 ? modeOverride : StoredMode());
+    map.mode = tab == 3 ? 3 : (mModeOverride >= 0 ? mModeOverride : StoredMode());
     map.episode = episodeIndex;
     map.levelIndex = levelIndex;
     // The bought level of an upgrade is the index of its step (-1: none bought).

@@ -182,7 +182,6 @@ public:
 
     // --- state ---
     int screenState = kStateNone;
-    int returnState = -1;
     int afterShopAction = -1;
     int tab = 1;
     int levelIndex = 0;
@@ -193,7 +192,6 @@ public:
     WString pendingProfileName;
     WString levelPath;
     WString shopReturnTarget;
-    int modeOverride = -1;  // a level started directly in another difficulty than the profile's
 
 private:
     // Input reaches the flow's parts through the router alone.
@@ -232,6 +230,8 @@ private:
     std::unique_ptr<BattleSetup> mBattle;
     std::unique_ptr<VardResources> mSpriteSets;
     std::unique_ptr<BattleView> mView;
+    int mReturnState = -1;   // where a modal message returns
+    int mModeOverride = -1;  // a level started directly in another difficulty than the profile's
     bool mBattleShown = false;
     bool mLoadingLevel = false;    // LoadLevel starts a level chosen anew (not a restart)
     int mPendingResult = 0;        // 1 won, 2 lost: the result window opens after the frame step

@@ -55,7 +55,7 @@ void ScreenFlow::StartLevelDirect(int episode, int level, int mode) {
     episodeIndex = episode;
     levelIndex = level;
     tab = mode == 3 ? 3 : mProfile.Mode();
-    modeOverride = mode >= 0 && mode < 3 ? mode : -1;
+    mModeOverride = mode >= 0 && mode < 3 ? mode : -1;
     TW_LOG(u"level %d-%d started directly\n", episode + 1, level + 1);
     LoadLevel();
 }
