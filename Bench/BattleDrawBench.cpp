@@ -88,8 +88,8 @@ public:
         mView.StretchEffect(handle, x0, y0, x1, y1);
     }
     void StopEffect(int handle) override { mView.StopEffect(handle); }
-    void ShowPicture(const base::WString& name, float x, float y, int serial) override {
-        mView.ShowPicture(name, x, y, serial);
+    void ShowPicture(const base::WString& name, float x, float y, EnemyHandle follow) override {
+        mView.ShowPicture(name, x, y, follow);
     }
     void FloatingText(int kind, const base::WString& text, float x, float y) override {
         mView.FloatingText(kind, text, x, y);

@@ -103,7 +103,7 @@ void VardBot::CastSpells(VardMap& map) {
         if (def->boostTower) {
             int busy = 0;
             for (const auto& t : map.towers)
-                busy += t->target != nullptr;
+                busy += map.Resolve(t->target) != nullptr;
             if (busy >= 3)
                 mHands->Cast(map, number, 512, 384);
             continue;

@@ -198,7 +198,7 @@ void VardEnemy::Die(VardMap& map) {
 
     if (def->explodeStr > 0.0f) {
         map.PlayEffect("mg_00", x, y);
-        for (const auto& e : map.waves.enemies) {
+        for (const auto& e : map.Enemies()) {
             if (e.get() == this || !e->alive || e->state == kDying)
                 continue;
             if (std::hypot(e->x - x, e->y - y) <= def->explodeRadius)
@@ -212,7 +212,7 @@ void VardEnemy::Remove(VardMap& map) {
     if (unit->id == 39)
         return;
     VardEnemy* raiser = nullptr;
-    for (const auto& e : map.waves.enemies) {
+    for (const auto& e : map.Enemies()) {
         if (!e->alive || e->Dying() || !e->def->raiseDead)
             continue;
         if (e->slow == -e->def->speed)

@@ -101,7 +101,13 @@ public:
     const VardUnitDef* FindDef(int id) const { return store.Find(id); }
     int TowerOnSpot(int spotIndex) const;
     VardEnemy* EnemyAt(float x, float y) const;
-    const std::vector<std::unique_ptr<VardEnemy>>& Enemies() const { return waves.enemies; }
+    const std::vector<std::unique_ptr<VardEnemy>>& Enemies() const { return waves.Enemies(); }
+    // The enemy a handle names while it is in the battle; null once it is removed.
+    VardEnemy* Resolve(EnemyHandle handle) const { return waves.Resolve(handle); }
+    // The enemy the player selected (towers in range shoot it first); null when none is.
+    VardEnemy* SelectedEnemy() const { return waves.Resolve(mSelected); }
+    // Selects an enemy (null: none).
+    void Select(const VardEnemy* enemy) { mSelected = enemy ? enemy->Handle() : EnemyHandle{}; }
     MapGraph Graph() const { return MapGraph(level.points, level.links); }
     const VardPoint* FindPoint(int id) const { return level.FindPoint(id); }
     const VardPoint* FirstSpawn() const { return Graph().FirstSpawn(); }
@@ -111,7 +117,6 @@ public:
 
     // --- battle internals used by the battle objects ---
     VardEnemy* Spawn(WaveUnit& unit, const VardPoint& point);
-    void EnemyRemoved(VardEnemy& enemy);
     void ReachGoal(VardEnemy& enemy);
     void Win();
     // The level is lost: health 0, the battle stops and the world is told (once).
@@ -125,7 +130,7 @@ public:
     void MoveEffect(int handle, float x, float y);
     void StretchEffect(int handle, float x0, float y0, float x1, float y1);
     void StopEffect(int handle);
-    void ShowPicture(const char16_t* name, float x, float y, int followSerial = 0);
+    void ShowPicture(const char16_t* name, float x, float y, EnemyHandle follow = {});
     void PlayAnimation(const std::string& spriteSet, float x, float y, float fps, float alpha);
     void FloatingText(int kind, const std::string& text, float x, float y);
     void Tutorial(const std::string& event);
@@ -165,7 +170,6 @@ public:
     int tutorialSpot = -1;
     // False while the tutorial marks another spot than this one (index into level.spots) for building.
     bool SpotOpensMenu(int index) const;
-    VardEnemy* selected = nullptr;
     std::optional<VardTowerMenu> menu;
     int nextSerial = 1;
     long long frames = 0;
@@ -199,6 +203,7 @@ private:
     bool CallWaveAt(float x, float y);
     void SelectAt(float x, float y);
     const std::vector<int>& RouteFrom(const VardPoint& point);
+    EnemyHandle mSelected;
     std::map<int, std::vector<int>> mRoutes;  // route to the goal by start point id
     std::vector<EnemyPlace> mPlaces;
     std::vector<VardEnemy*> mBlockers;

@@ -118,7 +118,7 @@ void HoldAndTeleport::Update(VardMap& map, VardEnemy* enemy, VardTower*, float a
             map.PlaySound(u"teleportEnemy");
             if (owner) {
                 owner->state = VardTower::kIdle;
-                owner->target = nullptr;
+                owner->target = {};
             }
             map.PlayEffect("blow_bub", oldX, oldY);
             map.StopEffect(enemyPortalId);
@@ -163,7 +163,7 @@ MapImpassableArea::MapImpassableArea(float duration_, float x_, float y_, float 
     : VardModifier(0.0f, duration_, -1.0f), x(x_), y(y_), size(size_) {}
 
 void MapImpassableArea::Apply(VardMap& map, VardEnemy*, VardTower*, float) {
-    for (const auto& e : map.waves.enemies) {
+    for (const auto& e : map.Enemies()) {
         if (Dist(e->x, e->y, x, y) <= size * 0.5f)
             e->slow = e->def->speed;
     }
@@ -247,7 +247,7 @@ void ShowInvisible::Apply(VardMap& map, VardEnemy*, VardTower* tower, float) {
     if (!tower)
         return;
     const float reach = tower->Current().r * 0.5f * SpotRadiusFactor(*tower);
-    for (const auto& e : map.waves.enemies) {
+    for (const auto& e : map.Enemies()) {
         if (e->alive && Dist(e->x, e->y, tower->x, tower->y) <= reach)
             e->MakeVisible();
     }
@@ -256,7 +256,7 @@ void ShowInvisible::Apply(VardMap& map, VardEnemy*, VardTower* tower, float) {
 void HasteAreaModifier::Apply(VardMap& map, VardEnemy* enemy, VardTower*, float) {
     if (!enemy || enemy->Dying())
         return;
-    for (const auto& e : map.waves.enemies) {
+    for (const auto& e : map.Enemies()) {
         if (e.get() == enemy || !e->alive)
             continue;
         if (Dist(e->x, e->y, enemy->x, enemy->y) <= enemy->def->r) {
@@ -269,7 +269,7 @@ void HasteAreaModifier::Apply(VardMap& map, VardEnemy* enemy, VardTower*, float)
 void InvisibleAreaModifier::Apply(VardMap& map, VardEnemy* enemy, VardTower*, float) {
     if (!enemy || enemy->Dying())
         return;
-    for (const auto& e : map.waves.enemies) {
+    for (const auto& e : map.Enemies()) {
         if (e.get() == enemy)
             continue;
         if (Dist(e->x, e->y, enemy->x, enemy->y) <= enemy->def->r)
@@ -292,7 +292,7 @@ void HealerModifier::Apply(VardMap& map, VardEnemy* healer, VardTower*, float) {
     if (!healer || healer->slow != 0.0f || healer->Dying())
         return;
     bool healed = false;
-    for (const auto& e : map.waves.enemies) {
+    for (const auto& e : map.Enemies()) {
         if (e.get() == healer || !e->alive || e->Dying())
             continue;
         if (Dist(e->x, e->y, healer->x, healer->y) > healer->def->r)
@@ -300,7 +300,7 @@ void HealerModifier::Apply(VardMap& map, VardEnemy* healer, VardTower*, float) {
         if (e->health >= e->FullHealth())
             continue;
         e->Heal(e->FullHealth() * 0.1f);
-        map.ShowPicture(u"vard/mob_heal", e->x, e->y, e->serial);
+        map.ShowPicture(u"vard/mob_heal", e->x, e->y, e->Handle());
         healed = true;
     }
     if (healed) {

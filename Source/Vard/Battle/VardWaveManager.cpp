@@ -32,7 +32,40 @@ void VardWaveManager::Clear() {
     timer = 0.0f;
     finished = 0;
     started = false;
+    ClearEnemies();
+}
+
+VardEnemy& VardWaveManager::Add(std::unique_ptr<VardEnemy> enemy) {
+    if (mFreeSlots.empty()) {
+        enemy->slot = static_cast<int>(mSlots.size());
+        mSlots.push_back(enemy.get());
+    } else {
+        enemy->slot = mFreeSlots.back();
+        mFreeSlots.pop_back();
+        mSlots[static_cast<size_t>(enemy->slot)] = enemy.get();
+    }
+    enemies.push_back(std::move(enemy));
+    return *enemies.back();
+}
+
+VardEnemy* VardWaveManager::Resolve(EnemyHandle handle) const {
+    if (handle.slot < 0 || handle.slot >= static_cast<int>(mSlots.size()))
+        return nullptr;
+    VardEnemy* e = mSlots[static_cast<size_t>(handle.slot)];
+    return e && e->serial == handle.serial ? e : nullptr;
+}
+
+void VardWaveManager::Remove(size_t index) {
+    const int slot = enemies[index]->slot;
+    mSlots[static_cast<size_t>(slot)] = nullptr;
+    mFreeSlots.push_back(slot);
+    enemies.erase(enemies.begin() + static_cast<long>(index));
+}
+
+void VardWaveManager::ClearEnemies() {
     enemies.clear();
+    mSlots.clear();
+    mFreeSlots.clear();
 }
 
 void VardWaveManager::EnemiesInCircle(float x, float y, float size, std::vector<VardEnemy*>& out) const {
@@ -118,8 +151,7 @@ void VardWaveManager::Step(VardMap& map, float a) {
         e.unit->state = e.escaped ? WaveUnit::kEscaped : WaveUnit::kKilled;
         if (!e.escaped && e.unit->wave && e.unit->wave->Wiped())
             map.score.AddCoins(e.unit->wave->wipeAward);
-        map.EnemyRemoved(e);
-        enemies.erase(enemies.begin() + static_cast<long>(i));
+        Remove(i);
     }
     // 3. active waves
     if (!active.empty()) {

@@ -181,7 +181,7 @@ void BattleView::StopEffects() {
         effect.particle->Stop();
 }
 
-void BattleView::ShowPicture(const WString& name, float x, float y, int followSerial) {
+void BattleView::ShowPicture(const WString& name, float x, float y, EnemyHandle follow) {
     const std::vector<VardSpriteCache::Frame>* frames = mSprites->Animation(name);
     if (!frames)
         return;
@@ -189,7 +189,7 @@ void BattleView::ShowPicture(const WString& name, float x, float y, int followSe
     const bool towerMark = name == u"vard/disabletower" || name == u"vard/tower_debuff";
     auto sprite = std::make_unique<VardAnimatedSprite>(frames, x, y, kPictureFps, 0.0f);
     sprite->lifetime = sprite->PassLength() * (towerMark ? 2.0f : 1.0f);
-    sprite->followSerial = followSerial;
+    sprite->follow = follow;
     mPictures.push_back(std::move(sprite));
 }
 
@@ -222,7 +222,7 @@ void BattleView::FloatingText(int kind, const WString& text, float x, float y) {
 
 void BattleView::Update(const VardMap& map, float f, float a) {
     ++mFrameCounter;
-    if (map.selected) {
+    if (map.SelectedEnemy()) {
         if (!mMarker)
             if (const auto* frames = mSprites->Animation(u"vard/enemy_spot"))
                 mMarker = std::make_unique<VardAnimatedSprite>(frames, 0.0f, 0.0f, kPictureFps, 1e30f);
@@ -237,13 +237,8 @@ void BattleView::Update(const VardMap& map, float f, float a) {
     std::erase_if(mLoose, [](const Effect& e) { return e.particle->Finished(); });
     for (auto* list : {&mPictures, &mAnimations}) {
         for (auto& sprite : *list) {
-            if (sprite->followSerial != 0) {
-                for (const auto& e : map.Enemies())
-                    if (e->serial == sprite->followSerial) {
-                        sprite->MoveTo(e->x, e->y);
-                        break;
-                    }
-            }
+            if (const VardEnemy* e = map.Resolve(sprite->follow))
+                sprite->MoveTo(e->x, e->y);
             sprite->Update(a);
         }
         std::erase_if(*list, [](const auto& s) { return s->Finished(); });
@@ -573,11 +568,10 @@ void BattleView::DrawUnderHud(render::Graphics& graphics, VardMap& map) {
     DrawEnemyExtras(graphics, map);
     DrawBullets(graphics, map);
     DrawHints(graphics, map);
-    if (map.selected && mMarker) {
+    if (const VardEnemy* selected = map.SelectedEnemy(); selected && mMarker) {
         mMarker->MoveTo(
-            map.selected->x,
-            map.selected->y +
-                (map.selected->def->sprites ? map.selected->def->sprites->boundsHeight / 2 - 6 : 0.0f));
+            selected->x,
+            selected->y + (selected->def->sprites ? selected->def->sprites->boundsHeight / 2 - 6 : 0.0f));
         mMarker->Draw(graphics);
     }
     DrawTexts(graphics);
@@ -757,9 +751,9 @@ void BattleView::DrawDebug(render::Graphics& graphics, VardMap& map) {
         for (const auto& t : map.towers) {
             graphics.SetColor(t->disabled ? 1.0f : 0.3f, t->debuffed ? 0.5f : 1.0f, 0.3f, 0.8f);
             circle(t->x, t->y, t->Range());
-            if (t->target) {
+            if (const VardEnemy* target = map.Resolve(t->target)) {
                 graphics.SetColor(1.0f, 0.3f, 0.3f, 1.0f);
-                graphics.DrawLine(t->x, t->y, t->target->x, t->target->y);
+                graphics.DrawLine(t->x, t->y, target->x, target->y);
             }
             DrawTextCentred(graphics, mSmallFont.Get(), Number(t->state), t->x, t->y + 20, 0.0f);
         }

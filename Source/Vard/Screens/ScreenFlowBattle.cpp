@@ -118,8 +118,8 @@ void ScreenFlow::StopEffect(int handle) {
         mView->StopEffect(handle);
 }
 
-void ScreenFlow::ShowPicture(const WString& name, float x, float y, int followSerial) {
-    View().ShowPicture(name, x, y, followSerial);
+void ScreenFlow::ShowPicture(const WString& name, float x, float y, EnemyHandle follow) {
+    View().ShowPicture(name, x, y, follow);
 }
 
 void ScreenFlow::PlayAnimation(const WString& spriteSet, float x, float y, float fps, float alpha) {

@@ -142,13 +142,14 @@ TEST(BattleEffectTest, TheTeleportBeamStretchesFromTheMuzzleToItsTarget) {
         b.map.FrameStep(dt);
     const EffectRecord* beam = b.events.Find("t_line");
     ASSERT_TRUE(beam);
-    ASSERT_TRUE(t->beamTarget);
+    const VardEnemy* held = b.map.Resolve(t->beamTarget);
+    ASSERT_TRUE(held);
     float mx, my;
     t->Muzzle(mx, my);
     EXPECT_EQ(beam->x, mx);
     EXPECT_EQ(beam->y, my);
-    EXPECT_EQ(beam->toX, t->beamTarget->x);
-    EXPECT_EQ(beam->toY, t->beamTarget->y);
+    EXPECT_EQ(beam->toX, held->x);
+    EXPECT_EQ(beam->toY, held->y);
     EXPECT_TRUE(beam->params.loop);
     b.Run(0.3f);
     beam = b.events.Find("t_line");  // the record list may have grown

@@ -105,37 +105,37 @@ TEST(TowerTest, TargetChoice) {
     flyer.air = true;
     b.map.store.Add(flyer);
     b.Run(0.05f);
-    b.map.waves.enemies.clear();
+    b.map.waves.ClearEnemies();
     VardTower* t = b.map.Build(10000, 0);  // at (500, 250), range 150
     SpawnAt(b, 2, 600, 250, 50);
     VardEnemy* weakNear = SpawnAt(b, 2, 550, 250, 50);
     VardEnemy* strong = SpawnAt(b, 2, 510, 250, 80);
     b.map.FrameStep(0.01f);
-    EXPECT_EQ(t->target, weakNear);  // lowest health, then nearest
+    EXPECT_EQ(b.map.Resolve(t->target), weakNear);  // lowest health, then nearest
     // The current target is kept while it stays in range, even when a weaker one comes.
     SpawnAt(b, 2, 520, 250, 10);
     b.map.FrameStep(0.01f);
-    EXPECT_EQ(t->target, weakNear);
+    EXPECT_EQ(b.map.Resolve(t->target), weakNear);
     // A selected enemy in range replaces it at once.
-    b.map.selected = strong;
+    b.map.Select(strong);
     b.map.FrameStep(0.01f);
-    EXPECT_EQ(t->target, strong);
-    b.map.selected = nullptr;
+    EXPECT_EQ(b.map.Resolve(t->target), strong);
+    b.map.Select(nullptr);
     // Flying enemies come first whatever their health, for a tower that may aim at them.
     VardEnemy* fly = SpawnAt(b, 3, 560, 250);
-    t->target = nullptr;
+    t->target = {};
     b.map.FrameStep(0.01f);
-    EXPECT_NE(t->target, fly);
+    EXPECT_NE(b.map.Resolve(t->target), fly);
     const_cast<VardUnitDef*>(t->base)->air = true;
-    t->target = nullptr;
+    t->target = {};
     b.map.FrameStep(0.01f);
-    EXPECT_EQ(t->target, fly);
+    EXPECT_EQ(b.map.Resolve(t->target), fly);
 }
 
 TEST(TowerTest, TurnsTowardEnemiesJustOutsideItsRangeButFiresOnlyInside) {
     TestBattle b(kOneWave, 10000);
     b.Run(0.05f);
-    b.map.waves.enemies.clear();
+    b.map.waves.ClearEnemies();
     VardTower* t = b.map.Build(10000, 0);
     VardEnemy* e = SpawnAt(b, 2, 500, 250 + 200);  // 200 px: outside 150, inside 250
     for (int i = 0; i < 60; ++i) {
@@ -144,7 +144,7 @@ TEST(TowerTest, TurnsTowardEnemiesJustOutsideItsRangeButFiresOnlyInside) {
         e->y = 450;
     }
     EXPECT_EQ(t->state, VardTower::kAiming);
-    EXPECT_EQ(t->target, e);
+    EXPECT_EQ(b.map.Resolve(t->target), e);
     EXPECT_FLOAT_EQ(t->angle, 180.0f);  // facing down the screen
     EXPECT_TRUE(b.map.bullets.empty());
     e->y = 300;

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -279,7 +280,7 @@ TEST_F(BattleShot, MissingPicturesEffectsAndLayoutsAreLoggedOnceAndTheRestDraws)
     EffectParams once;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(view.PlayEffect(u"no_such_effect", 100, 100, once), -1);
-        view.ShowPicture(u"vard/no_such_picture", 100, 100, 0);
+        view.ShowPicture(u"vard/no_such_picture", 100, 100, {});
         view.PlayAnimation(u"no_such_set", 100, 100, 10, 1);
     }
     EXPECT_EQ(Logged("no_such_effect"), 1);
@@ -297,6 +298,64 @@ TEST_F(BattleShot, MissingPicturesEffectsAndLayoutsAreLoggedOnceAndTheRestDraws)
     for (uint32_t p : shot.argb)
         lit += ChannelDistance(p, shot.At(kWidth / 2, kHeight - 2)) > 60;
     EXPECT_GT(lit, kWidth * kHeight / 50);
+}
+
+// The picture that follows an enemy and the selection's mark: the enemy leaves through the goal, and in the
+// frame it is removed the picture stays where it last saw it, the mark goes and nothing of the enemy is
+// drawn.
+TEST_F(BattleShot, AFollowedAndSelectedEnemyThatLeavesIsFollowedAndDrawnNoMore) {
+    StartShowcase();
+    VardMap& map = Map();
+    BattleView& view = Flow().View();
+    for (float t = 0; t < 4.0f; t += kDt)
+        Step();
+    VardEnemy* walker = nullptr;
+    for (const auto& e : map.Enemies())
+        if (e->alive && !e->Dying() && e->x > 150.0f && e->x < 900.0f && !walker)
+            walker = e.get();
+    ASSERT_TRUE(walker);
+    const EnemyHandle handle = walker->Handle();
+    const VardUnitDef* row = walker->def;
+    map.Select(walker);
+    view.ShowPicture(u"vard/mob_heal", walker->x - 40.0f, walker->y, handle);
+    auto following = [&]() -> const VardAnimatedSprite* {
+        for (const auto& p : view.Pictures())
+            if (p->follow == handle)
+                return p.get();
+        return nullptr;
+    };
+    ASSERT_TRUE(following());
+    Step();
+    ASSERT_TRUE(following());
+    EXPECT_EQ(following()->x, walker->x);
+    EXPECT_EQ(following()->y, walker->y);
+    auto rowDrawnAt = [&](float x, float y) {
+        view.BuildList(map);
+        int n = 0;
+        for (const BattlePicture& p : view.SortedList())
+            n += p.enemy == row && std::abs(p.x - x) < 150.0f && std::abs(p.y - y) < 150.0f;
+        return n;
+    };
+    const float lastX = walker->x, lastY = walker->y;
+    const int drawnBefore = rowDrawnAt(lastX, lastY);
+    EXPECT_GE(drawnBefore, 1);
+    ASSERT_TRUE(SavePng(Shot(), OutputFolder() / "enemy-leaves-before.png"));
+
+    map.ReachGoal(*walker);  // gone from the battle at the end of the next frame
+    walker = nullptr;
+    Step();
+    EXPECT_EQ(map.Resolve(handle), nullptr);
+    EXPECT_EQ(map.SelectedEnemy(), nullptr);
+    ASSERT_TRUE(following());
+    EXPECT_EQ(following()->x, lastX);
+    EXPECT_EQ(following()->y, lastY);
+    EXPECT_LT(rowDrawnAt(lastX, lastY), drawnBefore);
+    const Picture after = Shot();
+    ASSERT_TRUE(SavePng(after, OutputFolder() / "enemy-leaves-after.png"));
+    // The picture plays out in place and goes; the battle runs on.
+    for (int i = 0; i < 60 && following(); ++i)
+        Step();
+    EXPECT_FALSE(following());
 }
 
 }  // namespace
