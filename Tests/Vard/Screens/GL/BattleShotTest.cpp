@@ -307,12 +307,14 @@ TEST_F(BattleShot, AFollowedAndSelectedEnemyThatLeavesIsFollowedAndDrawnNoMore) 
     StartShowcase();
     VardMap& map = Map();
     BattleView& view = Flow().View();
-    for (float t = 0; t < 4.0f; t += kDt)
-        Step();
+    // The first enemy well inside the field.
     VardEnemy* walker = nullptr;
-    for (const auto& e : map.Enemies())
-        if (e->alive && !e->Dying() && e->x > 150.0f && e->x < 900.0f && !walker)
-            walker = e.get();
+    for (float t = 0; t < 20.0f && !walker; t += kDt) {
+        Step();
+        for (const auto& e : map.Enemies())
+            if (e->alive && !e->Dying() && e->x > 150.0f && e->x < 900.0f && !walker)
+                walker = e.get();
+    }
     ASSERT_TRUE(walker);
     const EnemyHandle handle = walker->Handle();
     const VardUnitDef* row = walker->def;
