@@ -98,7 +98,7 @@ void VardBullet::Step(VardMap& map, float a) {
     if (ammo && ammo->aimed) {
         const bool gone = !aim || !aim->alive || aim->Dying() || aim->health <= 0.0f;
         if (gone || std::hypot(aim->x - tower->x, aim->y - tower->y) > tower->Range()) {
-            map.mapModifiers.push_back(std::make_unique<BlastModifier>(map, x, y, *def, ammo));
+            map.AddMapModifier(std::make_unique<BlastModifier>(map, x, y, *def, ammo));
             End(map);
             return;
         }
@@ -128,7 +128,7 @@ void VardBullet::Step(VardMap& map, float a) {
     }
     if (phase == 4 || std::hypot(destX - x, destY - y) <= 10.0f) {
         std::vector<VardEnemy*> list;
-        map.waves.EnemiesInCircle(x, y, ammo ? ammo->r * 2.0f : 0.0f, list);
+        map.Waves().EnemiesInCircle(x, y, ammo ? ammo->r * 2.0f : 0.0f, list);
         for (VardEnemy* e : list) {
             map.Impact(ammo, e->x, e->y);
             map.Hit(*e, *this, false);
@@ -152,7 +152,7 @@ void VardSpell::Update(VardMap& map, float a) {
         return;
     }
     std::vector<VardEnemy*> list;
-    map.waves.EnemiesInCircle(x, y, spellDef->r, list);
+    map.Waves().EnemiesInCircle(x, y, spellDef->r, list);
     for (VardEnemy* e : list) {
         if (std::find(hit.begin(), hit.end(), e->serial) != hit.end())
             continue;

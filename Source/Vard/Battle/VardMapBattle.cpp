@@ -16,7 +16,7 @@ VardMap::~VardMap() {
 }
 
 WString LevelPathOf(const VardMap& map) {
-    return LevelFilePath(map.mode, map.episode, map.levelIndex);
+    return LevelFilePath(map.Mode(), map.Episode(), map.LevelIndex());
 }
 
 WString LevelMusicPath(int episode) {
@@ -68,6 +68,16 @@ void VardMap::StretchEffect(int handle, float x0, float y0, float x1, float y1) 
 void VardMap::StopEffect(int handle) {
     if (events && handle >= 0)
         events->StopEffect(handle);
+}
+
+VardBullet& VardMap::AddBullet(std::unique_ptr<VardBullet> bullet) {
+    bullets.push_back(std::move(bullet));
+    return *bullets.back();
+}
+
+void VardMap::OpenMenu(VardTowerMenu opened) {
+    menu = std::move(opened);
+    menu->StartOpening();
 }
 
 void VardMap::ShowPicture(const char16_t* name, float x, float y, EnemyHandle follow) {

@@ -303,6 +303,5 @@ void VardTower::Fire(VardMap& map) {
         map.Hit(*aim, shot, true);
         return;
     }
-    map.bullets.push_back(std::make_unique<VardBullet>(map, *this, *aim));
-    map.bullets.back()->Launch(map);
+    map.AddBullet(std::make_unique<VardBullet>(map, *this, *aim)).Launch(map);
 }

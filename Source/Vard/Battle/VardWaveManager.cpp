@@ -123,24 +123,24 @@ void VardWaveManager::StartNext(VardMap& map) {
             active.push_back(&w);
         }
     }
-    map.hint.Clear();
+    map.EditHint().Clear();
     float next = 1e30f;
     for (VardWaveProto* w : active) {
         if (const VardPoint* p = map.FindPoint(w->spawn))
-            map.hint.Add(p->x, p->y);
+            map.EditHint().Add(p->x, p->y);
         float smallest = 0.0f;
         for (const auto& u : w->units)
             smallest = std::min(smallest, u->x);
         next = std::min(next, static_cast<float>(w->timeout) + smallest / 45.0f);
     }
-    map.hint.nextWaveTime = next;
+    map.EditHint().nextWaveTime = next;
 }
 
 void VardWaveManager::Step(VardMap& map, float a) {
     // 1. timer and hints
     timer += a;
-    if (map.hint.Shown() && timer >= map.hint.nextWaveTime)
-        map.hint.Clear();
+    if (map.Hint().Shown() && timer >= map.Hint().nextWaveTime)
+        map.EditHint().Clear();
     // 2. remove enemies that are gone
     for (size_t i = 0; i < enemies.size();) {
         VardEnemy& e = *enemies[i];
@@ -150,7 +150,7 @@ void VardWaveManager::Step(VardMap& map, float a) {
         }
         e.unit->state = e.escaped ? WaveUnit::kEscaped : WaveUnit::kKilled;
         if (!e.escaped && e.unit->wave && e.unit->wave->Wiped())
-            map.score.AddCoins(e.unit->wave->wipeAward);
+            map.AddCoins(e.unit->wave->wipeAward);
         Remove(i);
     }
     // 3. active waves
@@ -180,6 +180,6 @@ void VardWaveManager::Step(VardMap& map, float a) {
 
 void VardWaveManager::ForceNextWave(VardMap& map) {
     for (VardWaveProto* w : active)
-        w->clock = map.hint.nextWaveTime;
-    timer = map.hint.nextWaveTime;
+        w->clock = map.Hint().nextWaveTime;
+    timer = map.Hint().nextWaveTime;
 }

@@ -213,7 +213,7 @@ TWResultEnum OptionsDialog::OnClick(widget::Button* button) {
     if (button == menuButton || button == okButton)
         return Close(true);
     if (button == cheatButton) {
-        mFlow.Battle().cheatMode = true;
+        mFlow.Battle().SetCheatMode(true);
         TW_LOG(u"the cheat keys are on\n");
         return TW_OK;
     }

@@ -12,7 +12,7 @@ const char* kOneWalker =
     R"(<wave timeout="0" spawn="1"><u id="2" upgrade="1" x="0" y="0"/><u id="2" upgrade="1" x="1350" y="0"/></wave>)";
 
 bool BulletFliesAt(const VardMap& map, const VardEnemy& enemy) {
-    for (const auto& bullet : map.bullets)
+    for (const auto& bullet : map.Bullets())
         if (bullet->alive && map.Resolve(bullet->target) == &enemy)
             return true;
     return false;
@@ -30,12 +30,12 @@ TEST(EnemyHandleTest, AnEnemyLeavingWhileAimedAtShotAtAndSelectedIsReachedByNoth
         TestBattle b(kOneWalker, 10000);
         // A tower beside the goal (1000, 300) whose shots are too slow to catch the walker: one is still in
         // flight when the walker leaves through the goal.
-        b.map.store.Add(Ammo(2102, 30, c.homing));
+        b.map.AddDefinition(Ammo(2102, 30, c.homing));
         VardUnitDef slow = Tower(10001, 5, 0.5f, 300, 70, 2102);
         slow.speed = 40.0f;
-        b.map.store.Add(slow);
-        b.map.level.spots[0].x = 900.0f;
-        b.map.level.spots[0].y = 300.0f;
+        b.map.AddDefinition(slow);
+        b.map.EditLevel().spots[0].x = 900.0f;
+        b.map.EditLevel().spots[0].y = 300.0f;
         VardTower* tower = b.map.Build(10001, 0);
         ASSERT_TRUE(tower);
         b.Run(0.05f);
@@ -55,7 +55,7 @@ TEST(EnemyHandleTest, AnEnemyLeavingWhileAimedAtShotAtAndSelectedIsReachedByNoth
         walker = nullptr;
         ASSERT_EQ(b.map.Resolve(handle), nullptr) << "the walker never left";
         EXPECT_TRUE(aimedShotAndSelectedInItsLastFrame);
-        EXPECT_EQ(b.map.score.escaped, 1);
+        EXPECT_EQ(b.map.Score().escaped, 1);
         EXPECT_TRUE(b.map.Enemies().empty());
 
         // Every holder that still has the handle resolves it to nothing.
@@ -63,14 +63,14 @@ TEST(EnemyHandleTest, AnEnemyLeavingWhileAimedAtShotAtAndSelectedIsReachedByNoth
         EXPECT_EQ(b.map.Resolve(tower->target), nullptr);
         EXPECT_EQ(b.map.SelectedEnemy(), nullptr);
         int flyingOn = 0;
-        for (const auto& bullet : b.map.bullets) {
+        for (const auto& bullet : b.map.Bullets()) {
             flyingOn += bullet->target == handle;
             EXPECT_EQ(b.map.Resolve(bullet->target), nullptr);
         }
         EXPECT_EQ(flyingOn > 0, !c.homing);
         // The battle goes on: the shots burst or fly out, the tower looks for another enemy.
         b.Run(3.0f);
-        EXPECT_TRUE(b.map.bullets.empty());
+        EXPECT_TRUE(b.map.Bullets().empty());
         EXPECT_EQ(b.map.Resolve(tower->target), nullptr);
     }
 }
@@ -86,7 +86,7 @@ TEST(EnemyHandleTest, AFreedSlotTakenByANewEnemyDoesNotResolveTheOldHandle) {
     b.map.FrameStep(1.0f / 60.0f);
     ASSERT_TRUE(b.map.Enemies().empty());
 
-    WaveUnit& unit = b.map.level.waves[0]->AddUnit(2, 1, 0, 0);
+    WaveUnit& unit = b.map.Level().waves[0]->AddUnit(2, 1, 0, 0);
     VardEnemy* next = b.map.Spawn(unit, *b.map.FirstSpawn());
     ASSERT_TRUE(next);
     EXPECT_EQ(next->slot, old.slot);

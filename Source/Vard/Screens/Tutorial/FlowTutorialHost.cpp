@@ -32,15 +32,15 @@ void FlowTutorialHost::AddGems(int gems) {
     // The wallet and the profile keep the player's gems; the battle counts what this level brought.
     mFlow.walletGems += gems;
     mFlow.Profile().SetGems(mFlow.walletGems);
-    mFlow.Battle().score.AddGems(gems);
+    mFlow.Battle().AddGems(gems);
 }
 
 void FlowTutorialHost::AddMoney(int coins) {
-    mFlow.Battle().score.AddCoins(coins);
+    mFlow.Battle().AddCoins(coins);
 }
 
 void FlowTutorialHost::SetTutorialSpot(int spot) {
-    mFlow.Battle().tutorialSpot = spot;
+    mFlow.Battle().SetTutorialSpot(spot);
 }
 
 void FlowTutorialHost::ResetSpellCooldowns() {
@@ -49,8 +49,7 @@ void FlowTutorialHost::ResetSpellCooldowns() {
 
 void FlowTutorialHost::ResetBattleView() {
     VardMap& map = mFlow.Battle();
-    map.viewScale = 1.0f;
-    map.viewOffsetX = map.viewOffsetY = 0.0f;
+    map.SetView(1.0f, 0.0f, 0.0f);
 }
 
 layer::Layer* FlowTutorialHost::HintParent() {

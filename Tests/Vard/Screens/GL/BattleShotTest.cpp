@@ -176,10 +176,10 @@ protected:
         map.PrepareSamples(nullptr);
         Flow().LevelStarting(1, 5, 1);
         Flow().RefreshHud();
-        ASSERT_EQ(map.towers.size(), 6u);
+        ASSERT_EQ(map.Towers().size(), 6u);
         // A higher level for two of them.
         for (int spot : {2, 7}) {
-            VardTower& tower = *map.towers[static_cast<size_t>(map.TowerOnSpot(spot))];
+            VardTower& tower = *map.Towers()[static_cast<size_t>(map.TowerOnSpot(spot))];
             const VardTowerMenu menu = VardTowerMenu::ForTower(map, tower);
             ASSERT_GT(menu.entries.size(), 1u);
             map.Upgrade(tower, menu.entries[1].key, menu.entries[1].price);
@@ -213,12 +213,12 @@ TEST_F(BattleShot, ABattleWithEveryTowerEnemyShotSpellAndAnOpenMenu) {
         Step();
     Flow().HandleCommand(u"pause_btn", 0, 0);
     // The menu of the cannon on spot 2, its first upgrade under the pointer.
-    const VardTower& cannon = *map.towers[static_cast<size_t>(map.TowerOnSpot(5))];
+    const VardTower& cannon = *map.Towers()[static_cast<size_t>(map.TowerOnSpot(5))];
     Click(cannon.x, cannon.y);
     for (int i = 0; i < 10; ++i)
         Step();
-    ASSERT_TRUE(map.menu && map.menu->open);
-    const VardTowerMenu::Entry& upgrade = map.menu->entries.back();
+    ASSERT_TRUE(map.Menu() && map.Menu()->open);
+    const VardTowerMenu::Entry& upgrade = map.Menu()->entries.back();
     mWindow->OnWidgetMouseMove(upgrade.x, upgrade.y);
     Step();
     const Picture shot = Shot();
@@ -226,14 +226,14 @@ TEST_F(BattleShot, ABattleWithEveryTowerEnemyShotSpellAndAnOpenMenu) {
 
     // What the picture holds: every family standing, enemies of many rows alive, shots in the air.
     std::set<int> families, rows;
-    for (const auto& t : map.towers)
+    for (const auto& t : map.Towers())
         families.insert(t->base->id);
     for (const auto& e : map.Enemies())
         if (e->alive && !e->Dying())
             rows.insert(e->unit->id);
     EXPECT_EQ(families, (std::set<int>{10000, 20000, 30000, 40000}));
     EXPECT_GE(rows.size(), 12u);
-    EXPECT_GT(map.bullets.size(), 0u);
+    EXPECT_GT(map.Bullets().size(), 0u);
     // The sorted list: boost icons first, then ascending keys; the battle's pictures share few textures.
     const BattleDrawList& list = Flow().View().SortedList();
     ASSERT_GT(list.size(), 20u);
@@ -260,8 +260,8 @@ TEST_F(BattleShot, ResultWindowsAfterAWinAndALoss) {
         StartShowcase();
         for (float t = 0; t < 8.0f; t += kDt)
             Step();
-        Map().lives = c.lives;
-        Map().score.killScore = 420;
+        Map().SetLives(c.lives);
+        Map().EditScore().killScore = 420;
         if (c.won)
             Map().Win();
         else
@@ -287,7 +287,7 @@ TEST_F(BattleShot, MissingPicturesEffectsAndLayoutsAreLoggedOnceAndTheRestDraws)
     EXPECT_EQ(Logged("vard/no_such_picture"), 1);
     EXPECT_EQ(Logged("no_such_set"), 1);
     // A level whose picture is missing: one line, the field still draws.
-    Map().level.layoutName = u"vard/data/levels/no_such_level";
+    Map().EditLevel().layoutName = u"vard/data/levels/no_such_level";
     view.LevelLoaded(Map());
     EXPECT_EQ(Logged("no_such_level"), 1);
     for (int i = 0; i < 30; ++i)
