@@ -44,7 +44,7 @@ void BM_StressFrame(benchmark::State& state) {
     grunt.speed = 12;
     grunt.cost = 1;
     grunt.strength = 1;
-    map.store.Add(grunt);
+    map.AddDefinition(grunt);
     const int families[] = {10000, 20000, 30000, 40000};
     for (int f : families) {
         VardUnitDef t;
@@ -60,17 +60,17 @@ void BM_StressFrame(benchmark::State& state) {
         t.splash = f == 20000;
         t.stun = f == 40000;
         t.air = true;
-        map.store.Add(t);
+        map.AddDefinition(t);
     }
     VardUnitDef arrow;
     arrow.id = 2101;
     arrow.r = 40;
     arrow.aimed = true;
-    map.store.Add(arrow);
+    map.AddDefinition(arrow);
     VardUnitDef pot;
     pot.id = 2003;
     pot.r = 100;
-    map.store.Add(pot);
+    map.AddDefinition(pot);
     map.LoadLevel(StressLevel());
     map.PrepareSamples(nullptr);
     for (int i = 0; i < 40; ++i)
@@ -84,9 +84,9 @@ void BM_StressFrame(benchmark::State& state) {
     for (const auto& e : map.Enemies())
         modifiers += e->modifiers.size();
     state.counters["enemies"] = static_cast<double>(map.Enemies().size());
-    state.counters["towers"] = static_cast<double>(map.towers.size());
-    state.counters["bullets"] = static_cast<double>(map.bullets.size());
-    state.counters["modifiers"] = static_cast<double>(modifiers + map.mapModifiers.size());
+    state.counters["towers"] = static_cast<double>(map.Towers().size());
+    state.counters["bullets"] = static_cast<double>(map.Bullets().size());
+    state.counters["modifiers"] = static_cast<double>(modifiers + map.MapModifiers().size());
 }
 BENCHMARK(BM_StressFrame)->Unit(benchmark::kMicrosecond);
 
@@ -106,7 +106,7 @@ void BM_Campaign(benchmark::State& state) {
     VardResources sprites;
     sprites.Load();
     VardSim sim(read);
-    sim.Map().resources = &sprites;
+    sim.Map().SetResources(&sprites);
     // The battle's random numbers follow one global counter: start it at a fixed place, so that the
     // campaign plays the same whatever ran before it.
     base::RandomFloat(1u);

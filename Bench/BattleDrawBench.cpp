@@ -88,8 +88,8 @@ public:
         mView.StretchEffect(handle, x0, y0, x1, y1);
     }
     void StopEffect(int handle) override { mView.StopEffect(handle); }
-    void ShowPicture(const base::WString& name, float x, float y, int serial) override {
-        mView.ShowPicture(name, x, y, serial);
+    void ShowPicture(const base::WString& name, float x, float y, EnemyHandle follow) override {
+        mView.ShowPicture(name, x, y, follow);
     }
     void FloatingText(int kind, const base::WString& text, float x, float y) override {
         mView.FloatingText(kind, text, x, y);
@@ -138,20 +138,19 @@ struct Scene {
         render::ParticleSystem::Instance().LoadParticleFile("fx2.ptc", *render);
         setup = std::make_unique<BattleSetup>(VardGameTables::DataFileReader());
         VardMap& map = setup->Map();
-        map.episode = 1;
-        map.levelIndex = 5;  // every tower row is open
+        map.ChooseLevel(1, 5);  // every tower row is open
         sets.Load();
-        map.resources = &sets;
-        map.rules.reloadTables(map);
+        map.SetResources(&sets);
+        map.Rules().reloadTables(map);
         // The grunts stand every hit: the field stays full.
-        for (auto& row : map.store.Rows())
+        for (auto& row : map.EditDefinitions().Rows())
             if (row.id == 1)
                 row.health = 1e9f;
-        sets.Attach(map.store);
+        sets.Attach(map.EditDefinitions());
         view = std::make_unique<BattleView>(&host);
         view->Load(sets);
         events = std::make_unique<ToView>(*view);
-        map.events = events.get();
+        map.SetEvents(events.get());
         base::RandomFloat(1u);
         map.LoadLevel(StressLevel());
         map.PrepareSamples(nullptr);
@@ -235,8 +234,8 @@ void BM_StressFrameDrawn(benchmark::State& state) {
     const VardMap& map = s.setup->Map();
     state.counters["draws"] = s.render->draws;
     state.counters["enemies"] = static_cast<double>(map.Enemies().size());
-    state.counters["towers"] = static_cast<double>(map.towers.size());
-    state.counters["bullets"] = static_cast<double>(map.bullets.size());
+    state.counters["towers"] = static_cast<double>(map.Towers().size());
+    state.counters["bullets"] = static_cast<double>(map.Bullets().size());
     state.counters["effects"] = static_cast<double>(s.view->EffectCount());
     state.counters["pictures"] = static_cast<double>(s.view->SortedList().size());
     state.counters["textures"] = s.view->Sprites().TextureCount();

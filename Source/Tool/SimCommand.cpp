@@ -95,7 +95,7 @@ int Run(const std::vector<std::string>& args) {
     });
     VardResources sprites;
     sprites.Load();
-    sim.Map().resources = &sprites;
+    sim.Map().SetResources(&sprites);
     const SimResult r = sim.Run(numbers[0] - 1, numbers[1] - 1, mode, player, script, speed);
     // An empty battlefield is won at once: without its level or its tables the run says nothing.
     if (!r.levelRead) {

@@ -230,16 +230,15 @@ private:
         VardMap& map = mBattle->Map();
         if (mBattleLevel != std::make_pair(episode, level)) {
             mBattleLevel = {episode, level};
-            map.mode = 1;
-            map.episode = episode;
-            map.levelIndex = level;
-            map.rules.reloadTables(map);
+            map.SetMode(1);
+            map.ChooseLevel(episode, level);
+            map.Rules().reloadTables(map);
             std::string xml;
-            if (!map.rules.readFile(LevelFilePath(map.mode, episode, level), xml))
+            if (!map.Rules().readFile(LevelFilePath(map.Mode(), episode, level), xml))
                 xml.clear();
             map.LoadLevel(xml);
         }
-        return map.level.points.empty() ? nullptr : &map;
+        return map.Level().points.empty() ? nullptr : &map;
     }
 
     // The areas a target covers: a layout entry's rectangle; a spot's click circle (40 units) with the tower
@@ -269,7 +268,7 @@ private:
         }
         const std::string level = LevelName(step.episode, step.level);
         if (target.kind == TutorialTarget::kWave) {
-            const auto& waves = map->level.waves;
+            const auto& waves = map->Level().waves;
             const VardPoint* spawn = target.wave >= 1 && target.wave <= static_cast<int>(waves.size())
                                          ? map->FindPoint(waves[static_cast<size_t>(target.wave - 1)]->spawn)
                                          : nullptr;
@@ -290,13 +289,13 @@ private:
                                          26, name + "'s countdown"));
             return areas;
         }
-        const int count = static_cast<int>(map->level.spots.size());
+        const int count = static_cast<int>(map->Level().spots.size());
         if (target.spot < 0 || target.spot >= count) {
             Problem(where, "the target spot " + std::to_string(target.spot) + " is not in level " + level +
                                ", which has " + std::to_string(count) + " spots");
             return areas;
         }
-        const BuildSpot& spot = map->level.spots[static_cast<size_t>(target.spot)];
+        const BuildSpot& spot = map->Level().spots[static_cast<size_t>(target.spot)];
         const std::string name = "spot " + std::to_string(target.spot);
         // A tower built on it stands up to kTowerHeight above it.
         areas.push_back(Area::Around(spot.x, spot.y, 40, kTowerHeight, 40, 40, name));
@@ -305,7 +304,7 @@ private:
             menu = VardTowerMenu::Build(*map, target.spot);
             if (target.menu == u"tower") {
                 // The menu of the tower its build menu's first entry builds.
-                map->score.AddCoins(100000);
+                map->AddCoins(100000);
                 VardTower* tower =
                     menu->entries.empty() ? nullptr : map->Build(menu->entries.front().key, target.spot);
                 menu.reset();

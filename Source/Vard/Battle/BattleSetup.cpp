@@ -6,19 +6,18 @@ BattleSetup::BattleSetup(VardGameTables::TextReader read) : mRead(std::move(read
     mTables.LoadUnitSheets(mRead);
     mContext.boughtStep = [](int) { return -1; };
     mContext.isUnlocked = [this](int id) {
-        return mTables.unlocks.IsUnlocked(id, mMap.episode, mMap.levelIndex, mMap.mode);
+        return mTables.unlocks.IsUnlocked(id, mMap.Episode(), mMap.LevelIndex(), mMap.Mode());
     };
-    BattleRules& rules = mMap.rules;
+    BattleRules& rules = mMap.EditRules();
     rules.readFile = [this](const WString& path, std::string& bytes) {
         bytes = mRead(path);
         return !bytes.empty();
     };
     rules.reloadTables = [this](VardMap& map) {
         mTables.StartLevel(mRead, mContext);
-        map.store = mTables.store;
-        map.extraLives = mTables.globals.extraLives;
-        map.killBonus = mTables.globals.killRewardBonus;
-        map.budgetBonus = mTables.globals.startBudgetBonus;
+        map.SetDefinitions(mTables.store);
+        map.SetTableBonuses(mTables.globals.extraLives, mTables.globals.killRewardBonus,
+                            mTables.globals.startBudgetBonus);
     };
     rules.isUnlocked = [this](int id) { return mContext.isUnlocked(id); };
     rules.upgradeDefinition = [this](VardUnitDef& def) { mTables.upgrades.ApplyToDefinition(def, mContext); };

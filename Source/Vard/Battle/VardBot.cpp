@@ -32,7 +32,7 @@ void VardBot::Prepare(VardMap& map) {
     const MapGraph graph = map.Graph();
     const VardPoint* goal = graph.Goal();
     float health = 0.0f, cold = 0.0f, hold = 0.0f, fireOnly = 0.0f;
-    for (const auto& wave : map.level.waves) {
+    for (const auto& wave : map.Level().waves) {
         for (const auto& unit : wave->units) {
             const VardUnitDef* def = map.FindDef(unit->id);
             if (!def)
@@ -82,9 +82,9 @@ void VardBot::Prepare(VardMap& map) {
 
 void VardBot::Hands::Choose(VardMap& map, float spotX, float spotY, int key) {
     map.Click(spotX, spotY);
-    if (!map.menu)
+    if (!map.Menu())
         return;
-    if (const auto* entry = map.menu->Find(key))
+    if (const auto* entry = map.Menu()->Find(key))
         map.Click(entry->x, entry->y);
     map.CloseMenu();
 }
@@ -94,7 +94,7 @@ void VardBot::Hands::Cast(VardMap& map, int spellNumber, float x, float y) {
 }
 
 void VardBot::CastSpells(VardMap& map) {
-    for (const auto& [number, id] : map.rules.spellDefinitions) {
+    for (const auto& [number, id] : map.Rules().spellDefinitions) {
         if (map.SpellRecharge(number) > 0.0f || !map.IsUnlocked(id))
             continue;
         const VardUnitDef* def = map.FindDef(id);
@@ -102,8 +102,8 @@ void VardBot::CastSpells(VardMap& map) {
             continue;
         if (def->boostTower) {
             int busy = 0;
-            for (const auto& t : map.towers)
-                busy += t->target != nullptr;
+            for (const auto& t : map.Towers())
+                busy += map.Resolve(t->target) != nullptr;
             if (busy >= 3)
                 mHands->Cast(map, number, 512, 384);
             continue;
@@ -115,7 +115,7 @@ void VardBot::CastSpells(VardMap& map) {
         for (const auto& e : map.Enemies()) {
             if (!e->alive || e->Dying())
                 continue;
-            map.waves.EnemiesInCircle(e->x, e->y, std::max(60.0f, def->r), around);
+            map.Waves().EnemiesInCircle(e->x, e->y, std::max(60.0f, def->r), around);
             const int n = static_cast<int>(around.size());
             if (n > bestCount) {
                 bestCount = n;
@@ -144,9 +144,9 @@ void VardBot::Think(VardMap& map) {
         return;
     if (!mPrepared)
         Prepare(map);
-    if (static_cast<float>(map.gameTime) < mNextThink)
+    if (static_cast<float>(map.GameTime()) < mNextThink)
         return;
-    mNextThink = static_cast<float>(map.gameTime) + 0.25f;
+    mNextThink = static_cast<float>(map.GameTime()) + 0.25f;
     CastSpells(map);
 
     // Candidate actions: a tower on a free spot, or an upgrade; the best worth per coin wins, and the bot
@@ -173,20 +173,20 @@ void VardBot::Think(VardMap& map) {
         return c;
     };
     int airTowers = 0, revealTowers = 0, fireTowers = 0;
-    for (const auto& t : map.towers) {
+    for (const auto& t : map.Towers()) {
         airTowers += t->Current().air;
         revealTowers += t->Current().showInvisible;
         fireTowers += t->Current().ammoid >= 2001 && t->Current().ammoid <= 2003;
     }
-    const size_t towerCount = map.towers.size();
+    const size_t towerCount = map.Towers().size();
     // The tower rows the player may build, with the shop upgrades applied once per thought.
     std::vector<std::pair<const VardUnitDef*, VardUnitDef>> buildable;
-    for (const auto& row : map.store.Rows()) {
+    for (const auto& row : map.Definitions().Rows()) {
         if (row.type == 1 && map.IsUnlocked(row.id))
             buildable.emplace_back(&row, map.Upgraded(row));
     }
-    for (size_t i = 0; i < map.level.spots.size(); ++i) {
-        const BuildSpot& spot = map.level.spots[i];
+    for (size_t i = 0; i < map.Level().spots.size(); ++i) {
+        const BuildSpot& spot = map.Level().spots[i];
         const float mult = spot.radiusMult == 0.0f ? 1.0f : spot.radiusMult;
         if (map.TowerOnSpot(static_cast<int>(i)) >= 0)
             continue;
@@ -222,7 +222,7 @@ void VardBot::Think(VardMap& map) {
             consider(a);
         }
     }
-    for (const auto& t : map.towers) {
+    for (const auto& t : map.Towers()) {
         const VardTowerMenu menu = VardTowerMenu::ForTower(map, *t);
         const float now = Worth(t->Current());
         const float cover = coverage(t->x, t->y, t->Range());
@@ -241,7 +241,7 @@ void VardBot::Think(VardMap& map) {
             consider(a);
         }
     }
-    if (best.key < 0 || best.price > static_cast<float>(map.score.coins))
+    if (best.key < 0 || best.price > static_cast<float>(map.Coins()))
         return;
     mHands->Choose(map, best.x, best.y, best.key);
 }

@@ -6,13 +6,13 @@
 #include "Vard/Battle/VardMap.h"
 
 VardBullet::VardBullet(VardMap& map, VardTower& tower_, VardEnemy& target_)
-    : tower(&tower_), def(&tower_.Current()), target(&target_) {
+    : tower(&tower_), def(&tower_.Current()), target(target_.Handle()) {
     ammo = map.FindDef(def->ammoid);
     tower->Muzzle(x, y);
     if (def->ammoid == 2003)
         y -= 15.0f;
-    destX = target->x;
-    destY = target->y;
+    destX = target_.x;
+    destY = target_.y;
     const float dx = destX - x, dy = destY - y;
     const float len = std::hypot(dx, dy);
     if (len > 0.0f) {
@@ -49,6 +49,7 @@ void VardBullet::Update(VardMap& map, float a) {
 }
 
 void VardBullet::Step(VardMap& map, float a) {
+    VardEnemy* aim = map.Resolve(target);
     animClock += a;
     // 1. lobbed shots rise, follow their curve, then land
     if (def->ammoid == 2003 && phase != 4) {
@@ -56,8 +57,8 @@ void VardBullet::Step(VardMap& map, float a) {
         if (phase == 0) {
             y -= speed * a;
             if (phaseTime >= 0.5f) {
-                const float tx = target ? target->x : destX;
-                const float ty = target ? target->y : destY;
+                const float tx = aim ? aim->x : destX;
+                const float ty = aim ? aim->y : destY;
                 curveX0 = x;
                 curveY0 = y;
                 curveX1 = tx;
@@ -88,23 +89,23 @@ void VardBullet::Step(VardMap& map, float a) {
     }
     // 2. instant hits
     if (speed == -1.0f) {
-        if (target)
-            map.Hit(*target, *this, true);
+        if (aim)
+            map.Hit(*aim, *this, true);
         End(map);
         return;
     }
     // 4. homing
     if (ammo && ammo->aimed) {
-        const bool gone = !target || !target->alive || target->Dying() || target->health <= 0.0f;
-        if (gone || std::hypot(target->x - tower->x, target->y - tower->y) > tower->Range()) {
-            map.mapModifiers.push_back(std::make_unique<BlastModifier>(map, x, y, *def, ammo));
+        const bool gone = !aim || !aim->alive || aim->Dying() || aim->health <= 0.0f;
+        if (gone || std::hypot(aim->x - tower->x, aim->y - tower->y) > tower->Range()) {
+            map.AddMapModifier(std::make_unique<BlastModifier>(map, x, y, *def, ammo));
             End(map);
             return;
         }
-        const float dx = target->x - x, dy = target->y - y;
+        const float dx = aim->x - x, dy = aim->y - y;
         const float d = std::hypot(dx, dy);
         if (d <= 10.0f) {
-            map.Hit(*target, *this, true);
+            map.Hit(*aim, *this, true);
             map.Impact(ammo, x, y);
             End(map);
             return;
@@ -127,7 +128,7 @@ void VardBullet::Step(VardMap& map, float a) {
     }
     if (phase == 4 || std::hypot(destX - x, destY - y) <= 10.0f) {
         std::vector<VardEnemy*> list;
-        map.waves.EnemiesInCircle(x, y, ammo ? ammo->r * 2.0f : 0.0f, list);
+        map.Waves().EnemiesInCircle(x, y, ammo ? ammo->r * 2.0f : 0.0f, list);
         for (VardEnemy* e : list) {
             map.Impact(ammo, e->x, e->y);
             map.Hit(*e, *this, false);
@@ -151,7 +152,7 @@ void VardSpell::Update(VardMap& map, float a) {
         return;
     }
     std::vector<VardEnemy*> list;
-    map.waves.EnemiesInCircle(x, y, spellDef->r, list);
+    map.Waves().EnemiesInCircle(x, y, spellDef->r, list);
     for (VardEnemy* e : list) {
         if (std::find(hit.begin(), hit.end(), e->serial) != hit.end())
             continue;

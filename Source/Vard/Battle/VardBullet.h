@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "Vard/Battle/EnemyHandle.h"
+
 class VardMap;
 class VardEnemy;
 class VardTower;
@@ -23,7 +25,7 @@ public:
     VardTower* tower = nullptr;
     const VardUnitDef* def = nullptr;   // the tower's row when fired
     const VardUnitDef* ammo = nullptr;  // its ammunition row
-    VardEnemy* target = nullptr;
+    EnemyHandle target;                 // resolved through the map
     float x = 0.0f, y = 0.0f;
     float destX = 0.0f, destY = 0.0f;
     float dirX = 0.0f, dirY = 0.0f;

@@ -97,7 +97,7 @@ Place CornerShift(const LinkWalk& here, const std::optional<LinkWalk>& before,
 }  // namespace
 
 VardEnemy::VardEnemy(VardMap& map, WaveUnit& unit_, const VardUnitDef& def_, int tier_)
-    : serial(map.nextSerial++), unit(&unit_), def(&def_), tier(tier_) {
+    : serial(map.TakeSerial()), unit(&unit_), def(&def_), tier(tier_) {
     fullHealth = (1.0f + map.Difficulty()) * def->health;
     health = fullHealth;
     lane = LaneOffset(unit->y);
@@ -185,20 +185,20 @@ void VardEnemy::Die(VardMap& map) {
     map.PlaySoundf("enemy%ddie", def->id);
 
     float bonus = 0.0f;
-    for (const auto& tower : map.towers) {
+    for (const auto& tower : map.Towers()) {
         const VardUnitDef& td = tower->Current();
         if (td.goldIncome > 0 && std::hypot(tower->x - x, tower->y - y) < tower->Range())
             bonus += td.health / 100.0f;
     }
     const float r = def->cost;
     const int reward = sheet::ClampToInt(static_cast<double>(r) + std::trunc(r * bonus + 0.5f) +
-                                         std::ceil(r * map.killBonus));
-    map.score.BookKill(reward, x, y);
+                                         std::ceil(r * map.KillBonus()));
+    map.EditScore().BookKill(reward, x, y);
     map.FloatingText(4, "+ " + std::to_string(reward), x, y - 50.0f);
 
     if (def->explodeStr > 0.0f) {
         map.PlayEffect("mg_00", x, y);
-        for (const auto& e : map.waves.enemies) {
+        for (const auto& e : map.Enemies()) {
             if (e.get() == this || !e->alive || e->state == kDying)
                 continue;
             if (std::hypot(e->x - x, e->y - y) <= def->explodeRadius)
@@ -212,7 +212,7 @@ void VardEnemy::Remove(VardMap& map) {
     if (unit->id == 39)
         return;
     VardEnemy* raiser = nullptr;
-    for (const auto& e : map.waves.enemies) {
+    for (const auto& e : map.Enemies()) {
         if (!e->alive || e->Dying() || !e->def->raiseDead)
             continue;
         if (e->slow == -e->def->speed)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "Vard/Battle/EnemyHandle.h"
 #include "Vard/Battle/VardModifier.h"
 #include "Vard/Data/Level.h"
 
@@ -42,7 +43,11 @@ public:
         alphaTarget = 0.4f;
     }
 
+    // The handle that names this enemy while it is in the battle.
+    EnemyHandle Handle() const { return {slot, serial}; }
+
     int serial = 0;
+    int slot = -1;  // given by the wave manager when the enemy enters the battle
     WaveUnit* unit = nullptr;
     const VardUnitDef* def = nullptr;
     int tier = 0;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Tarnwell/Core/Base/WString.h"
+#include "Vard/Battle/EnemyHandle.h"
 
 using base::WString;
 
@@ -36,9 +37,9 @@ public:
     // A kept effect stops emitting; what it already emitted runs out.
     virtual void StopEffect(int handle) { (void)handle; }
     // A small animated picture made from a layout folder ("vard/mob_dot", "vard/mob_heal", ...) at a point;
-    // with `followSerial` not 0 it follows that enemy.
-    virtual void ShowPicture(const WString& name, float x, float y, int followSerial) {
-        (void)name, (void)x, (void)y, (void)followSerial;
+    // with a `follow` handle that is not empty it follows that enemy while the battle resolves it.
+    virtual void ShowPicture(const WString& name, float x, float y, EnemyHandle follow) {
+        (void)name, (void)x, (void)y, (void)follow;
     }
     // The own frames of a sprite set (a spell's animation) played once at a point at `fps`, drawn with
     // `alpha`.

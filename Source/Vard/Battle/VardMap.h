@@ -101,7 +101,13 @@ public:
     const VardUnitDef* FindDef(int id) const { return store.Find(id); }
     int TowerOnSpot(int spotIndex) const;
     VardEnemy* EnemyAt(float x, float y) const;
-    const std::vector<std::unique_ptr<VardEnemy>>& Enemies() const { return waves.enemies; }
+    const std::vector<std::unique_ptr<VardEnemy>>& Enemies() const { return waves.Enemies(); }
+    // The enemy a handle names while it is in the battle; null once it is removed.
+    VardEnemy* Resolve(EnemyHandle handle) const { return waves.Resolve(handle); }
+    // The enemy the player selected (towers in range shoot it first); null when none is.
+    VardEnemy* SelectedEnemy() const { return waves.Resolve(mSelected); }
+    // Selects an enemy (null: none).
+    void Select(const VardEnemy* enemy) { mSelected = enemy ? enemy->Handle() : EnemyHandle{}; }
     MapGraph Graph() const { return MapGraph(level.points, level.links); }
     const VardPoint* FindPoint(int id) const { return level.FindPoint(id); }
     const VardPoint* FirstSpawn() const { return Graph().FirstSpawn(); }
@@ -111,7 +117,6 @@ public:
 
     // --- battle internals used by the battle objects ---
     VardEnemy* Spawn(WaveUnit& unit, const VardPoint& point);
-    void EnemyRemoved(VardEnemy& enemy);
     void ReachGoal(VardEnemy& enemy);
     void Win();
     // The level is lost: health 0, the battle stops and the world is told (once).
@@ -125,7 +130,7 @@ public:
     void MoveEffect(int handle, float x, float y);
     void StretchEffect(int handle, float x0, float y0, float x1, float y1);
     void StopEffect(int handle);
-    void ShowPicture(const char16_t* name, float x, float y, int followSerial = 0);
+    void ShowPicture(const char16_t* name, float x, float y, EnemyHandle follow = {});
     void PlayAnimation(const std::string& spriteSet, float x, float y, float fps, float alpha);
     void FloatingText(int kind, const std::string& text, float x, float y);
     void Tutorial(const std::string& event);
@@ -141,7 +146,110 @@ public:
     const std::vector<EnemyPlace>* EnemyPlaces() const { return mPlacesTaken ? &mPlaces : nullptr; }
     const std::vector<VardEnemy*>* TowerBlockers() const { return mPlacesTaken ? &mBlockers : nullptr; }
 
-    // --- state ---
+    // --- the level chosen and its mode ---
+    // 0 easy, 1 normal, 2 hard, 3 the one-life mode.
+    int Mode() const { return mode; }
+    void SetMode(int value) { mode = value; }
+    int Episode() const { return episode; }
+    int LevelIndex() const { return levelIndex; }
+    // The level StartLevel loads next (episode and level from 0).
+    void ChooseLevel(int episodeIndex, int level) {
+        episode = episodeIndex;
+        levelIndex = level;
+    }
+    const LevelData& Level() const { return level; }
+    // The loaded level for changing in place (tests and tools move or add spots).
+    LevelData& EditLevel() { return level; }
+
+    // --- what the battle is made of and whom it tells ---
+    const VardUnitDefStore& Definitions() const { return store; }
+    // The rows for changing in place (balance runs, sprite sets pointed at, test rows).
+    VardUnitDefStore& EditDefinitions() { return store; }
+    void SetDefinitions(const VardUnitDefStore& definitions) { store = definitions; }
+    void AddDefinition(const VardUnitDef& def) { store.Add(def); }
+    const BattleRules& Rules() const { return rules; }
+    BattleRules& EditRules() { return rules; }
+    BattleEvents* Events() const { return events; }
+    // Not owned; may be null.
+    void SetEvents(BattleEvents* listener) { events = listener; }
+    const VardResources* Resources() const { return resources; }
+    // The sprite sets the rows are pointed at whenever the tables are read (not owned); null: no sets, so
+    // nothing animates and animations take no time.
+    void SetResources(const VardResources* sets) { resources = sets; }
+    // The three values the tables give a level: lives added to its start, the share added to kill rewards
+    // and to the start budget.
+    void SetTableBonuses(int lives, float killReward, float budget) {
+        extraLives = lives;
+        killBonus = killReward;
+        budgetBonus = budget;
+    }
+    int ExtraLives() const { return extraLives; }
+    float KillBonus() const { return killBonus; }
+    float BudgetBonus() const { return budgetBonus; }
+
+    // --- the battle's state ---
+    double GameTime() const { return gameTime; }
+    int GameSpeed() const { return gameSpeed; }
+    long long Frames() const { return frames; }
+    // The serial of the next enemy (each enemy of the map gets its own).
+    int TakeSerial() { return nextSerial++; }
+    float Lives() const { return lives; }
+    float StartLives() const { return startLives; }
+    void SetLives(float value) { lives = value; }
+    void SetStartLives(float value) { startLives = value; }
+    // The purse and the score.
+    const VardScore& Score() const { return score; }
+    VardScore& EditScore() { return score; }
+    int Coins() const { return score.coins; }
+    void AddCoins(int amount) { score.AddCoins(amount); }
+    void PayCoins(int amount) { score.PayCoins(amount); }
+    void AddGems(int amount) { score.AddGems(amount); }
+    // The profile's gems mirrored into the purse.
+    void SetGems(int gems) { score.gems = gems; }
+    // The waves and the hint of the coming ones.
+    const VardWaveManager& Waves() const { return waves; }
+    VardWaveManager& EditWaves() { return waves; }
+    const IncomingHint& Hint() const { return hint; }
+    IncomingHint& EditHint() { return hint; }
+    const std::vector<std::unique_ptr<VardTower>>& Towers() const { return towers; }
+    const std::vector<std::unique_ptr<VardBullet>>& Bullets() const { return bullets; }
+    // A new shot or cast spell; it moves from the next bullet update on.
+    VardBullet& AddBullet(std::unique_ptr<VardBullet> bullet);
+    const std::vector<std::unique_ptr<VardModifier>>& MapModifiers() const { return mapModifiers; }
+    void AddMapModifier(std::unique_ptr<VardModifier> modifier) {
+        mapModifiers.push_back(std::move(modifier));
+    }
+    // Seconds until a spell may be cast again (set: a cheat or a test; reset: every spell ready).
+    void SetSpellRecharge(int spellNumber, float seconds) { spellRecharge[spellNumber] = seconds; }
+    void ResetSpellRecharge() { spellRecharge.clear(); }
+    // The open tower menu (none: empty).
+    const std::optional<VardTowerMenu>& Menu() const { return menu; }
+    // Opens a menu (it animates open), replacing any other.
+    void OpenMenu(VardTowerMenu opened);
+    // The open menu starts closing; false when there is none or it is closing already.
+    bool StartClosingMenu() { return menu && menu->StartClosing(); }
+    // While not -1, only the build spot with this index opens a build or buy menu (the tutorial's marked
+    // spot); towers open theirs as always.
+    int TutorialSpot() const { return tutorialSpot; }
+    void SetTutorialSpot(int index) { tutorialSpot = index; }
+    // False while the tutorial marks another spot than this one (index into the level's spots) for building.
+    bool SpotOpensMenu(int index) const;
+    // Battlefield point -> screen point: the field drawn at `ViewScale` from the view offset.
+    float ViewScale() const { return viewScale; }
+    float ViewOffsetX() const { return viewOffsetX; }
+    float ViewOffsetY() const { return viewOffsetY; }
+    void SetView(float scale, float offsetX, float offsetY) {
+        viewScale = scale;
+        viewOffsetX = offsetX;
+        viewOffsetY = offsetY;
+    }
+    // The testers' mode of the options dialog (never cleared) and the three debug drawings its keys toggle.
+    bool CheatMode() const { return cheatMode; }
+    void SetCheatMode(bool on) { cheatMode = on; }
+    bool DebugDraw(int index) const { return debugDraw[index]; }
+    void ToggleDebugDraw(int index) { debugDraw[index] = !debugDraw[index]; }
+
+private:
     int mode = 1;
     int episode = 0;
     int levelIndex = 0;
@@ -160,23 +268,14 @@ public:
     float viewOffsetX = 0.0f, viewOffsetY = 0.0f;
     bool restartRequested = false;
     int endState = 0;
-    // While not -1, only the build spot with this index opens a build or buy menu (the tutorial's marked
-    // spot); towers open theirs as always.
     int tutorialSpot = -1;
-    // False while the tutorial marks another spot than this one (index into level.spots) for building.
-    bool SpotOpensMenu(int index) const;
-    VardEnemy* selected = nullptr;
     std::optional<VardTowerMenu> menu;
     int nextSerial = 1;
     long long frames = 0;
-    // The testers' mode of the options dialog (never cleared) and the three debug drawings its keys toggle.
     bool cheatMode = false;
     bool debugDraw[3] = {false, false, false};
-
     BattleRules rules;
-    BattleEvents* events = nullptr;  // not owned; may be null
-    // The sprite sets the rows are pointed at whenever the tables are read (not owned); null: no sets, so
-    // nothing animates and animations take no time.
+    BattleEvents* events = nullptr;
     const VardResources* resources = nullptr;
     VardUnitDefStore store;
     LevelData level;
@@ -189,7 +288,6 @@ public:
     std::map<int, float> spellRecharge;
     VardScore score;
 
-private:
     void ClearBattle();
     void PlaceStartTowers();
     void SortTowers();
@@ -199,6 +297,7 @@ private:
     bool CallWaveAt(float x, float y);
     void SelectAt(float x, float y);
     const std::vector<int>& RouteFrom(const VardPoint& point);
+    EnemyHandle mSelected;
     std::map<int, std::vector<int>> mRoutes;  // route to the goal by start point id
     std::vector<EnemyPlace> mPlaces;
     std::vector<VardEnemy*> mBlockers;

@@ -16,7 +16,7 @@ VardMap::~VardMap() {
 }
 
 WString LevelPathOf(const VardMap& map) {
-    return LevelFilePath(map.mode, map.episode, map.levelIndex);
+    return LevelFilePath(map.Mode(), map.Episode(), map.LevelIndex());
 }
 
 WString LevelMusicPath(int episode) {
@@ -70,9 +70,19 @@ void VardMap::StopEffect(int handle) {
         events->StopEffect(handle);
 }
 
-void VardMap::ShowPicture(const char16_t* name, float x, float y, int followSerial) {
+VardBullet& VardMap::AddBullet(std::unique_ptr<VardBullet> bullet) {
+    bullets.push_back(std::move(bullet));
+    return *bullets.back();
+}
+
+void VardMap::OpenMenu(VardTowerMenu opened) {
+    menu = std::move(opened);
+    menu->StartOpening();
+}
+
+void VardMap::ShowPicture(const char16_t* name, float x, float y, EnemyHandle follow) {
     if (events)
-        events->ShowPicture(name, x, y, followSerial);
+        events->ShowPicture(name, x, y, follow);
 }
 
 void VardMap::PlayAnimation(const std::string& spriteSet, float x, float y, float fps, float alpha) {
@@ -110,7 +120,7 @@ VardUnitDef VardMap::Upgraded(const VardUnitDef& def) const {
 
 void VardMap::ClearBattle() {
     menu.reset();
-    selected = nullptr;
+    mSelected = {};
     hint.Clear();
     bullets.clear();
     mapModifiers.clear();
@@ -235,8 +245,8 @@ void VardMap::FrameStep(float f) {
     lastFrameTime = f;
     gameTime += a;
     ++frames;
-    if (selected && selected->Dying())
-        selected = nullptr;
+    if (const VardEnemy* chosen = SelectedEnemy(); chosen && chosen->Dying())
+        mSelected = {};
     if (menu && !menu->Animate(f))
         menu.reset();
     if (endState != 0) {
@@ -257,7 +267,7 @@ void VardMap::FrameStep(float f) {
         mapModifiers[i]->Update(*this, nullptr, nullptr, a);
     mPlaces.clear();
     mBlockers.clear();
-    for (const auto& e : waves.enemies) {
+    for (const auto& e : waves.Enemies()) {
         mPlaces.push_back({e->x, e->y, e.get()});
         if (e->def->blocktower || e->def->debufftower != 0.0f)
             mBlockers.push_back(e.get());
@@ -269,11 +279,11 @@ void VardMap::FrameStep(float f) {
         t->Update(*this, a);
     }
     mPlacesTaken = false;
-    const size_t count = waves.enemies.size();
+    const size_t count = waves.Enemies().size();
     for (size_t i = 0; i < count; ++i)
-        waves.enemies[i]->UpdateModifiers(*this, a);
+        waves.Enemies()[i]->UpdateModifiers(*this, a);
     for (size_t i = 0; i < count; ++i)
-        waves.enemies[i]->Update(*this, a);
+        waves.Enemies()[i]->Update(*this, a);
     for (size_t i = 0; i < bullets.size(); ++i)
         bullets[i]->Update(*this, a);
     for (auto& b : bullets) {
@@ -283,7 +293,7 @@ void VardMap::FrameStep(float f) {
     std::erase_if(bullets, [](const auto& b) { return !b->alive; });
     std::erase_if(mapModifiers, [](const auto& m) { return !m->active; });
     waves.Step(*this, a);
-    for (auto& e : waves.enemies)
+    for (auto& e : waves.Enemies())
         e->slow = 0.0f;
 }
 
@@ -343,23 +353,7 @@ VardEnemy* VardMap::Spawn(WaveUnit& unit, const VardPoint& point) {
         enemy->route = RouteFrom(point);
         enemy->TakeSegment(*this, 0);
     }
-    waves.enemies.push_back(std::move(enemy));
-    return waves.enemies.back().get();
-}
-
-void VardMap::EnemyRemoved(VardEnemy& enemy) {
-    if (selected == &enemy)
-        selected = nullptr;
-    for (auto& b : bullets) {
-        if (b->target == &enemy)
-            b->target = nullptr;
-    }
-    for (auto& t : towers) {
-        if (t->target == &enemy)
-            t->target = nullptr;
-        if (t->beamTarget == &enemy)
-            t->beamTarget = nullptr;
-    }
+    return &waves.Add(std::move(enemy));
 }
 
 void VardMap::ReachGoal(VardEnemy& enemy) {
@@ -400,7 +394,7 @@ void VardMap::Win() {
 }
 
 VardEnemy* VardMap::EnemyAt(float x, float y) const {
-    for (const auto& e : waves.enemies) {
+    for (const auto& e : waves.Enemies()) {
         float w = 48.0f, h = 48.0f;
         if (e->def->sprites && e->def->sprites->boundsWidth > 0.0f) {
             w = e->def->sprites->boundsWidth;
@@ -528,7 +522,7 @@ bool VardMap::Upgrade(VardTower& tower, int newLevel, float price) {
 void VardMap::RemoveTower(VardTower& tower) {
     for (auto& m : mapModifiers)
         m->OwnerRemoved(&tower);
-    for (auto& e : waves.enemies) {
+    for (auto& e : waves.Enemies()) {
         for (auto& m : e->modifiers)
             m->OwnerRemoved(&tower);
     }
@@ -554,8 +548,8 @@ void VardMap::Sell(VardTower& tower) {
             b->End(*this);
     }
     std::erase_if(bullets, [&](const auto& b) { return b->tower == &tower; });
-    if (tower.beamTarget && tower.beamTarget->state == VardEnemy::kHeld)
-        tower.beamTarget->state = VardEnemy::kWalking;
+    if (VardEnemy* held = Resolve(tower.beamTarget); held && held->state == VardEnemy::kHeld)
+        held->state = VardEnemy::kWalking;
     StopEffect(tower.beamEffect);
     PlayEffect("build", tower.x, tower.y);
     PlaySound(u"sellTower");
@@ -723,7 +717,7 @@ bool VardMap::CallWaveAt(float x, float y) {
 
 void VardMap::SelectAt(float x, float y) {
     if (VardEnemy* e = EnemyAt(x, y))
-        selected = e;
+        Select(e);
 }
 
 void VardMap::Click(float sx, float sy) {

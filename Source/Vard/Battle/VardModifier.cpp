@@ -52,7 +52,7 @@ DotModifierArea::DotModifierArea(float value_, float duration_, float x_, float 
 
 void DotModifierArea::Apply(VardMap& map, VardEnemy*, VardTower*, float) {
     std::vector<VardEnemy*> list;
-    map.waves.EnemiesInCircle(x, y, size, list);
+    map.Waves().EnemiesInCircle(x, y, size, list);
     for (VardEnemy* e : list)
         e->AddModifier(std::make_unique<DotModifier>(value, duration, 1.0f, nullptr));
 }
@@ -118,7 +118,7 @@ void HoldAndTeleport::Update(VardMap& map, VardEnemy* enemy, VardTower*, float a
             map.PlaySound(u"teleportEnemy");
             if (owner) {
                 owner->state = VardTower::kIdle;
-                owner->target = nullptr;
+                owner->target = {};
             }
             map.PlayEffect("blow_bub", oldX, oldY);
             map.StopEffect(enemyPortalId);
@@ -140,7 +140,7 @@ FireSplashModifier::FireSplashModifier(float value_, float duration_, float x_, 
 
 void FireSplashModifier::Apply(VardMap& map, VardEnemy*, VardTower*, float) {
     std::vector<VardEnemy*> list;
-    map.waves.EnemiesInCircle(x, y, size, list);
+    map.Waves().EnemiesInCircle(x, y, size, list);
     for (VardEnemy* e : list)
         e->ApplyDamage(map, value);
 }
@@ -152,7 +152,7 @@ BlastModifier::BlastModifier(VardMap& map, float x_, float y_, const VardUnitDef
                              const VardUnitDef* ammo)
     : VardModifier(0.0f, 0.0f, -1.0f), x(x_), y(y_) {
     std::vector<VardEnemy*> list;
-    map.waves.EnemiesInCircle(x, y, ammo ? ammo->r : 0.0f, list);
+    map.Waves().EnemiesInCircle(x, y, ammo ? ammo->r : 0.0f, list);
     for (VardEnemy* e : list)
         e->ApplyDamage(map, towerDef.strength);
     if (ammo && !ammo->onHit.empty())
@@ -163,7 +163,7 @@ MapImpassableArea::MapImpassableArea(float duration_, float x_, float y_, float 
     : VardModifier(0.0f, duration_, -1.0f), x(x_), y(y_), size(size_) {}
 
 void MapImpassableArea::Apply(VardMap& map, VardEnemy*, VardTower*, float) {
-    for (const auto& e : map.waves.enemies) {
+    for (const auto& e : map.Enemies()) {
         if (Dist(e->x, e->y, x, y) <= size * 0.5f)
             e->slow = e->def->speed;
     }
@@ -175,7 +175,7 @@ TowersBoost::TowersBoost(VardMap& map, float value_, float duration_, float effe
 TowersBoost::~TowersBoost() {
     for (int e : mEffects)
         mMap.StopEffect(e);
-    for (const auto& t : mMap.towers)
+    for (const auto& t : mMap.Towers())
         t->protect = false;
 }
 
@@ -192,7 +192,7 @@ void TowersBoost::OwnerRemoved(VardTower* removed) {
 
 void TowersBoost::Apply(VardMap& map, VardEnemy*, VardTower*, float) {
     (void)mEffectScale;
-    for (const auto& t : map.towers) {
+    for (const auto& t : map.Towers()) {
         const VardUnitDef& def = t->Current();
         t->bonus.strength += def.strength * value;
         t->bonus.r += def.r * value;
@@ -220,7 +220,7 @@ void GoldIncomerModifier::Apply(VardMap& map, VardEnemy*, VardTower* tower, floa
     const VardUnitDef upgraded = map.Upgraded(def);
     const int amount = sheet::ClampToInt(upgraded.goldIncome * tower->spot->incomeMult);
     map.FloatingText(4, "+" + std::to_string(amount), tower->x, tower->y);
-    map.score.AddCoins(amount);
+    map.AddCoins(amount);
     tower->state = VardTower::kFiring;
     tower->stateClock = 0.0f;
 }
@@ -231,7 +231,7 @@ void MagicTowerBoost::Apply(VardMap& map, VardEnemy*, VardTower* booster, float)
     const VardUnitDef& def = booster->Current();
     const float p = def.speed / 100.0f;
     const float reach = def.r * 0.5f * SpotRadiusFactor(*booster);
-    for (const auto& t : map.towers) {
+    for (const auto& t : map.Towers()) {
         if (t.get() == booster || t->IsBooster())
             continue;
         if (Dist(t->x, t->y, booster->x, booster->y) > reach)
@@ -247,7 +247,7 @@ void ShowInvisible::Apply(VardMap& map, VardEnemy*, VardTower* tower, float) {
     if (!tower)
         return;
     const float reach = tower->Current().r * 0.5f * SpotRadiusFactor(*tower);
-    for (const auto& e : map.waves.enemies) {
+    for (const auto& e : map.Enemies()) {
         if (e->alive && Dist(e->x, e->y, tower->x, tower->y) <= reach)
             e->MakeVisible();
     }
@@ -256,7 +256,7 @@ void ShowInvisible::Apply(VardMap& map, VardEnemy*, VardTower* tower, float) {
 void HasteAreaModifier::Apply(VardMap& map, VardEnemy* enemy, VardTower*, float) {
     if (!enemy || enemy->Dying())
         return;
-    for (const auto& e : map.waves.enemies) {
+    for (const auto& e : map.Enemies()) {
         if (e.get() == enemy || !e->alive)
             continue;
         if (Dist(e->x, e->y, enemy->x, enemy->y) <= enemy->def->r) {
@@ -269,7 +269,7 @@ void HasteAreaModifier::Apply(VardMap& map, VardEnemy* enemy, VardTower*, float)
 void InvisibleAreaModifier::Apply(VardMap& map, VardEnemy* enemy, VardTower*, float) {
     if (!enemy || enemy->Dying())
         return;
-    for (const auto& e : map.waves.enemies) {
+    for (const auto& e : map.Enemies()) {
         if (e.get() == enemy)
             continue;
         if (Dist(e->x, e->y, enemy->x, enemy->y) <= enemy->def->r)
@@ -292,7 +292,7 @@ void HealerModifier::Apply(VardMap& map, VardEnemy* healer, VardTower*, float) {
     if (!healer || healer->slow != 0.0f || healer->Dying())
         return;
     bool healed = false;
-    for (const auto& e : map.waves.enemies) {
+    for (const auto& e : map.Enemies()) {
         if (e.get() == healer || !e->alive || e->Dying())
             continue;
         if (Dist(e->x, e->y, healer->x, healer->y) > healer->def->r)
@@ -300,7 +300,7 @@ void HealerModifier::Apply(VardMap& map, VardEnemy* healer, VardTower*, float) {
         if (e->health >= e->FullHealth())
             continue;
         e->Heal(e->FullHealth() * 0.1f);
-        map.ShowPicture(u"vard/mob_heal", e->x, e->y, e->serial);
+        map.ShowPicture(u"vard/mob_heal", e->x, e->y, e->Handle());
         healed = true;
     }
     if (healed) {
@@ -320,7 +320,7 @@ void ShamanModifier::Apply(VardMap& map, VardEnemy* shaman, VardTower*, float) {
     const VardUnitDef* row = map.FindDef(shaman->def->ammoid);
     if (!row)
         return;
-    map.mapModifiers.push_back(
+    map.AddMapModifier(
         std::make_unique<ShamanPortal>(map, *shaman, row->cooldown, row->speed, base::FromUtf8(row->onFire)));
 }
 

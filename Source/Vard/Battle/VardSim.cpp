@@ -79,7 +79,7 @@ void VardSim::Act(const SimAction& a) {
     auto arg = [&](size_t i) { return i < a.args.size() ? a.args[i] : 0.0f; };
     auto spot = [&]() -> const BuildSpot* {
         const int i = static_cast<int>(arg(0));
-        return i >= 0 && i < static_cast<int>(mMap.level.spots.size()) ? &mMap.level.spots[i] : nullptr;
+        return i >= 0 && i < static_cast<int>(mMap.Level().spots.size()) ? &mMap.Level().spots[i] : nullptr;
     };
     // Spot actions go through the spot's menu as clicks do.
     auto viaMenu = [&](int key) {
@@ -87,9 +87,9 @@ void VardSim::Act(const SimAction& a) {
         if (!s)
             return;
         mMap.Click(s->x, s->y);
-        if (!mMap.menu)
+        if (!mMap.Menu())
             return;
-        if (const auto* e = mMap.menu->Find(key))
+        if (const auto* e = mMap.Menu()->Find(key))
             mMap.Click(e->x, e->y);
         mMap.CloseMenu();
     };
@@ -106,8 +106,8 @@ void VardSim::Act(const SimAction& a) {
     } else if (a.command == "spell") {
         mMap.CastSpell(static_cast<int>(arg(0)), arg(1), arg(2));
     } else if (a.command == "force") {
-        if (mMap.hint.Shown())
-            mMap.Click(mMap.hint.frames[0].x + 1, mMap.hint.frames[0].y + 1);
+        if (mMap.Hint().Shown())
+            mMap.Click(mMap.Hint().frames[0].x + 1, mMap.Hint().frames[0].y + 1);
     } else if (a.command == "speed") {
         mMap.SetGameSpeed(static_cast<int>(arg(0)));
     }
@@ -115,37 +115,36 @@ void VardSim::Act(const SimAction& a) {
 
 SimResult VardSim::Run(int episode, int level, int mode, Player player, const std::vector<SimAction>& script,
                        int speed, double limit) {
-    mMap.mode = mode;
-    mMap.episode = episode;
-    mMap.levelIndex = level;
+    mMap.SetMode(mode);
+    mMap.ChooseLevel(episode, level);
     mMap.StartLevel();
     mMap.SetGameSpeed(speed);
     VardBot bot;
     size_t next = 0;
     // A paused game (a script may set speed 0) never reaches the limit in game time: count frames too.
     const double maxFrames = std::ceil(limit / kFrameTime);
-    for (double frame = 0; mMap.Playing() && mMap.gameTime < limit && frame < maxFrames; ++frame) {
+    for (double frame = 0; mMap.Playing() && mMap.GameTime() < limit && frame < maxFrames; ++frame) {
         mMap.FrameStep(kFrameTime);
         if (player == kBot)
             bot.Think(mMap);
-        while (player == kScript && next < script.size() && script[next].time <= mMap.gameTime)
+        while (player == kScript && next < script.size() && script[next].time <= mMap.GameTime())
             Act(script[next++]);
     }
     SimResult r;
     r.won = mMap.Won();
-    r.lives = mMap.lives;
-    r.startLives = mMap.startLives;
-    r.stars = r.won ? Stars(mMap.lives, mMap.startLives) : 0;
-    r.killScore = mMap.score.killScore;
-    r.comboTotal = mMap.score.comboTotal;
-    r.coins = mMap.score.coins;
-    r.gems = mMap.score.gems;
-    r.waves = mMap.waves.WaveCount();
-    r.wavesDone = mMap.waves.finished;
-    r.escaped = mMap.score.escaped;
-    r.gameTime = mMap.gameTime;
-    r.frames = mMap.frames;
-    r.levelRead = mMap.level.parsed;
-    r.tablesRead = !mMap.store.Rows().empty();
+    r.lives = mMap.Lives();
+    r.startLives = mMap.StartLives();
+    r.stars = r.won ? Stars(mMap.Lives(), mMap.StartLives()) : 0;
+    r.killScore = mMap.Score().killScore;
+    r.comboTotal = mMap.Score().comboTotal;
+    r.coins = mMap.Coins();
+    r.gems = mMap.Score().gems;
+    r.waves = mMap.Waves().WaveCount();
+    r.wavesDone = mMap.Waves().finished;
+    r.escaped = mMap.Score().escaped;
+    r.gameTime = mMap.GameTime();
+    r.frames = mMap.Frames();
+    r.levelRead = mMap.Level().parsed;
+    r.tablesRead = !mMap.Definitions().Rows().empty();
     return r;
 }

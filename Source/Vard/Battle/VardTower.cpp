@@ -121,20 +121,22 @@ void VardTower::CheckBlocked(VardMap& map) {
 void VardTower::ChooseTarget(const VardMap& map, const std::vector<VardEnemy*>& list, bool preferSelected) {
     auto contains = [&](VardEnemy* e) { return e && std::find(list.begin(), list.end(), e) != list.end(); };
     auto dist2 = [&](const VardEnemy* e) { return (e->x - x) * (e->x - x) + (e->y - y) * (e->y - y); };
-    if (preferSelected && contains(map.selected)) {
-        target = map.selected;
+    if (VardEnemy* selected = map.SelectedEnemy(); preferSelected && contains(selected)) {
+        target = selected->Handle();
         return;
     }
-    if (contains(target))
+    if (contains(map.Resolve(target)))
         return;
-    target = nullptr;
+    target = {};
     if (list.empty())
         return;
+    VardEnemy* chosen = nullptr;
     if (!preferSelected) {
         for (VardEnemy* e : list) {
-            if (!target || dist2(e) < dist2(target))
-                target = e;
+            if (!chosen || dist2(e) < dist2(chosen))
+                chosen = e;
         }
+        target = chosen->Handle();
         return;
     }
     std::vector<VardEnemy*> considered;
@@ -148,9 +150,10 @@ void VardTower::ChooseTarget(const VardMap& map, const std::vector<VardEnemy*>& 
     for (VardEnemy* e : considered)
         lowest = std::min(lowest, e->health);
     for (VardEnemy* e : considered) {
-        if (e->health == lowest && (!target || dist2(e) < dist2(target)))
-            target = e;
+        if (e->health == lowest && (!chosen || dist2(e) < dist2(chosen)))
+            chosen = e;
     }
+    target = chosen->Handle();
 }
 
 void VardTower::Aim(float a) {
@@ -183,14 +186,14 @@ void VardTower::Update(VardMap& map, float a) {
     // 2 and 3. targets
     bool inRange = false;
     if (def.strength == -1.0f) {
-        target = nullptr;
+        target = {};
     } else {
         static thread_local std::vector<VardEnemy*> list;
         EnemiesInRange(map, 0.0f, list);
         if (list.empty()) {
             EnemiesInRange(map, 100.0f, list);
             if (list.empty()) {
-                target = nullptr;
+                target = {};
                 if (state == kIdle) {
                     state = kTurning;
                     targetAngle = base::RandomFloat(0.0f, 360.0f);
@@ -207,8 +210,8 @@ void VardTower::Update(VardMap& map, float a) {
         }
     }
     // 4. aim
-    if (target && state != kBeam && state != kLobbed) {
-        targetAngle = std::floor(std::atan2(target->y - y, target->x - x) * 180.0f / 3.14159265f + 90.0f);
+    if (const VardEnemy* aim = map.Resolve(target); aim && state != kBeam && state != kLobbed) {
+        targetAngle = std::floor(std::atan2(aim->y - y, aim->x - x) * 180.0f / 3.14159265f + 90.0f);
         targetAngle = std::fmod(targetAngle + 360.0f, 360.0f);
     }
     Aim(a);
@@ -249,26 +252,28 @@ void VardTower::Update(VardMap& map, float a) {
             }
             break;
         }
-        case kBeam:
-            if (beamTarget) {
+        case kBeam: {
+            VardEnemy* held = map.Resolve(beamTarget);
+            if (held) {
                 float mx, my;
                 Muzzle(mx, my);
-                map.StretchEffect(beamEffect, mx, my, beamTarget->x, beamTarget->y);
+                map.StretchEffect(beamEffect, mx, my, held->x, held->y);
             }
             if (stateClock >= 0.2f) {
                 map.StopEffect(beamEffect);
                 beamEffect = -1;
-                if (beamTarget && beamTarget->state == VardEnemy::kHeld) {
+                if (held && held->state == VardEnemy::kHeld) {
                     bool holding = false;
-                    for (const auto& m : beamTarget->modifiers)
+                    for (const auto& m : held->modifiers)
                         holding = holding || (m->owner == this && m->active);
                     if (!holding)
-                        beamTarget->state = VardEnemy::kWalking;
+                        held->state = VardEnemy::kWalking;
                 }
-                beamTarget = nullptr;
+                beamTarget = {};
                 state = kIdle;
             }
             break;
+        }
         default:
             break;
     }
@@ -279,24 +284,24 @@ void VardTower::Update(VardMap& map, float a) {
 }
 
 void VardTower::Fire(VardMap& map) {
-    if (!target)
+    VardEnemy* aim = map.Resolve(target);
+    if (!aim)
         return;
     const VardUnitDef& def = Current();
     map.PlaySoundf("tower%dshot", def.id);
     if (def.speed == -1.0f && def.teleportEnemy) {
-        if (beamTarget || target->state == VardEnemy::kHeld)
+        if (map.Resolve(beamTarget) || aim->state == VardEnemy::kHeld)
             return;
         float mx, my;
         Muzzle(mx, my);
         beamEffect = map.PlayEffect("t_line", mx, my, true);
-        map.StretchEffect(beamEffect, mx, my, target->x, target->y);
-        beamTarget = target;
-        target->state = VardEnemy::kHeld;
-        target->animClock = 0.0f;
-        VardBullet shot(map, *this, *target);
-        map.Hit(*target, shot, true);
+        map.StretchEffect(beamEffect, mx, my, aim->x, aim->y);
+        beamTarget = aim->Handle();
+        aim->state = VardEnemy::kHeld;
+        aim->animClock = 0.0f;
+        VardBullet shot(map, *this, *aim);
+        map.Hit(*aim, shot, true);
         return;
     }
-    map.bullets.push_back(std::make_unique<VardBullet>(map, *this, *target));
-    map.bullets.back()->Launch(map);
+    map.AddBullet(std::make_unique<VardBullet>(map, *this, *aim)).Launch(map);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "Vard/Battle/EnemyHandle.h"
 #include "Vard/Battle/VardModifier.h"
 #include "Vard/Data/Upgrade.h"
 
@@ -45,7 +46,7 @@ public:
     float reload = 0.0f;
     float rest = 0.0f;
     float stateClock = 0.0f;
-    VardEnemy* target = nullptr;
+    EnemyHandle target;  // resolved through the map
     bool disabled = false;
     bool debuffed = false;
     bool protect = false;
@@ -54,7 +55,7 @@ public:
     float tierBonusR = 0.0f;
     float tierStrength = 0.0f;
     std::vector<std::unique_ptr<VardModifier>> effects;
-    VardEnemy* beamTarget = nullptr;
+    EnemyHandle beamTarget;
     int beamEffect = -1;
     float animClock = 0.0f;
 

@@ -10,12 +10,12 @@ VardTowerMenu VardTowerMenu::Build(const VardMap& map, int spotIndex) {
     VardTowerMenu menu;
     menu.kind = kBuild;
     menu.spotIndex = spotIndex;
-    const BuildSpot& spot = map.level.spots[spotIndex];
+    const BuildSpot& spot = map.Level().spots[spotIndex];
     menu.centerX = spot.x;
     menu.centerY = spot.y;
     menu.arcStart = 90.0f;
     menu.arcEnd = 270.0f;
-    for (const auto& row : map.store.Rows()) {
+    for (const auto& row : map.Definitions().Rows()) {
         if (row.type != 1 || !map.IsUnlocked(row.id))
             continue;
         Entry e;
@@ -33,7 +33,7 @@ VardTowerMenu VardTowerMenu::BuySpot(const VardMap& map, int spotIndex) {
     VardTowerMenu menu;
     menu.kind = kBuySpot;
     menu.spotIndex = spotIndex;
-    const BuildSpot& spot = map.level.spots[spotIndex];
+    const BuildSpot& spot = map.Level().spots[spotIndex];
     menu.centerX = spot.x;
     menu.centerY = spot.y;
     Entry e;

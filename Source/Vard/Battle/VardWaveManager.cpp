@@ -32,7 +32,40 @@ void VardWaveManager::Clear() {
     timer = 0.0f;
     finished = 0;
     started = false;
+    ClearEnemies();
+}
+
+VardEnemy& VardWaveManager::Add(std::unique_ptr<VardEnemy> enemy) {
+    if (mFreeSlots.empty()) {
+        enemy->slot = static_cast<int>(mSlots.size());
+        mSlots.push_back(enemy.get());
+    } else {
+        enemy->slot = mFreeSlots.back();
+        mFreeSlots.pop_back();
+        mSlots[static_cast<size_t>(enemy->slot)] = enemy.get();
+    }
+    enemies.push_back(std::move(enemy));
+    return *enemies.back();
+}
+
+VardEnemy* VardWaveManager::Resolve(EnemyHandle handle) const {
+    if (handle.slot < 0 || handle.slot >= static_cast<int>(mSlots.size()))
+        return nullptr;
+    VardEnemy* e = mSlots[static_cast<size_t>(handle.slot)];
+    return e && e->serial == handle.serial ? e : nullptr;
+}
+
+void VardWaveManager::Remove(size_t index) {
+    const int slot = enemies[index]->slot;
+    mSlots[static_cast<size_t>(slot)] = nullptr;
+    mFreeSlots.push_back(slot);
+    enemies.erase(enemies.begin() + static_cast<long>(index));
+}
+
+void VardWaveManager::ClearEnemies() {
     enemies.clear();
+    mSlots.clear();
+    mFreeSlots.clear();
 }
 
 void VardWaveManager::EnemiesInCircle(float x, float y, float size, std::vector<VardEnemy*>& out) const {
@@ -90,24 +123,24 @@ void VardWaveManager::StartNext(VardMap& map) {
             active.push_back(&w);
         }
     }
-    map.hint.Clear();
+    map.EditHint().Clear();
     float next = 1e30f;
     for (VardWaveProto* w : active) {
         if (const VardPoint* p = map.FindPoint(w->spawn))
-            map.hint.Add(p->x, p->y);
+            map.EditHint().Add(p->x, p->y);
         float smallest = 0.0f;
         for (const auto& u : w->units)
             smallest = std::min(smallest, u->x);
         next = std::min(next, static_cast<float>(w->timeout) + smallest / 45.0f);
     }
-    map.hint.nextWaveTime = next;
+    map.EditHint().nextWaveTime = next;
 }
 
 void VardWaveManager::Step(VardMap& map, float a) {
     // 1. timer and hints
     timer += a;
-    if (map.hint.Shown() && timer >= map.hint.nextWaveTime)
-        map.hint.Clear();
+    if (map.Hint().Shown() && timer >= map.Hint().nextWaveTime)
+        map.EditHint().Clear();
     // 2. remove enemies that are gone
     for (size_t i = 0; i < enemies.size();) {
         VardEnemy& e = *enemies[i];
@@ -117,9 +150,8 @@ void VardWaveManager::Step(VardMap& map, float a) {
         }
         e.unit->state = e.escaped ? WaveUnit::kEscaped : WaveUnit::kKilled;
         if (!e.escaped && e.unit->wave && e.unit->wave->Wiped())
-            map.score.AddCoins(e.unit->wave->wipeAward);
-        map.EnemyRemoved(e);
-        enemies.erase(enemies.begin() + static_cast<long>(i));
+            map.AddCoins(e.unit->wave->wipeAward);
+        Remove(i);
     }
     // 3. active waves
     if (!active.empty()) {
@@ -148,6 +180,6 @@ void VardWaveManager::Step(VardMap& map, float a) {
 
 void VardWaveManager::ForceNextWave(VardMap& map) {
     for (VardWaveProto* w : active)
-        w->clock = map.hint.nextWaveTime;
-    timer = map.hint.nextWaveTime;
+        w->clock = map.Hint().nextWaveTime;
+    timer = map.Hint().nextWaveTime;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "Vard/Battle/EnemyHandle.h"
 #include "Vard/Battle/VardEnemy.h"
 
 class VardMap;
@@ -40,9 +41,22 @@ public:
     float timer = 0.0f;
     int finished = 0;
     bool started = false;
-    std::vector<std::unique_ptr<VardEnemy>> enemies;
+
+    // The enemies in the battle, in the order they came.
+    const std::vector<std::unique_ptr<VardEnemy>>& Enemies() const { return enemies; }
+    // Takes a new enemy into the battle: it goes last in the list and gets a free slot.
+    VardEnemy& Add(std::unique_ptr<VardEnemy> enemy);
+    // The enemy a handle names while it is in the battle; null once it is removed or for the empty handle.
+    VardEnemy* Resolve(EnemyHandle handle) const;
+    // Removes every enemy (handles to them resolve to nothing).
+    void ClearEnemies();
 
 private:
+    void Remove(size_t index);
+    std::vector<std::unique_ptr<VardEnemy>> enemies;
+    // Slot index -> the enemy in it (null: free); the free slots, reused last freed first.
+    std::vector<VardEnemy*> mSlots;
+    std::vector<int> mFreeSlots;
     void UpdateWave(VardMap& map, VardWaveProto& wave, float a);
     void StartNext(VardMap& map);
 };

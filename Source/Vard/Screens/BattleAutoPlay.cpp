@@ -66,12 +66,12 @@ void BattleAutoPlay::Cast(VardMap& map, int spellNumber, float x, float y) {
         if (button->spellId != spellNumber)
             continue;
         // A target under the HUD would be a click on the HUD: that cast waits for a better place.
-        float sx = x * map.viewScale + map.viewOffsetX, sy = y * map.viewScale + map.viewOffsetY;
+        float sx = x * map.ViewScale() + map.ViewOffsetX(), sy = y * map.ViewScale() + map.ViewOffsetY();
         if (button->index != 4 && hud.HitIndex(static_cast<int>(sx), static_cast<int>(sy)) != -1)
             return;
         mSteps.push_back({Step::kNoMenu});
-        mSteps.push_back({Step::kClick, (button->centreX - map.viewOffsetX) / map.viewScale,
-                          (button->centreY - map.viewOffsetY) / map.viewScale});
+        mSteps.push_back({Step::kClick, (button->centreX - map.ViewOffsetX()) / map.ViewScale(),
+                          (button->centreY - map.ViewOffsetY()) / map.ViewScale()});
         if (button->index != 4)
             mSteps.push_back({Step::kClick, x, y});
         return;
@@ -79,8 +79,8 @@ void BattleAutoPlay::Cast(VardMap& map, int spellNumber, float x, float y) {
 }
 
 void BattleAutoPlay::Click(const VardMap& map, float x, float y) {
-    const int sx = static_cast<int>(x * map.viewScale + map.viewOffsetX);
-    const int sy = static_cast<int>(y * map.viewScale + map.viewOffsetY);
+    const int sx = static_cast<int>(x * map.ViewScale() + map.ViewOffsetX());
+    const int sy = static_cast<int>(y * map.ViewScale() + map.ViewOffsetY());
     mWindow.OnWidgetMouseMove(static_cast<float>(sx), static_cast<float>(sy));
     mWindow.PointerDown(sx, sy);
     mWindow.PointerUp(sx, sy);
@@ -89,21 +89,21 @@ void BattleAutoPlay::Click(const VardMap& map, float x, float y) {
 bool BattleAutoPlay::Run(Step& step, VardMap& map) {
     switch (step.kind) {
         case Step::kNoMenu:
-            if (!map.menu)
+            if (!map.Menu())
                 return true;
             // An open menu from before: a click on its own spot or tower closes it.
-            if (!map.menu->Closing())
-                Click(map, map.menu->centerX, map.menu->centerY);
+            if (!map.Menu()->Closing())
+                Click(map, map.Menu()->centerX, map.Menu()->centerY);
             return false;
         case Step::kClick:
             Click(map, step.x, step.y);
             return true;
         case Step::kMenuOpen:
-            return map.menu && map.menu->open;
+            return map.Menu() && map.Menu()->open;
         case Step::kEntry:
-            if (map.menu) {
-                const VardTowerMenu::Entry* entry = map.menu->Find(step.key);
-                Click(map, entry ? entry->x : map.menu->centerX, entry ? entry->y : map.menu->centerY);
+            if (map.Menu()) {
+                const VardTowerMenu::Entry* entry = map.Menu()->Find(step.key);
+                Click(map, entry ? entry->x : map.Menu()->centerX, entry ? entry->y : map.Menu()->centerY);
             }
             return true;
     }
@@ -112,11 +112,11 @@ bool BattleAutoPlay::Run(Step& step, VardMap& map) {
 
 std::vector<int> BattleAutoPlay::TutorialSpots(const VardMap& map) const {
     std::vector<int> spots;
-    const int count = static_cast<int>(map.level.spots.size());
+    const int count = static_cast<int>(map.Level().spots.size());
     // Spot "#n" is the n-th of the level file.
-    if (map.tutorialSpot >= 0) {
-        if (map.tutorialSpot < count)
-            spots.push_back(map.tutorialSpot);
+    if (map.TutorialSpot() >= 0) {
+        if (map.TutorialSpot() < count)
+            spots.push_back(map.TutorialSpot());
         return spots;
     }
     for (int i = 0; i < count; ++i)
@@ -133,13 +133,13 @@ void BattleAutoPlay::Open(float x, float y) {
 bool BattleAutoPlay::Bring(VardMap& map, const WString& event) {
     namespace te = tutorial_events;
     ScreenFlow& flow = mWindow.Flow();
-    const float coins = static_cast<float>(map.score.coins);
+    const float coins = static_cast<float>(map.Coins());
     if (event == te::kGamePlay)
         return mWindow.Input().PressButton({u"play_btn"});
     if (event == te::kTowerBuilt || event == te::kBuildSpotBought) {
         // The cheapest tower on a free spot, or the spot bought first.
         for (int i : TutorialSpots(map)) {
-            const BuildSpot& spot = map.level.spots[static_cast<size_t>(i)];
+            const BuildSpot& spot = map.Level().spots[static_cast<size_t>(i)];
             if (map.TowerOnSpot(i) >= 0 || (spot.IsOpen() && event == te::kBuildSpotBought))
                 continue;
             const VardTowerMenu menu =
@@ -148,7 +148,7 @@ bool BattleAutoPlay::Bring(VardMap& map, const WString& event) {
             for (const auto& e : menu.entries)
                 if (e.price <= coins && (!cheapest || e.price < cheapest->price))
                     cheapest = &e;
-            if (cheapest && (menu.kind != VardTowerMenu::kBuySpot || spot.costReal <= map.score.gems)) {
+            if (cheapest && (menu.kind != VardTowerMenu::kBuySpot || spot.costReal <= map.Score().gems)) {
                 Choose(map, spot.x, spot.y, cheapest->key);
                 return true;
             }
@@ -157,8 +157,8 @@ bool BattleAutoPlay::Bring(VardMap& map, const WString& event) {
     }
     if (event == te::kTowerSelect || event == te::kMarkedTowerSelect) {
         const std::vector<int> spots = TutorialSpots(map);
-        for (const auto& t : map.towers) {
-            const BuildSpot& spot = map.level.spots[static_cast<size_t>(t->spotIndex)];
+        for (const auto& t : map.Towers()) {
+            const BuildSpot& spot = map.Level().spots[static_cast<size_t>(t->spotIndex)];
             const bool marked = spot.x == te::kMarkedSpotX && spot.y == te::kMarkedSpotY;
             if ((event == te::kMarkedTowerSelect && !marked) ||
                 std::find(spots.begin(), spots.end(), t->spotIndex) == spots.end())
@@ -168,7 +168,7 @@ bool BattleAutoPlay::Bring(VardMap& map, const WString& event) {
         }
         // Any menu will do: a free spot's.
         if (event == te::kTowerSelect && !spots.empty()) {
-            const BuildSpot& spot = map.level.spots[static_cast<size_t>(spots.front())];
+            const BuildSpot& spot = map.Level().spots[static_cast<size_t>(spots.front())];
             Open(spot.x, spot.y);
             return true;
         }
@@ -177,7 +177,7 @@ bool BattleAutoPlay::Bring(VardMap& map, const WString& event) {
     if (event == te::kTowerUpgraded) {
         // The cheapest step up of a tower on a marked spot (a tier step leads there too).
         const std::vector<int> spots = TutorialSpots(map);
-        for (const auto& t : map.towers) {
+        for (const auto& t : map.Towers()) {
             if (std::find(spots.begin(), spots.end(), t->spotIndex) == spots.end())
                 continue;
             const VardTowerMenu menu = VardTowerMenu::ForTower(map, *t);
@@ -201,7 +201,7 @@ bool BattleAutoPlay::Bring(VardMap& map, const WString& event) {
                 y = e->y;
                 break;
             }
-        for (const auto& [number, id] : map.rules.spellDefinitions) {
+        for (const auto& [number, id] : map.Rules().spellDefinitions) {
             if (map.SpellRecharge(number) > 0.0f || !map.IsUnlocked(id))
                 continue;
             const size_t before = mSteps.size();
@@ -213,11 +213,11 @@ bool BattleAutoPlay::Bring(VardMap& map, const WString& event) {
     }
     if (event == te::kWaveForced) {
         const int block = flow.Hud().uiBlock;
-        if (!map.hint.Shown() || (block != 0 && block != 3))
+        if (!map.Hint().Shown() || (block != 0 && block != 3))
             return false;
         mSteps.push_back({Step::kNoMenu});
-        mSteps.push_back({Step::kClick, map.hint.frames[0].x + map.hint.width / 2,
-                          map.hint.frames[0].y + map.hint.height / 2});
+        mSteps.push_back({Step::kClick, map.Hint().frames[0].x + map.Hint().width / 2,
+                          map.Hint().frames[0].y + map.Hint().height / 2});
         return true;
     }
     return false;
@@ -284,7 +284,7 @@ WString BattleAutoPlay::StallReason() {
 
 void BattleAutoPlay::Watch(float dt) {
     ScreenFlow& flow = mWindow.Flow();
-    const double gameTime = flow.BattleShown() ? flow.Battle().gameTime : -1.0;
+    const double gameTime = flow.BattleShown() ? flow.Battle().GameTime() : -1.0;
     std::vector<WString> awaited = flow.Tutorial().AwaitedEvents();
     if (flow.screenState != mWatchedState || gameTime != mWatchedGameTime || awaited != mWatchedAwaited) {
         mWatchedState = flow.screenState;
@@ -378,7 +378,7 @@ void BattleAutoPlay::Update(float dt) {
     }
     // What the tutorial waits for comes first; a wish that attempts do not bring about is skipped.
     const std::vector<WString> awaited = flow.Tutorial().AwaitedEvents();
-    if (awaited != mAwaited || map.score.spent != mSpentAtTry) {
+    if (awaited != mAwaited || map.Score().spent != mSpentAtTry) {
         if (awaited != mAwaited && !awaited.empty())
             TW_LOG(u"autoplay: the tutorial waits for %s\n", Joined(awaited));
         mAwaited = awaited;
@@ -387,7 +387,7 @@ void BattleAutoPlay::Update(float dt) {
     for (const WString& event : awaited) {
         if (mTutorialTries >= kTutorialTries)
             break;
-        mSpentAtTry = map.score.spent;
+        mSpentAtTry = map.Score().spent;
         if (Bring(map, event)) {
             ++mTutorialTries;
             return;

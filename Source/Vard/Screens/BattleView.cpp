@@ -66,13 +66,13 @@ void BattleView::LevelLoaded(VardMap& map) {
     mMarker.reset();
     mHoveredKey = -1;
     if (const VardSpriteCache::Frame* hint = Picture(u"ui/wave_hint")) {
-        map.hint.width = hint->width;
-        map.hint.height = hint->height;
+        map.EditHint().width = hint->width;
+        map.EditHint().height = hint->height;
     }
     render::Render* renderer = mHost ? mHost->Renderer() : nullptr;
-    if (!renderer || !mSprites->Loaded() || !map.level.parsed)
+    if (!renderer || !mSprites->Loaded() || !map.Level().parsed)
         return;
-    const WString& name = map.level.layoutName;
+    const WString& name = map.Level().layoutName;
     std::unique_ptr<layer::ImageContainer> layout = name.empty() ? nullptr : layer::OpenLayout(name);
     if (!layout)
         mSprites->ReportMissing(base::ToUtf8(name.empty() ? WString(u"(the level names no layout)") : name));
@@ -177,7 +177,7 @@ void BattleView::StopEffects() {
         effect.particle->Stop();
 }
 
-void BattleView::ShowPicture(const WString& name, float x, float y, int followSerial) {
+void BattleView::ShowPicture(const WString& name, float x, float y, EnemyHandle follow) {
     const std::vector<VardSpriteCache::Frame>* frames = mSprites->Animation(name);
     if (!frames)
         return;
@@ -185,7 +185,7 @@ void BattleView::ShowPicture(const WString& name, float x, float y, int followSe
     const bool towerMark = name == u"vard/disabletower" || name == u"vard/tower_debuff";
     auto sprite = std::make_unique<VardAnimatedSprite>(frames, x, y, kPictureFps, 0.0f);
     sprite->lifetime = sprite->PassLength() * (towerMark ? 2.0f : 1.0f);
-    sprite->followSerial = followSerial;
+    sprite->follow = follow;
     mPictures.push_back(std::move(sprite));
 }
 
@@ -218,7 +218,7 @@ void BattleView::FloatingText(int kind, const WString& text, float x, float y) {
 
 void BattleView::Update(const VardMap& map, float f, float a) {
     ++mFrameCounter;
-    if (map.selected) {
+    if (map.SelectedEnemy()) {
         if (!mMarker)
             if (const auto* frames = mSprites->Animation(u"vard/enemy_spot"))
                 mMarker = std::make_unique<VardAnimatedSprite>(frames, 0.0f, 0.0f, kPictureFps, 1e30f);
@@ -233,13 +233,8 @@ void BattleView::Update(const VardMap& map, float f, float a) {
     std::erase_if(mLoose, [](const Effect& e) { return e.particle->Finished(); });
     for (auto* list : {&mPictures, &mAnimations}) {
         for (auto& sprite : *list) {
-            if (sprite->followSerial != 0) {
-                for (const auto& e : map.Enemies())
-                    if (e->serial == sprite->followSerial) {
-                        sprite->MoveTo(e->x, e->y);
-                        break;
-                    }
-            }
+            if (const VardEnemy* e = map.Resolve(sprite->follow))
+                sprite->MoveTo(e->x, e->y);
             sprite->Update(a);
         }
         std::erase_if(*list, [](const auto& s) { return s->Finished(); });
@@ -347,7 +342,7 @@ void BattleView::BuildList(const VardMap& map) {
         p.y = f.y;
         mList.push_back(p);
     }
-    for (const BuildSpot& spot : map.level.spots) {
+    for (const BuildSpot& spot : map.Level().spots) {
         const VardSpriteCache::Frame* frame = mSprites->Picture(spot.picture);
         if (!frame || !frame->image)
             continue;
@@ -358,7 +353,7 @@ void BattleView::BuildList(const VardMap& map) {
         p.y = spot.y - frame->height / 2;
         mList.push_back(p);
     }
-    for (const auto& t : map.towers) {
+    for (const auto& t : map.Towers()) {
         const VardSpriteCache::Frame* frame = TowerFrame(*t);
         float x, y, w, h;
         if (!frame || !frame->image || !TowerPictureRect(*t, x, y, w, h))
@@ -383,7 +378,7 @@ void BattleView::BuildList(const VardMap& map) {
                      [](const BattlePicture& a, const BattlePicture& b) { return a.key < b.key; });
     // The boost icons of the spots lie on the ground: they go to the front of the list.
     BattleDrawList icons;
-    for (const BuildSpot& spot : map.level.spots)
+    for (const BuildSpot& spot : map.Level().spots)
         for (const SpotIcon& icon : spot.icons) {
             const VardSpriteCache::Frame* frame = mSprites->Picture(icon.picture);
             if (!frame || !frame->image)
@@ -462,7 +457,7 @@ void BattleView::DrawEnemyExtras(render::Graphics& graphics, const VardMap& map)
 
 void BattleView::DrawBullets(render::Graphics& graphics, const VardMap& map) {
     graphics.SetColor(1, 1, 1, 1);
-    for (const auto& b : map.bullets) {
+    for (const auto& b : map.Bullets()) {
         if (!b->alive || !b->ammo || dynamic_cast<const VardSpell*>(b.get()))
             continue;
         const VardUnitDef& ammo = *b->ammo;
@@ -488,10 +483,10 @@ void BattleView::DrawBullets(render::Graphics& graphics, const VardMap& map) {
 }
 
 void BattleView::DrawHints(render::Graphics& graphics, const VardMap& map) {
-    if (!map.hint.Shown())
+    if (!map.Hint().Shown())
         return;
     const VardSpriteCache::Frame* hint = Picture(u"ui/wave_hint");
-    const int left = static_cast<int>(map.hint.nextWaveTime - map.waves.timer);
+    const int left = static_cast<int>(map.Hint().nextWaveTime - map.Waves().timer);
     WString text;
     if (left != 0) {
         text = LocalStrings::Instance().GetString("game_nextwave");
@@ -509,13 +504,13 @@ void BattleView::DrawHints(render::Graphics& graphics, const VardMap& map) {
     if (render::BMFont* font = mSmallFont.Get())
         render::MeasureText(*font, text, render::TextSettings(), 2, 2, textWidth, textHeight);
     const float half = std::min(textWidth * 0.5f + 4.0f, 512.0f);
-    for (const IncomingHint::Frame& f : map.hint.frames) {
-        const float cx = f.x + map.hint.width / 2, cy = f.y + map.hint.height / 2;
+    for (const IncomingHint::Frame& f : map.Hint().frames) {
+        const float cx = f.x + map.Hint().width / 2, cy = f.y + map.Hint().height / 2;
         graphics.SetColor(1, 1, 1, 1);
         DrawPicture(graphics, hint, cx, cy, pulse);
         graphics.SetColor(1.0f, 0.92f, 0.7f, 1.0f);
         DrawTextCentred(graphics, mSmallFont.Get(), text, std::clamp(cx, half, 1024.0f - half),
-                        f.y + map.hint.height + 12, 0.0f);
+                        f.y + map.Hint().height + 12, 0.0f);
     }
     graphics.SetColor(1, 1, 1, 1);
 }
@@ -540,8 +535,9 @@ void BattleView::DrawEffects(render::Graphics& graphics, std::vector<Effect*>& e
 }
 
 void BattleView::ClipToField(render::Graphics& graphics, const VardMap& map) {
-    graphics.SetScissor(math::Rect{map.viewOffsetX, map.viewOffsetY, VardMap::kFieldWidth * map.viewScale,
-                                   VardMap::kFieldHeight * map.viewScale});
+    graphics.SetScissor(math::Rect{map.ViewOffsetX(), map.ViewOffsetY(),
+                                   VardMap::kFieldWidth * map.ViewScale(),
+                                   VardMap::kFieldHeight * map.ViewScale()});
 }
 
 void BattleView::DrawUnderHud(render::Graphics& graphics, VardMap& map) {
@@ -568,11 +564,10 @@ void BattleView::DrawUnderHud(render::Graphics& graphics, VardMap& map) {
     DrawEnemyExtras(graphics, map);
     DrawBullets(graphics, map);
     DrawHints(graphics, map);
-    if (map.selected && mMarker) {
+    if (const VardEnemy* selected = map.SelectedEnemy(); selected && mMarker) {
         mMarker->MoveTo(
-            map.selected->x,
-            map.selected->y +
-                (map.selected->def->sprites ? map.selected->def->sprites->boundsHeight / 2 - 6 : 0.0f));
+            selected->x,
+            selected->y + (selected->def->sprites ? selected->def->sprites->boundsHeight / 2 - 6 : 0.0f));
         mMarker->Draw(graphics);
     }
     DrawTexts(graphics);
@@ -602,9 +597,9 @@ void BattleView::DrawOverHud(render::Graphics& graphics, const VardMap& map) {
 
 void BattleView::HoverMenu(const VardMap& map, float x, float y) {
     mHoveredKey = -1;
-    if (!map.menu)
+    if (!map.Menu())
         return;
-    for (const auto& e : map.menu->entries)
+    for (const auto& e : map.Menu()->entries)
         if (std::hypot(e.x - x, e.y - y) <= 32.0f) {
             mHoveredKey = e.key;
             return;
@@ -612,14 +607,14 @@ void BattleView::HoverMenu(const VardMap& map, float x, float y) {
 }
 
 void BattleView::DrawMenu(render::Graphics& graphics, const VardMap& map) {
-    if (!map.menu)
+    if (!map.Menu())
         return;
-    const VardTowerMenu& menu = *map.menu;
+    const VardTowerMenu& menu = *map.Menu();
     const float k = std::clamp(menu.openness, 0.0f, 1.0f);
     if (k <= 0.0f)
         return;
-    const BuildSpot* spot = menu.spotIndex >= 0 && menu.spotIndex < static_cast<int>(map.level.spots.size())
-                                ? &map.level.spots[static_cast<size_t>(menu.spotIndex)]
+    const BuildSpot* spot = menu.spotIndex >= 0 && menu.spotIndex < static_cast<int>(map.Level().spots.size())
+                                ? &map.Level().spots[static_cast<size_t>(menu.spotIndex)]
                                 : nullptr;
     const float mult = spot && spot->radiusMult != 0.0f ? spot->radiusMult : 1.0f;
     // The range of the tower, and of the entry under the pointer.
@@ -660,7 +655,7 @@ void BattleView::DrawMenu(render::Graphics& graphics, const VardMap& map) {
             icon = own ? &own->front() : Picture(u"ui/upgrade");
         }
         const bool sell = e.key == 0 && menu.kind != VardTowerMenu::kBuySpot;
-        const bool affordable = sell || (price <= map.score.coins && gems <= map.score.gems);
+        const bool affordable = sell || (price <= map.Coins() && gems <= map.Score().gems);
         const float shade = affordable ? 1.0f : 0.5f;
         const float grow = e.key == mHoveredKey ? 1.1f : 1.0f;
         graphics.SetColor(shade, shade, shade, 1.0f);
@@ -710,13 +705,13 @@ void BattleView::DrawMenu(render::Graphics& graphics, const VardMap& map) {
 void BattleView::DrawDebug(render::Graphics& graphics, VardMap& map) {
     if (debugRoutes) {
         std::set<int> lanes;
-        for (const auto& wave : map.level.waves)
+        for (const auto& wave : map.Level().waves)
             for (const auto& unit : wave->units)
                 lanes.insert(LaneOffset(unit->y));
         if (lanes.empty())
             lanes.insert(0);
-        for (size_t link = 0; link < map.level.links.size(); ++link) {
-            const VardLink& l = map.level.links[link];
+        for (size_t link = 0; link < map.Level().links.size(); ++link) {
+            const VardLink& l = map.Level().links[link];
             const VardPoint* a = map.FindPoint(l.sid);
             const VardPoint* b = map.FindPoint(l.eid);
             if (a && b) {
@@ -733,7 +728,7 @@ void BattleView::DrawDebug(render::Graphics& graphics, VardMap& map) {
                                       (*samples)[i + 1].y);
             }
         }
-        for (const VardPoint& p : map.level.points) {
+        for (const VardPoint& p : map.Level().points) {
             graphics.SetColor(p.IsSpawn() ? 0.2f : 1.0f, p.IsGoal() ? 0.2f : 1.0f, 0.2f, 1.0f);
             graphics.DrawRect(p.x - 4, p.y - 4, 8, 8);
             DrawTextCentred(graphics, mSmallFont.Get(), Number(p.id), p.x, p.y - 14, 0.0f);
@@ -749,12 +744,12 @@ void BattleView::DrawDebug(render::Graphics& graphics, VardMap& map) {
         }
     };
     if (debugRanges) {
-        for (const auto& t : map.towers) {
+        for (const auto& t : map.Towers()) {
             graphics.SetColor(t->disabled ? 1.0f : 0.3f, t->debuffed ? 0.5f : 1.0f, 0.3f, 0.8f);
             circle(t->x, t->y, t->Range());
-            if (t->target) {
+            if (const VardEnemy* target = map.Resolve(t->target)) {
                 graphics.SetColor(1.0f, 0.3f, 0.3f, 1.0f);
-                graphics.DrawLine(t->x, t->y, t->target->x, t->target->y);
+                graphics.DrawLine(t->x, t->y, target->x, target->y);
             }
             DrawTextCentred(graphics, mSmallFont.Get(), Number(t->state), t->x, t->y + 20, 0.0f);
         }

@@ -56,7 +56,7 @@ public:
     void MoveEffect(int handle, float x, float y);
     void StretchEffect(int handle, float x0, float y0, float x1, float y1);
     void StopEffect(int handle);
-    void ShowPicture(const WString& name, float x, float y, int followSerial);
+    void ShowPicture(const WString& name, float x, float y, EnemyHandle follow);
     void PlayAnimation(const WString& spriteSet, float x, float y, float fps, float alpha);
     void FloatingText(int kind, const WString& text, float x, float y);
 
@@ -73,6 +73,7 @@ public:
     void BuildList(const VardMap& map);
     size_t EffectCount() const { return mKept.size() + mLoose.size(); }
     size_t PictureCount() const { return mPictures.size(); }
+    const std::vector<std::unique_ptr<VardAnimatedSprite>>& Pictures() const { return mPictures; }
     size_t FloatingTextCount() const { return mTexts.size(); }
     const std::vector<VardFloatingText>& FloatingTexts() const { return mTexts; }
     bool HasBackground() const { return mBackground != nullptr; }

@@ -7,8 +7,8 @@
 
 bool CheatKeyTaken(ScreenFlow& flow, int character) {
     static constexpr char kKeys[] = "rwlmch1234";
-    return flow.screenState == kStateBattle && flow.Battle().cheatMode && character > 0 && character < 128 &&
-           std::strchr(kKeys, character) != nullptr;
+    return flow.screenState == kStateBattle && flow.Battle().CheatMode() && character > 0 &&
+           character < 128 && std::strchr(kKeys, character) != nullptr;
 }
 
 bool CheatKey(ScreenFlow& flow, int character) {
@@ -26,13 +26,14 @@ bool CheatKey(ScreenFlow& flow, int character) {
             map.Lose();
             return true;
         case 'm':
-            map.score.AddCoins(1000);
+            map.AddCoins(1000);
             break;
         case 'c':
-            map.score.AddGems(100);
+            map.AddGems(100);
             break;
         case 'h':
-            map.lives = map.startLives = 100.0f;
+            map.SetLives(100.0f);
+            map.SetStartLives(100.0f);
             break;
         case '4':
             flow.Hud().ResetSpellCooldowns();
@@ -40,7 +41,7 @@ bool CheatKey(ScreenFlow& flow, int character) {
         case '1':
         case '2':
         case '3':
-            map.debugDraw[character - '1'] = !map.debugDraw[character - '1'];
+            map.ToggleDebugDraw(character - '1');
             return true;
         default:
             return false;

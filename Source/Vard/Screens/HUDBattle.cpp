@@ -69,8 +69,8 @@ void HUD::SetUpSpellButtons() {
 
 void HUD::AddSpellButton(int spellId) {
     VardMap& map = mBattle.Battle();
-    auto slot = map.rules.spellDefinitions.find(spellId);
-    if (slot == map.rules.spellDefinitions.end() || !map.IsUnlocked(slot->second) ||
+    auto slot = map.Rules().spellDefinitions.find(spellId);
+    if (slot == map.Rules().spellDefinitions.end() || !map.IsUnlocked(slot->second) ||
         !map.FindDef(slot->second))
         return;
     const size_t index = mSpellButtons.size();
@@ -88,7 +88,7 @@ void HUD::AddSpellButton(int spellId) {
 
 void HUD::ResetSpellCooldowns() {
     // The battle keeps the recharge and the buttons copy it every frame: both end it.
-    mBattle.Battle().spellRecharge.clear();
+    mBattle.Battle().ResetSpellRecharge();
     for (auto& button : mSpellButtons)
         button->ResetCooldown();
 }
@@ -151,12 +151,12 @@ void HUD::UpdateSpeedButtons(float speed) {
 }
 
 void HUD::RefreshTexts(const VardMap& map, int gems) {
-    SetText(u"text/coins", Number(map.score.shownCoins));
+    SetText(u"text/coins", Number(map.Score().shownCoins));
     SetText(u"text/crystals", Number(gems));
     SetText(u"text/mana",
-            Number(static_cast<int>(map.lives)) + u"/" + Number(static_cast<int>(map.startLives)));
-    const int count = map.waves.WaveCount();
-    const int shown = std::min(map.waves.current + 1, count);
+            Number(static_cast<int>(map.Lives())) + u"/" + Number(static_cast<int>(map.StartLives())));
+    const int count = map.Waves().WaveCount();
+    const int shown = std::min(map.Waves().current + 1, count);
     SetText(u"text/waves",
             LocalStrings::Instance().GetString("game_wave") + u" " + Number(shown) + u"/" + Number(count));
 }
@@ -180,7 +180,7 @@ void HUD::UpdateBattle(float t) {
     }
     for (auto& button : mSpellButtons) {
         button->remaining = map.SpellRecharge(button->spellId);
-        button->mapHasTowers = !map.towers.empty();
+        button->mapHasTowers = !map.Towers().empty();
         button->Update(t);
     }
     if (mSelected && !mSelected->Clickable(mSelected->centreX, mSelected->centreY))
@@ -220,7 +220,7 @@ void HUD::DrawBattle(render::Graphics& graphics) {
 void HUD::BattleClick(int x, int y, bool toField) {
     VardMap& map = mBattle.Battle();
     for (auto& button : mSpellButtons)
-        button->mapHasTowers = !map.towers.empty();
+        button->mapHasTowers = !map.Towers().empty();
     float fx, fy;
     map.ToField(static_cast<float>(x), static_cast<float>(y), fx, fy);
     const int hit = HitIndex(x, y);
@@ -246,34 +246,33 @@ void HUD::BattleClick(int x, int y, bool toField) {
 void HUD::RouteMapClick(float x, float y) {
     VardMap& map = mBattle.Battle();
     auto openMenu = [&](VardTowerMenu menu) {
-        map.menu = std::move(menu);
-        map.menu->StartOpening();
+        map.OpenMenu(std::move(menu));
         // Where its entries are, for whoever reads the log (the program tests click them).
         std::string entries;
-        for (const auto& e : map.menu->entries)
+        for (const auto& e : map.Menu()->entries)
             entries += " " + std::to_string(e.key) + "@" +
                        std::to_string(static_cast<int>(std::lround(e.x))) + "," +
                        std::to_string(static_cast<int>(std::lround(e.y)));
-        TW_LOG(u"tower menu of spot %d:%s\n", map.menu->spotIndex, base::FromUtf8(entries));
+        TW_LOG(u"tower menu of spot %d:%s\n", map.Menu()->spotIndex, base::FromUtf8(entries));
         SoundTags::Instance().PlayTag(u"context_in");
         mBattle.TutorialEvent(u"tower_select");
     };
     // A menu already there: its own spot or tower closes it, another one takes it away at once.
     auto swapMenu = [&](bool own) {
         if (own) {
-            if (map.menu->StartClosing())
+            if (map.StartClosingMenu())
                 SoundTags::Instance().PlayTag(u"context_out");
         } else {
-            map.menu.reset();
+            map.CloseMenu();
         }
     };
-    for (size_t i = 0; i < map.level.spots.size(); ++i) {
-        const BuildSpot& spot = map.level.spots[i];
+    for (size_t i = 0; i < map.Level().spots.size(); ++i) {
+        const BuildSpot& spot = map.Level().spots[i];
         const int index = static_cast<int>(i);
         if (map.TowerOnSpot(index) >= 0 || std::hypot(spot.x - x, spot.y - y) > 40.0f)
             continue;
-        if (map.menu) {
-            swapMenu(!map.menu->tower && map.menu->spotIndex == index);
+        if (map.Menu()) {
+            swapMenu(!map.Menu()->tower && map.Menu()->spotIndex == index);
             return;
         }
         if (!map.SpotOpensMenu(index))
@@ -281,14 +280,14 @@ void HUD::RouteMapClick(float x, float y) {
         openMenu(spot.IsOpen() ? VardTowerMenu::Build(map, index) : VardTowerMenu::BuySpot(map, index));
         return;
     }
-    for (const auto& tower : map.towers) {
+    for (const auto& tower : map.Towers()) {
         float px, py, pw, ph;
         const bool inPicture = BattleView::TowerPictureRect(*tower, px, py, pw, ph) && x >= px &&
                                x <= px + pw && y >= py && y <= py + ph;
         if (std::hypot(tower->x - x, tower->y - y) >= 50.0f && !inPicture)
             continue;
-        if (map.menu) {
-            swapMenu(map.menu->tower == tower.get());
+        if (map.Menu()) {
+            swapMenu(map.Menu()->tower == tower.get());
             return;
         }
         openMenu(VardTowerMenu::ForTower(map, *tower));

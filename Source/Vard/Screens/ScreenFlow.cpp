@@ -74,7 +74,7 @@ ScreenFlow::~ScreenFlow() {
     mHud->ClearStack();
     // What the battle drops as it goes tells nobody.
     if (mBattle)
-        mBattle->Map().events = nullptr;
+        mBattle->Map().SetEvents(nullptr);
 }
 
 VardMap& ScreenFlow::Battle() {
@@ -231,10 +231,9 @@ void ScreenFlow::RestartLevel() {
     // need none of them.
     View().Load(*mSpriteSets);
     VardMap& map = Battle();
-    map.events = this;
-    map.mode = tab == 3 ? 3 : (mModeOverride >= 0 ? mModeOverride : StoredMode());
-    map.episode = episodeIndex;
-    map.levelIndex = levelIndex;
+    map.SetEvents(this);
+    map.SetMode(tab == 3 ? 3 : (mModeOverride >= 0 ? mModeOverride : StoredMode()));
+    map.ChooseLevel(episodeIndex, levelIndex);
     // The bought level of an upgrade is the index of its step (-1: none bought).
     mBattle->SetBoughtStep([this](int id) { return mProfile.UpgradeLevel(id); });
     mPendingResult = 0;
@@ -304,7 +303,7 @@ void ScreenFlow::LevelStarting(int episode, int level, int mode) {
     // The level is loaded: the battle's purse holds the wallet's gems, the HUD offers the level's spells
     // and the battlefield's pictures are made.
     VardMap& map = Battle();
-    map.score.gems = walletGems;
+    map.SetGems(walletGems);
     mHud->SetUpSpellButtons();
     View().LevelLoaded(map);
     // Every window is gone: an in-game menu that paused the hints is over.

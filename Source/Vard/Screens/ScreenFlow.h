@@ -138,7 +138,7 @@ public:
     void MoveEffect(int handle, float x, float y) override;
     void StretchEffect(int handle, float x0, float y0, float x1, float y1) override;
     void StopEffect(int handle) override;
-    void ShowPicture(const WString& name, float x, float y, int followSerial) override;
+    void ShowPicture(const WString& name, float x, float y, EnemyHandle follow) override;
     void PlayAnimation(const WString& spriteSet, float x, float y, float fps, float alpha) override;
     void FloatingText(int kind, const WString& text, float x, float y) override;
     void UpgradeInfo(const WString& key, int percent) override;

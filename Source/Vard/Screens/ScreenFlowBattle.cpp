@@ -33,17 +33,17 @@ BattleView& ScreenFlow::View() {
 
 void ScreenFlow::PrepareBattle() {
     VardMap& map = mBattle->Map();
-    map.events = this;
+    map.SetEvents(this);
     if (!mSpriteSets) {
         mSpriteSets = std::make_unique<VardResources>();
         mSpriteSets->Load();
     }
-    map.resources = mSpriteSets.get();
+    map.SetResources(mSpriteSets.get());
     // A build spot the player bought stays bought: the profile keeps it for its level.
-    map.rules.spotBought = [this](const WString& spot, int episode, int level) {
+    map.EditRules().spotBought = [this](const WString& spot, int episode, int level) {
         return mProfile.IsSpotOpened(spot, episode, level);
     };
-    map.rules.recordSpot = [this](const WString& spot, int episode, int level) {
+    map.EditRules().recordSpot = [this](const WString& spot, int episode, int level) {
         mProfile.OpenSpot(spot, episode, level);
     };
     mHud->LoadBattleLayout();
@@ -65,14 +65,14 @@ void ScreenFlow::StopBattleEffects() {
 }
 
 void ScreenFlow::EnableCheats() {
-    Battle().cheatMode = true;
+    Battle().SetCheatMode(true);
 }
 
 void ScreenFlow::AddWalletGems(int gems) {
     walletGems += gems;
     mProfile.SetGems(walletGems);
     if (mBattle)
-        mBattle->Map().score.gems = walletGems;
+        mBattle->Map().SetGems(walletGems);
     RefreshHud();
 }
 
@@ -120,8 +120,8 @@ void ScreenFlow::StopEffect(int handle) {
         mView->StopEffect(handle);
 }
 
-void ScreenFlow::ShowPicture(const WString& name, float x, float y, int followSerial) {
-    View().ShowPicture(name, x, y, followSerial);
+void ScreenFlow::ShowPicture(const WString& name, float x, float y, EnemyHandle follow) {
+    View().ShowPicture(name, x, y, follow);
 }
 
 void ScreenFlow::PlayAnimation(const WString& spriteSet, float x, float y, float fps, float alpha) {
@@ -148,9 +148,9 @@ void ScreenFlow::RefreshHud() {
         return;
     VardMap& map = mBattle->Map();
     // The battle's gem purse is the wallet: what it pays or earns goes to the profile at once.
-    if (map.score.gemsChanged) {
-        map.score.gemsChanged = false;
-        walletGems = map.score.gems;
+    if (map.Score().gemsChanged) {
+        map.EditScore().gemsChanged = false;
+        walletGems = map.Score().gems;
         mProfile.SetGems(walletGems);
     }
     mHud->RefreshTexts(map, walletGems);
@@ -167,14 +167,14 @@ namespace {
 HUDLevelResultWindow::Outcome OutcomeOf(const VardMap& map, bool won) {
     HUDLevelResultWindow::Outcome o;
     o.won = won;
-    o.health = map.lives;
-    o.maxHealth = map.startLives;
-    o.killScore = map.score.killScore;
-    o.comboTotal = map.score.comboTotal;
-    o.gemsThisLevel = map.score.gemsThisLevel;
-    o.mode = map.mode;
-    o.episode = map.episode;
-    o.level = map.levelIndex;
+    o.health = map.Lives();
+    o.maxHealth = map.StartLives();
+    o.killScore = map.Score().killScore;
+    o.comboTotal = map.Score().comboTotal;
+    o.gemsThisLevel = map.Score().gemsThisLevel;
+    o.mode = map.Mode();
+    o.episode = map.Episode();
+    o.level = map.LevelIndex();
     return o;
 }
 
@@ -202,11 +202,11 @@ void ScreenFlow::BuildVictory() {
         window->SetImageVisible(hidden, false);
     window->SetText(u"levelResult", Localised("game_win"));
     window->SetFont(screen_fonts::kWindow);
-    const std::string page = (tab == 3 ? "episodeHardcore" : "episode") + std::to_string(map.episode);
-    window->SetText(u"levelName",
-                    Localised(page) + u" " + Number(map.episode + 1) + u" - " + Number(map.levelIndex + 1));
-    SetDifficultyAndScoreLines(*window, map.mode);
-    TW_LOG(u"level %d-%d won with %d stars\n", map.episode + 1, map.levelIndex + 1, window->stars);
+    const std::string page = (tab == 3 ? "episodeHardcore" : "episode") + std::to_string(map.Episode());
+    window->SetText(u"levelName", Localised(page) + u" " + Number(map.Episode() + 1) + u" - " +
+                                      Number(map.LevelIndex() + 1));
+    SetDifficultyAndScoreLines(*window, map.Mode());
+    TW_LOG(u"level %d-%d won with %d stars\n", map.Episode() + 1, map.LevelIndex() + 1, window->stars);
     mHud->PushWindow(std::move(window));
 }
 
@@ -228,9 +228,9 @@ void ScreenFlow::BuildDefeat() {
     window->SetText(u"levelResult", Localised("game_lose"));
     for (const char16_t* star : {u"star0", u"star1", u"star2"})
         window->SetImageVisible(star, false);
-    SetDifficultyAndScoreLines(*window, map.mode);
-    window->SetText(u"gems", Localised("gems") + u": " + Number(map.score.gemsThisLevel));
-    TW_LOG(u"level %d-%d lost\n", map.episode + 1, map.levelIndex + 1);
+    SetDifficultyAndScoreLines(*window, map.Mode());
+    window->SetText(u"gems", Localised("gems") + u": " + Number(map.Score().gemsThisLevel));
+    TW_LOG(u"level %d-%d lost\n", map.Episode() + 1, map.LevelIndex() + 1);
     mHud->PushWindow(std::move(window));
 }
 
@@ -241,21 +241,21 @@ void ScreenFlow::BattleMouseDown(int x, int y) {
     if (!mBattle || !mBattleShown)
         return;
     VardMap& map = mBattle->Map();
-    if (map.menu) {
-        mMenuX = map.menu->centerX;
-        mMenuY = map.menu->centerY - 60.0f;
+    if (map.Menu()) {
+        mMenuX = map.Menu()->centerX;
+        mMenuY = map.Menu()->centerY - 60.0f;
         mUpgradeNotes = 0;
     }
     const int block = mHud->uiBlock;
     std::vector<const VardTower*> before;
-    for (const auto& t : map.towers)
+    for (const auto& t : map.Towers())
         before.push_back(t.get());
-    const int coins = map.score.coins;
+    const int coins = map.Coins();
     mDownTaken = map.PointerDown(static_cast<float>(x), static_cast<float>(y), block == 0 || block == 3);
-    for (const auto& t : map.towers)
+    for (const auto& t : map.Towers())
         if (std::find(before.begin(), before.end(), t.get()) == before.end())
             TW_LOG(u"tower %d built on spot %d for %d coins: %d left\n", t->base->id, t->spotIndex,
-                   coins - map.score.coins, map.score.coins);
+                   coins - map.Coins(), map.Coins());
 }
 
 void ScreenFlow::BattleMouseMove(int x, int y) {
@@ -278,9 +278,9 @@ bool ScreenFlow::CloseTowerMenu() {
     if (screenState != kStateBattle || !mBattle || !mBattleShown)
         return false;
     VardMap& map = mBattle->Map();
-    if (!map.menu || !map.menu->StartClosing())
+    if (!map.StartClosingMenu())
         return false;
-    TW_LOG(u"the tower menu of spot %d is taken back\n", map.menu->spotIndex);
+    TW_LOG(u"the tower menu of spot %d is taken back\n", map.Menu()->spotIndex);
     SoundTags::Instance().PlayTag(u"context_out");
     return true;
 }

@@ -34,15 +34,15 @@ void ScreenFlow::AddGems(int gems) {
     // The wallet and the profile keep the player's gems; the battle counts what this level brought.
     walletGems += gems;
     mProfile.SetGems(walletGems);
-    Battle().score.AddGems(gems);
+    Battle().AddGems(gems);
 }
 
 void ScreenFlow::AddMoney(int coins) {
-    Battle().score.AddCoins(coins);
+    Battle().AddCoins(coins);
 }
 
 void ScreenFlow::SetTutorialSpot(int spot) {
-    Battle().tutorialSpot = spot;
+    Battle().SetTutorialSpot(spot);
 }
 
 void ScreenFlow::ResetSpellCooldowns() {
@@ -51,8 +51,7 @@ void ScreenFlow::ResetSpellCooldowns() {
 
 void ScreenFlow::ResetBattleView() {
     VardMap& map = Battle();
-    map.viewScale = 1.0f;
-    map.viewOffsetX = map.viewOffsetY = 0.0f;
+    map.SetView(1.0f, 0.0f, 0.0f);
 }
 
 render::Render* ScreenFlow::Renderer() {

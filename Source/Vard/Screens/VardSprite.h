@@ -41,7 +41,7 @@ public:
 
 // The frames of a layout folder or a sprite set's group played at a point at `fps` for `lifetime` seconds
 // (looping when the lifetime is longer than one pass), fading in over its first 0.2 seconds. With a follow
-// serial it goes where that enemy goes.
+// handle it goes where that enemy goes while the battle still has it.
 class VardAnimatedSprite : public VardSprite {
 public:
     VardAnimatedSprite(const std::vector<VardSpriteCache::Frame>* frames, float x, float y, float fps,
@@ -62,7 +62,7 @@ public:
     float lifetime;
     float alpha;
     float age = 0;
-    int followSerial = 0;
+    EnemyHandle follow;  // the enemy it goes with; empty: it stays
 
 private:
     const std::vector<VardSpriteCache::Frame>* mFrames;

@@ -48,13 +48,13 @@ std::string LevelXml(const std::string& waves, int budget, const std::string& sp
 }
 
 TestBattle::TestBattle(const std::string& waves, int budget) {
-    map.events = &events;
-    map.store.Add(Enemy(1, 10, 100));
-    map.store.Add(Enemy(2, 1000, 100));
-    map.store.Add(Tower(10000, 5, 1.0f, 300, 70, 2101));
-    map.store.Add(Ammo(2101, 30, true));
+    map.SetEvents(&events);
+    map.AddDefinition(Enemy(1, 10, 100));
+    map.AddDefinition(Enemy(2, 1000, 100));
+    map.AddDefinition(Tower(10000, 5, 1.0f, 300, 70, 2101));
+    map.AddDefinition(Ammo(2101, 30, true));
     const std::string xml = LevelXml(waves, budget);
-    map.rules.readFile = [xml](const WString& path, std::string& out) {
+    map.EditRules().readFile = [xml](const WString& path, std::string& out) {
         if (path.find(u".xml") == WString::npos)
             return false;
         out = xml;

@@ -34,10 +34,10 @@ public:
         ++e.stretches;
     }
     void StopEffect(int handle) override { Effect(handle).stopped = true; }
-    void ShowPicture(const WString& name, float x, float y, int follow) override {
+    void ShowPicture(const WString& name, float x, float y, EnemyHandle follow) override {
         pictures.push_back(base::ToUtf8(name) + "@" + std::to_string(static_cast<int>(x)) + "," +
                            std::to_string(static_cast<int>(y)) +
-                           (follow ? "~" + std::to_string(follow) : ""));
+                           (follow.Empty() ? "" : "~" + std::to_string(follow.serial)));
     }
     void PlayAnimation(const WString& set, float x, float y, float fps, float alpha) override {
         char buffer[128];

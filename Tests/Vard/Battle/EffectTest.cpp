@@ -35,7 +35,7 @@ TEST(BattleEffectTest, RotatingTowersShootFromTheMuzzleOfTheirDirection) {
     };
     for (const auto& c : cases) {
         TestBattle b(kOneTough);
-        VardUnitDef* row = b.map.store.Find(10000);
+        VardUnitDef* row = b.map.EditDefinitions().Find(10000);
         row->rotating = true;
         const VardSpriteSet set = Turret(c.muzzles, c.basePoint);
         row->sprites = &set;
@@ -50,7 +50,7 @@ TEST(BattleEffectTest, RotatingTowersShootFromTheMuzzleOfTheirDirection) {
         t->Muzzle(mx, my);
         EXPECT_EQ(mx, t->x);
         EXPECT_EQ(my, t->y);
-        b.map.towers.clear();
+        b.map.RemoveTower(*t);
     }
 }
 
@@ -58,11 +58,11 @@ TEST(BattleEffectTest, ShotsPlayTheirMuzzleTrailAndHitEffects) {
     for (bool rotating : {false, true}) {
         SCOPED_TRACE(rotating ? "rotating" : "standing");
         TestBattle b(kOneTough);
-        VardUnitDef* ammo = b.map.store.Find(2101);
+        VardUnitDef* ammo = b.map.EditDefinitions().Find(2101);
         ammo->onFire = "bow_muzzle\r";
         ammo->onAmmo = "arrow_trail\r";
         ammo->onHit = "arrow_hit";
-        VardUnitDef* row = b.map.store.Find(10000);
+        VardUnitDef* row = b.map.EditDefinitions().Find(10000);
         const VardSpriteSet set = Turret();
         row->rotating = rotating;
         row->sprites = &set;
@@ -81,12 +81,12 @@ TEST(BattleEffectTest, ShotsPlayTheirMuzzleTrailAndHitEffects) {
                 t->Muzzle(muzzleX, muzzleY);
             }
             // While the arrow flies its trail is where it is.
-            if (!b.map.bullets.empty()) {
+            if (!b.map.Bullets().empty()) {
                 const EffectRecord* trail = b.events.Find("arrow_trail");
                 ASSERT_TRUE(trail);
                 ASSERT_FALSE(trail->moves.empty());
-                EXPECT_EQ(trail->moves.back().first, b.map.bullets[0]->x);
-                EXPECT_EQ(trail->moves.back().second, b.map.bullets[0]->y);
+                EXPECT_EQ(trail->moves.back().first, b.map.Bullets()[0]->x);
+                EXPECT_EQ(trail->moves.back().second, b.map.Bullets()[0]->y);
                 EXPECT_FALSE(trail->stopped);
             }
         }
@@ -111,25 +111,25 @@ TEST(BattleEffectTest, ShotsPlayTheirMuzzleTrailAndHitEffects) {
 
 TEST(BattleEffectTest, SellingATowerStopsTheTrailsOfItsShots) {
     TestBattle b(kOneTough);
-    b.map.store.Find(2101)->onAmmo = "arrow_trail";
-    b.map.store.Find(10000)->speed = 20.0f;  // a slow arrow stays in the air
+    b.map.EditDefinitions().Find(2101)->onAmmo = "arrow_trail";
+    b.map.EditDefinitions().Find(10000)->speed = 20.0f;  // a slow arrow stays in the air
     VardTower* t = b.map.Build(10000, 0);
     ASSERT_TRUE(t);
     const float dt = 1.0f / 60.0f;
-    for (float time = 0; time < 20.0f && b.map.bullets.empty(); time += dt)
+    for (float time = 0; time < 20.0f && b.map.Bullets().empty(); time += dt)
         b.map.FrameStep(dt);
-    ASSERT_FALSE(b.map.bullets.empty());
+    ASSERT_FALSE(b.map.Bullets().empty());
     const EffectRecord* trail = b.events.Find("arrow_trail");
     ASSERT_TRUE(trail);
     EXPECT_FALSE(trail->stopped);
     b.map.Sell(*t);
-    EXPECT_TRUE(b.map.bullets.empty());
+    EXPECT_TRUE(b.map.Bullets().empty());
     EXPECT_TRUE(b.events.Find("arrow_trail")->stopped);  // found again: the record list has grown
 }
 
 TEST(BattleEffectTest, TheTeleportBeamStretchesFromTheMuzzleToItsTarget) {
     TestBattle b(kOneTough);
-    VardUnitDef* row = b.map.store.Find(10000);
+    VardUnitDef* row = b.map.EditDefinitions().Find(10000);
     row->speed = -1.0f;
     row->teleportEnemy = true;
     const VardSpriteSet set = Turret();
@@ -142,13 +142,14 @@ TEST(BattleEffectTest, TheTeleportBeamStretchesFromTheMuzzleToItsTarget) {
         b.map.FrameStep(dt);
     const EffectRecord* beam = b.events.Find("t_line");
     ASSERT_TRUE(beam);
-    ASSERT_TRUE(t->beamTarget);
+    const VardEnemy* held = b.map.Resolve(t->beamTarget);
+    ASSERT_TRUE(held);
     float mx, my;
     t->Muzzle(mx, my);
     EXPECT_EQ(beam->x, mx);
     EXPECT_EQ(beam->y, my);
-    EXPECT_EQ(beam->toX, t->beamTarget->x);
-    EXPECT_EQ(beam->toY, t->beamTarget->y);
+    EXPECT_EQ(beam->toX, held->x);
+    EXPECT_EQ(beam->toY, held->y);
     EXPECT_TRUE(beam->params.loop);
     b.Run(0.3f);
     beam = b.events.Find("t_line");  // the record list may have grown
@@ -167,12 +168,12 @@ TEST(BattleEffectTest, SpellsPlayTheirEffectAtTheirTimeScaleAndTheirAnimationWit
         meteor.fps = 12;
         meteor.onAmmo = "meteor";
         meteor.psd = "spell_meteor";
-        b.map.store.Add(meteor);
+        b.map.AddDefinition(meteor);
         VardSpriteSet set;
         set.groups[""].resize(static_cast<size_t>(frames));
-        b.map.store.Find(3001)->sprites = &set;
-        b.map.rules.spellDefinitions[1] = 3001;
-        b.map.rules.upgradeDefinition = [](VardUnitDef& d) {
+        b.map.EditDefinitions().Find(3001)->sprites = &set;
+        b.map.EditRules().spellDefinitions[1] = 3001;
+        b.map.EditRules().upgradeDefinition = [](VardUnitDef& d) {
             d.speed *= 4;  // a longer spell runs its effect slower
             d.fps = 24;
         };
@@ -200,7 +201,7 @@ TEST(BattleEffectTest, BlockedAndWeakenedTowersShowTheirMarkOncePerSpell) {
     blocker.blocktower = true;
     blocker.debufftower = 1;
     blocker.r = 2000;
-    b.map.store.Add(blocker);
+    b.map.AddDefinition(blocker);
     VardTower* t = b.map.Build(10000, 0);
     ASSERT_TRUE(t);
     b.Run(1.0f);
@@ -211,8 +212,8 @@ TEST(BattleEffectTest, BlockedAndWeakenedTowersShowTheirMarkOncePerSpell) {
     // A dying blocker blocks no more, though its death still plays.
     VardSpriteSet set;
     set.groups["death"].resize(10);
-    b.map.store.Find(3)->sprites = &set;
-    b.map.store.Find(3)->fps = 10;
+    b.map.EditDefinitions().Find(3)->sprites = &set;
+    b.map.EditDefinitions().Find(3)->fps = 10;
     b.map.Enemies()[0]->health = 0;
     b.Run(0.5f);
     ASSERT_EQ(b.map.Enemies().size(), 1u);
@@ -239,11 +240,10 @@ TEST(LevelStartTest, MusicTutorialResetAndUnlocksInTheirOrder) {
     };
     for (const auto& c : cases) {
         TestBattle b(kOneTough);
-        b.map.episode = c.episode;
-        b.map.levelIndex = c.level;
-        b.map.mode = c.mode;
+        b.map.ChooseLevel(c.episode, c.level);
+        b.map.SetMode(c.mode);
         std::vector<int> asked;
-        b.map.rules.newUnlocks = [&](int e, int l, int m) {
+        b.map.EditRules().newUnlocks = [&](int e, int l, int m) {
             asked = {e, l, m};
             return c.unlocks;
         };

@@ -120,11 +120,11 @@ struct AnimatedBattle {
         bow.groups["blast"].resize(static_cast<size_t>(blastFrames));
         res.Add("grunt", grunt);
         res.Add("bow", bow);
-        for (auto& row : battle.map.store.Rows()) {
+        for (auto& row : battle.map.EditDefinitions().Rows()) {
             row.fps = 10.0f;
             row.psd = row.type == 1 ? "bow" : "grunt";
         }
-        res.Attach(battle.map.store);
+        res.Attach(battle.map.EditDefinitions());
     }
     VardResources res;
     TestBattle battle;
@@ -227,10 +227,10 @@ TEST_F(GameSpritesTest, AHeadlessRunWithTheGameSetsPlaysItsAnimations) {
     VardResources res;
     res.Load();
     VardSim sim(VardGameTables::DataFileReader());
-    sim.Map().resources = &res;
+    sim.Map().SetResources(&res);
     const SimResult r = sim.Run(0, 0, 1, VardSim::kBot, {}, 1);
     EXPECT_TRUE(r.won);
-    for (const VardUnitDef& row : sim.Map().store.Rows())
+    for (const VardUnitDef& row : sim.Map().Definitions().Rows())
         EXPECT_TRUE(row.sprites) << row.id;
     // Without sets corpses vanish at once and towers fire without their blast: the run goes otherwise.
     VardSim bare(VardGameTables::DataFileReader());

@@ -21,11 +21,11 @@ void AddFamily(VardMap& map) {
         child.require = needs[i];
         base.children.push_back(child);
     }
-    map.store.Add(base);
+    map.AddDefinition(base);
 }
 
 VardEnemy* SpawnAt(TestBattle& b, int id, float x, float y, float health = -1) {
-    WaveUnit& u = b.map.level.waves[0]->AddUnit(id, 1, 0, -65);
+    WaveUnit& u = b.map.Level().waves[0]->AddUnit(id, 1, 0, -65);
     VardEnemy* e = b.map.Spawn(u, *b.map.FirstSpawn());
     e->x = x;
     e->y = y;
@@ -40,8 +40,8 @@ TEST(TowerTest, BuildPaysAndRefusesWhenThePurseIsShort) {
     EXPECT_EQ(b.map.Build(10000, 5), nullptr);  // no such spot
     VardTower* t = b.map.Build(10000, 0);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(b.map.score.coins, 30);
-    EXPECT_EQ(b.map.score.spent, 70);
+    EXPECT_EQ(b.map.Coins(), 30);
+    EXPECT_EQ(b.map.Score().spent, 70);
     EXPECT_EQ(b.map.Build(10000, 1), nullptr);  // 70 > 30
     EXPECT_EQ(b.map.Build(10000, 0), nullptr);  // taken
     EXPECT_EQ(b.events.Count(b.events.sounds, "buildTower"), 1);
@@ -52,7 +52,7 @@ TEST(TowerTest, RangeUsesTheSpotRadiusMultiplier) {
     const struct { float mult, range; } cases[] = {{0, 150}, {1, 150}, {1.5f, 225}};
     for (const auto& c : cases) {
         TestBattle b(kOneWave);
-        b.map.level.spots[0].radiusMult = c.mult;
+        b.map.EditLevel().spots[0].radiusMult = c.mult;
         VardTower* t = b.map.Build(10000, 0);
         EXPECT_FLOAT_EQ(t->Range(), c.range);
     }
@@ -91,10 +91,10 @@ TEST(TowerTest, SellRefundsHalfOfTheRowAndItsParent) {
         VardTower* t = b.map.Build(30000, 0);
         if (c.level)
             t->level = c.level;
-        const int before = b.map.score.coins;
+        const int before = b.map.Coins();
         b.map.Sell(*t);
-        EXPECT_EQ(b.map.score.coins - before, c.refund) << c.level;
-        EXPECT_TRUE(b.map.towers.empty());
+        EXPECT_EQ(b.map.Coins() - before, c.refund) << c.level;
+        EXPECT_TRUE(b.map.Towers().empty());
         EXPECT_NE(b.map.Build(10000, 0), nullptr);  // the spot is free again
     }
 }
@@ -103,39 +103,39 @@ TEST(TowerTest, TargetChoice) {
     TestBattle b(kOneWave, 10000);
     VardUnitDef flyer = Enemy(3, 500, 50);
     flyer.air = true;
-    b.map.store.Add(flyer);
+    b.map.AddDefinition(flyer);
     b.Run(0.05f);
-    b.map.waves.enemies.clear();
+    b.map.EditWaves().ClearEnemies();
     VardTower* t = b.map.Build(10000, 0);  // at (500, 250), range 150
     SpawnAt(b, 2, 600, 250, 50);
     VardEnemy* weakNear = SpawnAt(b, 2, 550, 250, 50);
     VardEnemy* strong = SpawnAt(b, 2, 510, 250, 80);
     b.map.FrameStep(0.01f);
-    EXPECT_EQ(t->target, weakNear);  // lowest health, then nearest
+    EXPECT_EQ(b.map.Resolve(t->target), weakNear);  // lowest health, then nearest
     // The current target is kept while it stays in range, even when a weaker one comes.
     SpawnAt(b, 2, 520, 250, 10);
     b.map.FrameStep(0.01f);
-    EXPECT_EQ(t->target, weakNear);
+    EXPECT_EQ(b.map.Resolve(t->target), weakNear);
     // A selected enemy in range replaces it at once.
-    b.map.selected = strong;
+    b.map.Select(strong);
     b.map.FrameStep(0.01f);
-    EXPECT_EQ(t->target, strong);
-    b.map.selected = nullptr;
+    EXPECT_EQ(b.map.Resolve(t->target), strong);
+    b.map.Select(nullptr);
     // Flying enemies come first whatever their health, for a tower that may aim at them.
     VardEnemy* fly = SpawnAt(b, 3, 560, 250);
-    t->target = nullptr;
+    t->target = {};
     b.map.FrameStep(0.01f);
-    EXPECT_NE(t->target, fly);
+    EXPECT_NE(b.map.Resolve(t->target), fly);
     const_cast<VardUnitDef*>(t->base)->air = true;
-    t->target = nullptr;
+    t->target = {};
     b.map.FrameStep(0.01f);
-    EXPECT_EQ(t->target, fly);
+    EXPECT_EQ(b.map.Resolve(t->target), fly);
 }
 
 TEST(TowerTest, TurnsTowardEnemiesJustOutsideItsRangeButFiresOnlyInside) {
     TestBattle b(kOneWave, 10000);
     b.Run(0.05f);
-    b.map.waves.enemies.clear();
+    b.map.EditWaves().ClearEnemies();
     VardTower* t = b.map.Build(10000, 0);
     VardEnemy* e = SpawnAt(b, 2, 500, 250 + 200);  // 200 px: outside 150, inside 250
     for (int i = 0; i < 60; ++i) {
@@ -144,15 +144,15 @@ TEST(TowerTest, TurnsTowardEnemiesJustOutsideItsRangeButFiresOnlyInside) {
         e->y = 450;
     }
     EXPECT_EQ(t->state, VardTower::kAiming);
-    EXPECT_EQ(t->target, e);
+    EXPECT_EQ(b.map.Resolve(t->target), e);
     EXPECT_FLOAT_EQ(t->angle, 180.0f);  // facing down the screen
-    EXPECT_TRUE(b.map.bullets.empty());
+    EXPECT_TRUE(b.map.Bullets().empty());
     e->y = 300;
     for (int i = 0; i < 5; ++i) {
         b.map.FrameStep(1.0f / 60.0f);
         e->y = 300;
     }
-    EXPECT_FALSE(b.map.bullets.empty());
+    EXPECT_FALSE(b.map.Bullets().empty());
 }
 
 TEST(TowerTest, AngleSectors) {
@@ -191,13 +191,13 @@ TEST(HitTest, ImmunitiesAndEffectOrder) {
         foe.stone = c.stone;
         foe.poisonImmun = c.poisonImmun;
         foe.fire_dmg_only = c.fireOnly;
-        b.map.store.Add(foe);
+        b.map.AddDefinition(foe);
         VardUnitDef tower = Tower(50000, 10, 1, 300, 10, c.ammo);
         tower.dot = c.dot;
         tower.stun = c.stun;
         tower.hold = c.hold;
-        b.map.store.Add(tower);
-        b.map.store.Add(Ammo(2002, 30, false));
+        b.map.AddDefinition(tower);
+        b.map.AddDefinition(Ammo(2002, 30, false));
         VardTower* t = b.map.Build(50000, 0);
         VardEnemy* e = SpawnAt(b, 7, 500, 300);
         VardBullet shot(b.map, *t, *e);
@@ -213,7 +213,7 @@ TEST(HitTest, OneEffectPerTowerAndTheFirstFlagWins) {
     b.Run(0.05f);
     VardUnitDef tower = Tower(50000, 1, 1, 300, 10, 2101);
     tower.dot = tower.stun = tower.hold = true;
-    b.map.store.Add(tower);
+    b.map.AddDefinition(tower);
     VardTower* t1 = b.map.Build(50000, 0);
     VardTower* t2 = b.map.Build(50000, 1);
     VardEnemy* e = SpawnAt(b, 2, 500, 300);
@@ -234,7 +234,7 @@ TEST(HitTest, DamageAddsSpotValueAndSplashFallsOff) {
     for (const auto& c : cases) {
         TestBattle b(kOneWave, 10000);
         b.Run(0.05f);
-        b.map.level.spots[0].damageMult = 5;  // added, not multiplied
+        b.map.EditLevel().spots[0].damageMult = 5;  // added, not multiplied
         VardTower* t = b.map.Build(10000, 0);
         VardEnemy* e = SpawnAt(b, 2, 500 + c.distance, 300);
         VardBullet shot(b.map, *t, *e);
@@ -298,18 +298,18 @@ TEST(ModifierTest, ADeadSummonerNeitherSummonsNorDiesAgain) {
         shaman.cooldown = 10;
         shaman.ammoid = 2201;
         shaman.fps = 12;
-        b.map.store.Add(shaman);
+        b.map.AddDefinition(shaman);
         VardUnitDef portal = Ammo(2201, 0, false);
         portal.cooldown = 3;
         portal.speed = 0.5f;
         portal.onFire = "portal";
-        b.map.store.Add(portal);
-        b.map.store.Add(Enemy(0, 10, 50));
+        b.map.AddDefinition(portal);
+        b.map.AddDefinition(Enemy(0, 10, 50));
         VardSpriteSet set;
         set.groups["walk"].resize(4);
         set.groups["death"].resize(6);  // half a second of dying, then the fade
         set.groups["special"].resize(4);
-        b.map.store.Find(5)->sprites = &set;
+        b.map.EditDefinitions().Find(5)->sprites = &set;
         b.Run(1.0f);
         ASSERT_EQ(b.map.Enemies().size(), 1u);
         VardEnemy& e = *b.map.Enemies()[0];
@@ -322,7 +322,7 @@ TEST(ModifierTest, ADeadSummonerNeitherSummonsNorDiesAgain) {
             b.Run(0.1f);
         aura->tick = aura->period + 1.0f;  // fires at its next update
         b.Run(3.0f);
-        EXPECT_EQ(b.map.score.killScore, 14) << sameFrame;
+        EXPECT_EQ(b.map.Score().killScore, 14) << sameFrame;
         EXPECT_EQ(b.events.Count(b.events.sounds, "enemy5die"), 1) << sameFrame;
         EXPECT_EQ(b.events.Find("portal"), nullptr) << sameFrame;
         EXPECT_EQ(b.events.Count(b.events.sounds, "enemy5special"), 0) << sameFrame;
@@ -335,13 +335,13 @@ TEST(ModifierTest, BoostersBoostOthersButNotEachOther) {
     VardUnitDef booster = Tower(40000, -1, 0, 400, 10, 0);
     booster.boostTower = true;
     booster.speed = 25;
-    b.map.store.Add(booster);
-    b.map.level.spots.push_back(b.map.level.spots[0]);
-    b.map.level.spots.back().x = 600;
+    b.map.AddDefinition(booster);
+    b.map.EditLevel().spots.push_back(b.map.Level().spots[0]);
+    b.map.EditLevel().spots.back().x = 600;
     VardTower* plain = b.map.Build(10000, 0);
     VardTower* b1 = b.map.Build(40000, 1);
     VardTower* b2 = b.map.Build(40000, 2);
-    EXPECT_EQ(b.map.towers[0].get(), b1);  // boosters update first
+    EXPECT_EQ(b.map.Towers()[0].get(), b1);  // boosters update first
     b.map.FrameStep(0.01f);
     EXPECT_TRUE(plain->boosted);
     EXPECT_FLOAT_EQ(plain->bonus.strength, 5 * 0.25f * 2);
@@ -364,7 +364,7 @@ TEST(MenuTest, LayoutAndHits) {
     EXPECT_EQ(menu.Hit(500, 175), -1);
     // Near the top edge the arc becomes the lower half circle, 0..180, with a larger radius and (n - 1)
     // steps.
-    b.map.level.spots[0].y = 100;
+    b.map.EditLevel().spots[0].y = 100;
     menu = VardTowerMenu::Build(b.map, 0);
     EXPECT_NEAR(menu.entries[0].x, 500 + 104.0f, 0.2f);
     EXPECT_NEAR(menu.entries[0].y, 100.0f, 0.2f);
@@ -390,9 +390,9 @@ TEST(MenuTest, EntriesWithTheirPricesStayOnTheFieldNearEveryEdge) {
         TestBattle b(kOneWave, 100000);
         AddFamily(b.map);
         for (int id : {20000, 40000})
-            b.map.store.Add(Tower(id, 5, 1.0f, 300, 70, 2101));
-        b.map.level.spots[0].x = spot.x;
-        b.map.level.spots[0].y = spot.y;
+            b.map.AddDefinition(Tower(id, 5, 1.0f, 300, 70, 2101));
+        b.map.EditLevel().spots[0].x = spot.x;
+        b.map.EditLevel().spots[0].y = spot.y;
         VardTower* tower = b.map.Build(30000, 0);
         ASSERT_NE(tower, nullptr);
         for (const VardTowerMenu& menu :
@@ -433,29 +433,29 @@ TEST(MenuTest, EntriesWithTheirPricesStayOnTheFieldNearEveryEdge) {
 TEST(MenuTest, ClicksBuildUpgradeAndSell) {
     TestBattle b(kOneWave, 1000);
     b.map.Click(500, 250);
-    ASSERT_TRUE(b.map.menu.has_value());
-    EXPECT_EQ(b.map.menu->kind, VardTowerMenu::kBuild);
-    b.map.Click(b.map.menu->entries[0].x, b.map.menu->entries[0].y);
-    ASSERT_EQ(b.map.towers.size(), 1u);
-    EXPECT_FALSE(b.map.menu.has_value());
+    ASSERT_TRUE(b.map.Menu().has_value());
+    EXPECT_EQ(b.map.Menu()->kind, VardTowerMenu::kBuild);
+    b.map.Click(b.map.Menu()->entries[0].x, b.map.Menu()->entries[0].y);
+    ASSERT_EQ(b.map.Towers().size(), 1u);
+    EXPECT_FALSE(b.map.Menu().has_value());
     b.map.Click(500, 250);
-    ASSERT_EQ(b.map.menu->kind, VardTowerMenu::kTower);
-    b.map.Click(b.map.menu->entries[0].x, b.map.menu->entries[0].y);  // sell
-    EXPECT_TRUE(b.map.towers.empty());
-    EXPECT_EQ(b.map.score.coins, 1000 - 70 + 35);
+    ASSERT_EQ(b.map.Menu()->kind, VardTowerMenu::kTower);
+    b.map.Click(b.map.Menu()->entries[0].x, b.map.Menu()->entries[0].y);  // sell
+    EXPECT_TRUE(b.map.Towers().empty());
+    EXPECT_EQ(b.map.Coins(), 1000 - 70 + 35);
 }
 
 TEST(MenuTest, PaidSpotsMustBeBoughtFirst) {
     TestBattle b(kOneWave, 100);
-    b.map.level.spots[0].costGold = 60;
-    b.map.level.spots[0].costReal = 1;
+    b.map.EditLevel().spots[0].costGold = 60;
+    b.map.EditLevel().spots[0].costReal = 1;
     EXPECT_EQ(b.map.Build(10000, 0), nullptr);
     EXPECT_FALSE(b.map.BuySpot(0));  // no gems
-    b.map.score.gems = 1;
+    b.map.SetGems(1);
     EXPECT_TRUE(b.map.BuySpot(0));
-    EXPECT_EQ(b.map.score.coins, 40);
-    EXPECT_EQ(b.map.score.gems, 0);
-    EXPECT_EQ(b.map.level.spots[0].picture, u"spots/s");
+    EXPECT_EQ(b.map.Coins(), 40);
+    EXPECT_EQ(b.map.Score().gems, 0);
+    EXPECT_EQ(b.map.Level().spots[0].picture, u"spots/s");
     EXPECT_FALSE(b.map.BuySpot(0));
 }
 
@@ -474,9 +474,9 @@ TEST(SpellTest, RechargeCountsBattleTime) {
         bolt.strength = 5;
         bolt.speed = 1;
         bolt.cooldown = 20;
-        b.map.store.Add(bolt);
-        b.map.rules.spellDefinitions[1] = 3001;
-        b.map.rules.upgradeDefinition = [](VardUnitDef& d) { d.cooldown /= 2; };
+        b.map.AddDefinition(bolt);
+        b.map.EditRules().spellDefinitions[1] = 3001;
+        b.map.EditRules().upgradeDefinition = [](VardUnitDef& d) { d.cooldown /= 2; };
         ASSERT_TRUE(b.map.CastSpell(1, 300, 200));
         EXPECT_FLOAT_EQ(b.map.SpellRecharge(1), 10.0f);
         b.map.SetGameSpeed(c.speed);

@@ -13,11 +13,11 @@ const char* kWaves =
 
 // A third spot at the place that "tower_select_3" names.
 void AddMarkedSpot(VardMap& map) {
-    BuildSpot spot = map.level.spots[0];
+    BuildSpot spot = map.Level().spots[0];
     spot.x = tutorial_events::kMarkedSpotX;
     spot.y = tutorial_events::kMarkedSpotY;
     spot.name = u"#2";
-    map.level.spots.push_back(spot);
+    map.EditLevel().spots.push_back(spot);
 }
 
 }  // namespace
@@ -26,23 +26,23 @@ TEST(TutorialSpotTest, WhileASpotIsMarkedOnlyItOpensABuildMenuAndTowersStayOpen)
     TestBattle b(kWaves, 1000);
     AddMarkedSpot(b.map);
     b.events.tutorial.clear();
-    b.map.tutorialSpot = 2;
+    b.map.SetTutorialSpot(2);
     b.map.Click(500, 250);  // the first spot: nothing
-    EXPECT_FALSE(b.map.menu.has_value());
+    EXPECT_FALSE(b.map.Menu().has_value());
     EXPECT_TRUE(b.events.tutorial.empty());
     b.map.Click(896, 563);  // the third spot
-    ASSERT_TRUE(b.map.menu.has_value());
-    EXPECT_EQ(b.map.menu->kind, VardTowerMenu::kBuild);
+    ASSERT_TRUE(b.map.Menu().has_value());
+    EXPECT_EQ(b.map.Menu()->kind, VardTowerMenu::kBuild);
     EXPECT_EQ(b.events.tutorial, std::vector<std::string>{"tower_select"});
-    b.map.Click(b.map.menu->entries[0].x, b.map.menu->entries[0].y);
-    ASSERT_EQ(b.map.towers.size(), 1u);
+    b.map.Click(b.map.Menu()->entries[0].x, b.map.Menu()->entries[0].y);
+    ASSERT_EQ(b.map.Towers().size(), 1u);
     EXPECT_EQ(b.events.tutorial.back(), "tower_built");
 
     // The tower on the marked place opens its menu and says so.
     b.events.tutorial.clear();
     b.map.Click(900, 560);
-    ASSERT_TRUE(b.map.menu.has_value());
-    EXPECT_EQ(b.map.menu->kind, VardTowerMenu::kTower);
+    ASSERT_TRUE(b.map.Menu().has_value());
+    EXPECT_EQ(b.map.Menu()->kind, VardTowerMenu::kTower);
     EXPECT_EQ(b.events.tutorial, (std::vector<std::string>{"tower_select", "tower_select_3"}));
     b.map.Click(0, 0);  // closes it
 
@@ -50,42 +50,42 @@ TEST(TutorialSpotTest, WhileASpotIsMarkedOnlyItOpensABuildMenuAndTowersStayOpen)
     ASSERT_NE(b.map.Build(10000, 0), nullptr);
     b.events.tutorial.clear();
     b.map.Click(500, 250);
-    ASSERT_TRUE(b.map.menu.has_value());
+    ASSERT_TRUE(b.map.Menu().has_value());
     EXPECT_EQ(b.events.tutorial, std::vector<std::string>{"tower_select"});
     b.map.Click(0, 0);
 
     // The marked spot may hold a tower: the free spots stay closed all the same.
-    b.map.tutorialSpot = 0;
+    b.map.SetTutorialSpot(0);
     b.map.Click(500, 350);
-    EXPECT_FALSE(b.map.menu.has_value());
+    EXPECT_FALSE(b.map.Menu().has_value());
 
     // A spot number that names no spot closes every build spot; -1 opens them all.
-    b.map.tutorialSpot = 99;
+    b.map.SetTutorialSpot(99);
     b.map.Click(500, 350);
-    EXPECT_FALSE(b.map.menu.has_value());
-    b.map.tutorialSpot = -1;
+    EXPECT_FALSE(b.map.Menu().has_value());
+    b.map.SetTutorialSpot(-1);
     b.map.Click(500, 350);
-    EXPECT_TRUE(b.map.menu.has_value());
+    EXPECT_TRUE(b.map.Menu().has_value());
 }
 
 TEST(TutorialSpotTest, TheMarkedTowerEventNeedsTheExactPlace) {
     TestBattle b(kWaves, 1000);
     AddMarkedSpot(b.map);
-    b.map.level.spots[2].x += 0.5f;
+    b.map.EditLevel().spots[2].x += 0.5f;
     ASSERT_NE(b.map.Build(10000, 2), nullptr);
     b.events.tutorial.clear();
     b.map.Click(896, 563);
-    ASSERT_TRUE(b.map.menu.has_value());
+    ASSERT_TRUE(b.map.Menu().has_value());
     EXPECT_EQ(b.events.tutorial, std::vector<std::string>{"tower_select"});
 }
 
 TEST(TutorialSpotTest, EveryEventTheBattleSendsIsOneTheTutorialKnows) {
     TestBattle b(kWaves, 1000);
     b.map.Click(500, 250);
-    b.map.Click(b.map.menu->entries[0].x, b.map.menu->entries[0].y);
+    b.map.Click(b.map.Menu()->entries[0].x, b.map.Menu()->entries[0].y);
     b.Run(0.1f);  // the first wave starts and its hint shows
-    ASSERT_TRUE(b.map.hint.Shown());
-    b.map.Click(b.map.hint.frames.at(0).x + 1, b.map.hint.frames.at(0).y + 1);  // an early wave
+    ASSERT_TRUE(b.map.Hint().Shown());
+    b.map.Click(b.map.Hint().frames.at(0).x + 1, b.map.Hint().frames.at(0).y + 1);  // an early wave
     b.RunToEnd(120.0f);
     ASSERT_TRUE(b.map.Won());
     for (const char* event : {"tower_select", "tower_built", "wave_forced", "wave_1_spawned_0",

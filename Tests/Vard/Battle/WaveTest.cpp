@@ -34,7 +34,7 @@ TEST(WaveTimingTest, UnitsSpawnAtScaleTimesXOver45PlusTimeout) {
     }
     // The common timeout of the waves element adds its whole seconds.
     TestBattle b(R"(<wave timeout="1" spawn="1"><u id="2" upgrade="1" x="0" y="-65"/></wave>)");
-    b.map.level.waves[0]->timeout = 1;
+    b.map.Level().waves[0]->timeout = 1;
     EXPECT_NEAR(SpawnTime(b, 1), 1.0f, 0.05f);
 }
 
@@ -44,15 +44,15 @@ TEST(WaveTimingTest, LinkedWavesStartTogetherAndAreSkipped) {
                     <wave timeout="3" spawn="1" linked="0"><u id="1" upgrade="1" x="0" y="-65"/></wave>
                     <wave timeout="1" spawn="1"><u id="1" upgrade="1" x="0" y="-65"/></wave>)");
     b.map.FrameStep(1.0f / 60.0f);
-    EXPECT_EQ(b.map.waves.active.size(), 3u);
+    EXPECT_EQ(b.map.Waves().active.size(), 3u);
     EXPECT_NEAR(SpawnTime(b, 3), 3.0f, 0.05f);
     // Kill everything: the manager then goes on with wave 3 alone.
     for (const auto& e : b.map.Enemies())
         e->health = 0;
     b.Run(0.1f);
-    ASSERT_EQ(b.map.waves.active.size(), 1u);
-    EXPECT_EQ(b.map.waves.active[0], b.map.level.waves[3].get());
-    EXPECT_EQ(b.map.waves.current, 3);
+    ASSERT_EQ(b.map.Waves().active.size(), 1u);
+    EXPECT_EQ(b.map.Waves().active[0], b.map.Level().waves[3].get());
+    EXPECT_EQ(b.map.Waves().current, 3);
 }
 
 TEST(WaveTimingTest, WipeAwardOnlyWhenEveryUnitWasKilled) {
@@ -61,7 +61,7 @@ TEST(WaveTimingTest, WipeAwardOnlyWhenEveryUnitWasKilled) {
                         <u id="2" upgrade="1" x="0" y="-65"/></wave>)");
         b.Run(0.1f);
         ASSERT_EQ(b.map.Enemies().size(), 2u);
-        const int before = b.map.score.coins;
+        const int before = b.map.Coins();
         b.map.Enemies()[0]->health = 0;
         if (escape) {
             b.map.ReachGoal(*b.map.Enemies()[1]);
@@ -70,7 +70,7 @@ TEST(WaveTimingTest, WipeAwardOnlyWhenEveryUnitWasKilled) {
         }
         b.Run(0.1f);
         const int rewards = escape ? 5 : 10;
-        EXPECT_EQ(b.map.score.coins - before, rewards + (escape ? 0 : 40)) << escape;
+        EXPECT_EQ(b.map.Coins() - before, rewards + (escape ? 0 : 40)) << escape;
         EXPECT_TRUE(b.map.Won());
     }
 }
@@ -81,13 +81,13 @@ TEST(WaveTimingTest, ForcingTheNextWavePaysTwoCoinsPerSecondLeft) {
     b.Run(0.1f);
     b.map.Enemies()[0]->health = 0;
     b.Run(2.4f);  // wave 1 started 2.4 s ago minus a frame or two
-    ASSERT_TRUE(b.map.hint.Shown());
-    b.map.waves.timer = 2.4f;
-    const int before = b.map.score.coins;
-    const auto& frame = b.map.hint.frames[0];
+    ASSERT_TRUE(b.map.Hint().Shown());
+    b.map.EditWaves().timer = 2.4f;
+    const int before = b.map.Coins();
+    const auto& frame = b.map.Hint().frames[0];
     b.map.Click(frame.x + 1, frame.y + 1);
-    EXPECT_EQ(b.map.score.coins - before, 15);  // 7.6 s left
-    EXPECT_FALSE(b.map.hint.Shown());
+    EXPECT_EQ(b.map.Coins() - before, 15);  // 7.6 s left
+    EXPECT_FALSE(b.map.Hint().Shown());
     b.map.FrameStep(1.0f / 60.0f);
     EXPECT_EQ(b.map.Enemies().size(), 1u);  // the forced wave's first unit appears at once
     EXPECT_EQ(b.events.Count(b.events.tutorial, "wave_forced"), 1);
@@ -102,14 +102,14 @@ TEST(WaveTimingTest, TheNextWavesHintGoesWhenTheLevelEnds) {
         b.Run(0.1f);
         b.map.Enemies()[0]->health = 0;
         b.Run(2.4f);
-        ASSERT_TRUE(b.map.hint.Shown()) << lose;
-        const IncomingHint::Frame frame = b.map.hint.frames[0];
+        ASSERT_TRUE(b.map.Hint().Shown()) << lose;
+        const IncomingHint::Frame frame = b.map.Hint().frames[0];
         if (lose)
             b.map.Lose();
         else
             b.map.Win();
         b.map.FrameStep(1.0f / 60.0f);
-        EXPECT_FALSE(b.map.hint.Shown()) << lose;
+        EXPECT_FALSE(b.map.Hint().Shown()) << lose;
         b.map.Click(frame.x + 1, frame.y + 1);
         EXPECT_EQ(b.events.Count(b.events.tutorial, "wave_forced"), 0) << lose;
     }
@@ -137,9 +137,9 @@ TEST(EnemyTest, WalksItsLaneToTheGoalAndTakesLives) {
     EXPECT_NEAR(e.y, 300.0f + 20.0f, 0.1f);  // lane 20: the walker's right is +y
     EXPECT_FALSE(e.facingLeft);
     b.Run(5.5f);
-    EXPECT_EQ(b.map.score.escaped, 1);
-    EXPECT_FLOAT_EQ(b.map.lives, 24.0f);
-    EXPECT_EQ(b.map.level.waves[0]->units[0]->state, WaveUnit::kEscaped);
+    EXPECT_EQ(b.map.Score().escaped, 1);
+    EXPECT_FLOAT_EQ(b.map.Lives(), 24.0f);
+    EXPECT_EQ(b.map.Level().waves[0]->units[0]->state, WaveUnit::kEscaped);
     EXPECT_TRUE(b.map.Won());  // the only wave is over
 }
 
@@ -180,7 +180,7 @@ TEST(EnemyTest, WalksEveryLinkOfItsRouteToTheGoalWithoutStopsOrJumps) {
                  {std::pair{"POINTS", road.points}, {"LINKS", road.links}, {"LANE", c.y}})
                 xml.replace(xml.find(key), std::string(key).size(), value);
             TestBattle b("");
-            b.map.rules.readFile = [xml](const WString& path, std::string& out) {
+            b.map.EditRules().readFile = [xml](const WString& path, std::string& out) {
                 out = xml;
                 return path.find(u".xml") != WString::npos;
             };
@@ -195,7 +195,7 @@ TEST(EnemyTest, WalksEveryLinkOfItsRouteToTheGoalWithoutStopsOrJumps) {
                 }
                 places.emplace_back(b.map.Enemies()[0]->x, b.map.Enemies()[0]->y);
             }
-            ASSERT_EQ(b.map.score.escaped, 1) << road.name << " lane " << c.lane;
+            ASSERT_EQ(b.map.Score().escaped, 1) << road.name << " lane " << c.lane;
             const float speed = b.map.FindDef(1)->speed;
             // The first place is the spawn point itself; the walk starts on the lane from the next frame on.
             float longest = 0.0f;
@@ -217,15 +217,15 @@ TEST(EnemyTest, WalksEveryLinkOfItsRouteToTheGoalWithoutStopsOrJumps) {
 TEST(EnemyTest, LosingAndEscapesAtZeroLives) {
     TestBattle b(R"(<wave timeout="0" spawn="1"><u id="2" upgrade="1" x="0" y="-65"/>
                     <u id="1" upgrade="1" x="0" y="-65"/></wave>)");
-    b.map.lives = 1;
+    b.map.SetLives(1);
     b.Run(0.1f);
     b.map.ReachGoal(*b.map.Enemies()[0]);
     EXPECT_TRUE(b.map.Lost());
-    EXPECT_FLOAT_EQ(b.map.lives, 0.0f);
+    EXPECT_FLOAT_EQ(b.map.Lives(), 0.0f);
     b.map.ReachGoal(*b.map.Enemies()[1]);
-    EXPECT_EQ(b.map.score.escaped, 2);
-    EXPECT_EQ(b.map.score.livesLost, 2);
-    EXPECT_FLOAT_EQ(b.map.lives, 0.0f);
+    EXPECT_EQ(b.map.Score().escaped, 2);
+    EXPECT_EQ(b.map.Score().livesLost, 2);
+    EXPECT_FLOAT_EQ(b.map.Lives(), 0.0f);
     EXPECT_EQ(b.events.ended, (std::vector<bool>{false}));
 }
 
@@ -253,12 +253,12 @@ TEST(EnemyTest, DifficultyScalesHealth) {
     } cases[] = {{0, 900}, {1, 1000}, {2, 1100}, {3, 1000}};
     for (const auto& c : cases) {
         TestBattle b(R"(<wave timeout="0" spawn="1"><u id="2" upgrade="1" x="0" y="-65"/></wave>)");
-        b.map.mode = c.mode;
+        b.map.SetMode(c.mode);
         b.map.StartLevel();
         b.Run(0.1f);
         ASSERT_EQ(b.map.Enemies().size(), 1u);
         EXPECT_FLOAT_EQ(b.map.Enemies()[0]->health, c.health) << c.mode;
-        EXPECT_FLOAT_EQ(b.map.startLives, c.mode == 3 ? 1.0f : 25.0f);
+        EXPECT_FLOAT_EQ(b.map.StartLives(), c.mode == 3 ? 1.0f : 25.0f);
     }
 }
 
@@ -320,41 +320,41 @@ TEST(ScoreTest, ThePurseSaturatesInsteadOfOverflowing) {
     for (const auto& c : cases) {
         TestBattle b(R"(<wave timeout="100" spawn="1"><u id="1" upgrade="1" x="0" y="-65"/></wave>)",
                      c.budget);
-        b.map.rules.reloadTables = [&c](VardMap& map) { map.budgetBonus = c.bonus; };
+        b.map.EditRules().reloadTables = [&c](VardMap& map) { map.SetTableBonuses(0, 0.0f, c.bonus); };
         b.map.StartLevel();
-        EXPECT_EQ(b.map.score.coins, c.coins) << c.budget << " + " << c.bonus;
-        EXPECT_EQ(b.map.score.startBudget, c.coins) << c.budget << " + " << c.bonus;
-        b.map.score.coins = kMax - 3;
+        EXPECT_EQ(b.map.Coins(), c.coins) << c.budget << " + " << c.bonus;
+        EXPECT_EQ(b.map.Score().startBudget, c.coins) << c.budget << " + " << c.bonus;
+        b.map.EditScore().coins = kMax - 3;
         for (int i = 0; i < 3; ++i)
-            b.map.score.BookKill(kMax, 0, 0);  // a chain of three: its combo is paid a second later
-        b.map.score.AddCoins(kMax);
+            b.map.EditScore().BookKill(kMax, 0, 0);  // a chain of three: its combo is paid a second later
+        b.map.AddCoins(kMax);
         for (int i = 0; i < 90; ++i)
-            b.map.score.Update(1.0f / 60.0f);
-        EXPECT_EQ(b.map.score.coins, kMax);
-        EXPECT_EQ(b.map.score.killScore, kMax);
-        EXPECT_EQ(b.map.score.comboTotal, 4);
-        EXPECT_EQ(b.map.score.shownCoins, 90 * 4);
-        b.map.score.PayCoins(kMin);
-        EXPECT_EQ(b.map.score.coins, kMax);
-        EXPECT_EQ(b.map.score.spent, kMin);
-        b.map.score.PayCoins(kMax);
-        b.map.score.PayCoins(kMax);
-        EXPECT_EQ(b.map.score.coins, -kMax);
-        b.map.score.AddCoins(kMin);
-        EXPECT_EQ(b.map.score.coins, kMin);
+            b.map.EditScore().Update(1.0f / 60.0f);
+        EXPECT_EQ(b.map.Coins(), kMax);
+        EXPECT_EQ(b.map.Score().killScore, kMax);
+        EXPECT_EQ(b.map.Score().comboTotal, 4);
+        EXPECT_EQ(b.map.Score().shownCoins, 90 * 4);
+        b.map.PayCoins(kMin);
+        EXPECT_EQ(b.map.Coins(), kMax);
+        EXPECT_EQ(b.map.Score().spent, kMin);
+        b.map.PayCoins(kMax);
+        b.map.PayCoins(kMax);
+        EXPECT_EQ(b.map.Coins(), -kMax);
+        b.map.AddCoins(kMin);
+        EXPECT_EQ(b.map.Coins(), kMin);
         for (int i = 0; i < 10; ++i)
-            b.map.score.Update(1.0f / 60.0f);  // the shown coins walk down from far above
-        EXPECT_EQ(b.map.score.shownCoins, 80 * 4);
+            b.map.EditScore().Update(1.0f / 60.0f);  // the shown coins walk down from far above
+        EXPECT_EQ(b.map.Score().shownCoins, 80 * 4);
     }
     // A kill reward beyond the range.
     TestBattle b(R"(<wave timeout="0" spawn="1"><u id="7" upgrade="1" x="0" y="-65"/></wave>)", 10);
-    b.map.store.Add(Enemy(7, 10, 50, 3e9f));
+    b.map.AddDefinition(Enemy(7, 10, 50, 3e9f));
     b.Run(0.1f);
     ASSERT_EQ(b.map.Enemies().size(), 1u);
     b.map.Enemies()[0]->health = 0.0f;
     b.Run(0.1f);
-    EXPECT_EQ(b.map.score.killScore, kMax);
-    EXPECT_EQ(b.map.score.coins, kMax);
+    EXPECT_EQ(b.map.Score().killScore, kMax);
+    EXPECT_EQ(b.map.Coins(), kMax);
 }
 
 }  // namespace

@@ -131,10 +131,10 @@ TEST_F(BattleHudTest, SpellSlotsAnswerTheirIndexAndMinusTwoWhileCooling) {
     Click(first.centreX, first.centreY);  // a second click disarms
     EXPECT_EQ(Hud().SelectedSpell(), nullptr);
     Click(first.centreX, first.centreY);
-    const size_t bullets = Map().bullets.size();
+    const size_t bullets = Map().Bullets().size();
     Click(500, 380);
     EXPECT_EQ(Hud().SelectedSpell(), nullptr);
-    EXPECT_EQ(Map().bullets.size(), bullets + 1);  // the spell object
+    EXPECT_EQ(Map().Bullets().size(), bullets + 1);  // the spell object
     Step();
     EXPECT_TRUE(first.cooling);
     EXPECT_GT(first.remaining, 0.0f);
@@ -156,8 +156,8 @@ TEST_F(BattleHudTest, SpellSlotsAnswerTheirIndexAndMinusTwoWhileCooling) {
 TEST_F(BattleHudTest, TheFifthSpellIsCastAtOnce) {
     Start(1, 5);
     HUDSpellButton& boost = *Hud().SpellButtons()[4];
-    const BuildSpot& spot = Map().level.spots[0];
-    Map().score.AddCoins(1000);
+    const BuildSpot& spot = Map().Level().spots[0];
+    Map().AddCoins(1000);
     ASSERT_NE(Map().Build(10000, 0), nullptr);
     (void)spot;
     Step();
@@ -199,13 +199,13 @@ TEST_F(BattleHudTest, UiBlocksLimitTheBattleControls) {
         Hud().ClearSpellSelection();
         // A press on the incoming-wave marker calls the wave early.
         Step();
-        ASSERT_TRUE(Map().hint.Shown());
-        const IncomingHint::Frame f = Map().hint.frames[0];
-        const int waves = Map().waves.current, coins = Map().score.coins;
+        ASSERT_TRUE(Map().Hint().Shown());
+        const IncomingHint::Frame f = Map().Hint().frames[0];
+        const int waves = Map().Waves().current, coins = Map().Coins();
         mWindow->PointerDown(static_cast<int>(f.x + 2), static_cast<int>(f.y + 2));
         mWindow->PointerUp(static_cast<int>(f.x + 2), static_cast<int>(f.y + 2));
-        EXPECT_EQ(!Map().hint.Shown(), c.waveCall);
-        EXPECT_EQ(Map().score.coins > coins, c.waveCall);
+        EXPECT_EQ(!Map().Hint().Shown(), c.waveCall);
+        EXPECT_EQ(Map().Coins() > coins, c.waveCall);
         if (c.waveCall) {
             // The next level start shows the first wave's marker again.
             Flow().RestartLevel();
@@ -261,9 +261,9 @@ TEST_F(BattleHudTest, TextsShowCoinsGemsHealthAndACappedWaveCounter) {
     Start(0, 0);
     const VardMap& map = Map();
     EXPECT_EQ(Text(u"text/mana"), u"25/25");
-    EXPECT_EQ(Text(u"text/coins"), base::FromUtf8(std::to_string(map.score.shownCoins)));
+    EXPECT_EQ(Text(u"text/coins"), base::FromUtf8(std::to_string(map.Score().shownCoins)));
     EXPECT_EQ(Text(u"text/crystals"), u"0");
-    const int count = map.waves.WaveCount();
+    const int count = map.Waves().WaveCount();
     ASSERT_GT(count, 1);
     const WString wave = L("game_wave") + u" ";
     struct Case {
@@ -271,7 +271,7 @@ TEST_F(BattleHudTest, TextsShowCoinsGemsHealthAndACappedWaveCounter) {
         int shown;
     };
     for (const Case& c : {Case{0, 1}, Case{count - 1, count}, Case{count, count}, Case{count + 3, count}}) {
-        Map().waves.current = c.current;
+        Map().EditWaves().current = c.current;
         Hud().RefreshTexts(map, 0);
         EXPECT_EQ(Text(u"text/waves"),
                   wave + base::FromUtf8(std::to_string(c.shown) + "/" + std::to_string(count)))
@@ -282,18 +282,18 @@ TEST_F(BattleHudTest, TextsShowCoinsGemsHealthAndACappedWaveCounter) {
 TEST_F(BattleHudTest, DisplayedCoinsReachANewTotalInStepsOfFourThenOne) {
     Start(0, 0);
     Flow().HandleCommand(u"pause_btn", 0, 0);  // the purse counts in real time, the battle stands
-    for (int i = 0; i < 1000 && Map().score.shownCoins != Map().score.coins; ++i)
+    for (int i = 0; i < 1000 && Map().Score().shownCoins != Map().Coins(); ++i)
         Step();
-    const int start = Map().score.shownCoins;
-    ASSERT_EQ(start, Map().score.coins);
-    Map().score.AddCoins(10);
+    const int start = Map().Score().shownCoins;
+    ASSERT_EQ(start, Map().Coins());
+    Map().AddCoins(10);
     std::vector<int> shown;
     for (int i = 0; i < 5; ++i) {
         Step();
         shown.push_back(std::stoi(base::ToUtf8(Text(u"text/coins"))) - start);
     }
     EXPECT_EQ(shown, (std::vector<int>{4, 8, 9, 10, 10}));
-    Map().score.PayCoins(6);
+    Map().PayCoins(6);
     shown.clear();
     for (int i = 0; i < 3; ++i) {
         Step();
@@ -305,49 +305,49 @@ TEST_F(BattleHudTest, DisplayedCoinsReachANewTotalInStepsOfFourThenOne) {
 TEST_F(BattleHudTest, ClicksOpenBuildCloseAndSwapTowerMenus) {
     Start(0, 0);
     VardMap& map = Map();
-    const BuildSpot a = map.level.spots[0];
-    const BuildSpot b = map.level.spots[1];
+    const BuildSpot a = map.Level().spots[0];
+    const BuildSpot b = map.Level().spots[1];
     // A click near a free spot opens its build menu; it takes clicks once fully open.
     Click(a.x + 30, a.y + 20);
-    ASSERT_TRUE(map.menu.has_value());
-    EXPECT_EQ(map.menu->kind, VardTowerMenu::kBuild);
-    EXPECT_FALSE(map.menu->open);
+    ASSERT_TRUE(map.Menu().has_value());
+    EXPECT_EQ(map.Menu()->kind, VardTowerMenu::kBuild);
+    EXPECT_FALSE(map.Menu()->open);
     Step(0.3f);
-    EXPECT_TRUE(map.menu->open);
+    EXPECT_TRUE(map.Menu()->open);
     // Its own spot again: it closes.
     Click(a.x, a.y);
-    ASSERT_TRUE(map.menu.has_value());
-    EXPECT_TRUE(map.menu->Closing());
+    ASSERT_TRUE(map.Menu().has_value());
+    EXPECT_TRUE(map.Menu()->Closing());
     Step(0.3f);
-    EXPECT_FALSE(map.menu.has_value());
+    EXPECT_FALSE(map.Menu().has_value());
     // Another spot while one is open: the open one goes at once and no other opens.
     Click(a.x, a.y);
     Step(0.3f);
     Click(b.x, b.y);
-    EXPECT_FALSE(map.menu.has_value());
+    EXPECT_FALSE(map.Menu().has_value());
     // Too far from any spot: nothing.
     Click(a.x + 60, a.y + 60);
-    EXPECT_FALSE(map.menu.has_value());
+    EXPECT_FALSE(map.Menu().has_value());
     // Building: the first entry, paid; the release that built it opens nothing.
     Click(a.x, a.y);
     Step(0.3f);
-    ASSERT_TRUE(map.menu.has_value());
-    const VardTowerMenu::Entry entry = map.menu->entries.front();
-    const int coins = map.score.coins;
+    ASSERT_TRUE(map.Menu().has_value());
+    const VardTowerMenu::Entry entry = map.Menu()->entries.front();
+    const int coins = map.Coins();
     Click(entry.x, entry.y);
-    ASSERT_EQ(map.towers.size(), 1u);
-    EXPECT_EQ(map.score.coins, coins - static_cast<int>(entry.price));
-    EXPECT_FALSE(map.menu.has_value());
+    ASSERT_EQ(map.Towers().size(), 1u);
+    EXPECT_EQ(map.Coins(), coins - static_cast<int>(entry.price));
+    EXPECT_FALSE(map.Menu().has_value());
     // The tower's own menu: sell, then the refund.
     Click(a.x, a.y);
-    ASSERT_TRUE(map.menu.has_value());
-    EXPECT_NE(map.menu->tower, nullptr);
+    ASSERT_TRUE(map.Menu().has_value());
+    EXPECT_NE(map.Menu()->tower, nullptr);
     Step(0.3f);
-    const VardTowerMenu::Entry sell = *map.menu->Find(0);
-    const int refund = map.SellRefund(*map.towers[0]);
+    const VardTowerMenu::Entry sell = *map.Menu()->Find(0);
+    const int refund = map.SellRefund(*map.Towers()[0]);
     Click(sell.x, sell.y);
-    EXPECT_TRUE(map.towers.empty());
-    EXPECT_EQ(map.score.coins, coins - static_cast<int>(entry.price) + refund);
+    EXPECT_TRUE(map.Towers().empty());
+    EXPECT_EQ(map.Coins(), coins - static_cast<int>(entry.price) + refund);
 }
 
 // A right click and Esc take back an open tower menu (with its closing and its sound); only the next Esc
@@ -355,7 +355,7 @@ TEST_F(BattleHudTest, ClicksOpenBuildCloseAndSwapTowerMenus) {
 TEST_F(BattleHudTest, RightClickAndEscCloseTheTowerMenuFirst) {
     Start(0, 0);
     VardMap& map = Map();
-    const BuildSpot spot = map.level.spots[0];
+    const BuildSpot spot = map.Level().spots[0];
     struct Case {
         const char* name;
         std::function<void()> close;
@@ -372,13 +372,13 @@ TEST_F(BattleHudTest, RightClickAndEscCloseTheTowerMenuFirst) {
         SCOPED_TRACE(c.name);
         Click(spot.x, spot.y);
         Step(0.3f);
-        ASSERT_TRUE(map.menu.has_value());
-        ASSERT_TRUE(map.menu->open);
+        ASSERT_TRUE(map.Menu().has_value());
+        ASSERT_TRUE(map.Menu()->open);
         c.close();
-        ASSERT_TRUE(map.menu.has_value());
-        EXPECT_TRUE(map.menu->Closing());
+        ASSERT_TRUE(map.Menu().has_value());
+        EXPECT_TRUE(map.Menu()->Closing());
         Step(0.3f);
-        EXPECT_FALSE(map.menu.has_value());
+        EXPECT_FALSE(map.Menu().has_value());
         EXPECT_EQ(Flow().screenState, kStateBattle);
         EXPECT_EQ(Hud().StackSize() + Hud().PendingCount(), 0u);
         EXPECT_EQ(Flow().speed, 1.0f);
@@ -387,7 +387,7 @@ TEST_F(BattleHudTest, RightClickAndEscCloseTheTowerMenuFirst) {
     mWindow->OnWidgetMouseDown(spot.x, spot.y, 3);
     mWindow->OnWidgetMouseUp(spot.x, spot.y, 3);
     Step();
-    EXPECT_FALSE(map.menu.has_value());
+    EXPECT_FALSE(map.Menu().has_value());
     EXPECT_EQ(Flow().screenState, kStateBattle);
     mWindow->KeyDown(input::kKeyEscape);
     Step();
@@ -429,15 +429,15 @@ TEST_F(BattleHudTest, WithTheCheatsOnTheDigitsOnlyToggleTheCheats) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cheats ? "cheats, " : "no cheats, ") + static_cast<char>(c.key));
         Hud().ClearSpellSelection();
-        Map().cheatMode = c.cheats;
+        Map().SetCheatMode(c.cheats);
         mWindow->KeyDown(c.key);
         mWindow->Character(c.key);
         Step();
         const HUDSpellButton* selected = Hud().SelectedSpell();
         EXPECT_EQ(selected ? selected->index : -1, c.selected);
-        EXPECT_EQ(Map().debugDraw[1], c.debugSecond);
+        EXPECT_EQ(Map().DebugDraw(1), c.debugSecond);
     }
-    EXPECT_TRUE(Map().debugDraw[2]);  // the one "3" with the cheats on
+    EXPECT_TRUE(Map().DebugDraw(2));  // the one "3" with the cheats on
 }
 
 TEST_F(BattleHudTest, KeysPressTheSameButtonsAsClicks) {
@@ -484,13 +484,13 @@ TEST_F(BattleHudTest, VictoryAndDefeatOpenTheResultWindow) {
         TearDown();
         SetUp();
         Start(0, 0);
-        Map().score.AddGems(2);
+        Map().AddGems(2);
         if (c.won) {
             Map().Win();
         } else {
-            Map().lives = 3;
+            Map().SetLives(3);
             Flow().LevelEnded(false);
-            Map().lives = 0;
+            Map().SetLives(0);
         }
         Step();
         EXPECT_EQ(Flow().screenState, c.state);
@@ -687,12 +687,12 @@ TEST_F(BattleHudTest, TheBotWinsTheFirstLevelThroughClicks) {
         clicksSeen += autoplay.Busy();
         Step(1.0f / 60.0f);
     }
-    ASSERT_TRUE(autoplay.Done()) << "state " << Flow().screenState << " time " << Flow().Battle().gameTime
-                                 << " towers " << Flow().Battle().towers.size() << " frames " << frame;
+    ASSERT_TRUE(autoplay.Done()) << "state " << Flow().screenState << " time " << Flow().Battle().GameTime()
+                                 << " towers " << Flow().Battle().Towers().size() << " frames " << frame;
     EXPECT_GT(clicksSeen, 0);
     EXPECT_EQ(Flow().screenState, kStateLevelWon);
-    EXPECT_GT(Flow().Battle().towers.size(), 0u);
-    const LevelResult record = Flow().Profile().GetLevelResult(0, 0, Flow().Battle().mode);
+    EXPECT_GT(Flow().Battle().Towers().size(), 0u);
+    const LevelResult record = Flow().Profile().GetLevelResult(0, 0, Flow().Battle().Mode());
     EXPECT_GE(record.stars, 1);
     EXPECT_LE(record.stars, 3);
 }
@@ -744,7 +744,7 @@ TEST_F(BattleHudTest, TheBotFollowsANewPlayersTutorialToTheResult) {
     for (const auto& step : Flow().Tutorial().Steps())
         complete += Flow().Profile().TutorialStepState(step->id) == 2;
     EXPECT_TRUE(complete > 0 || !Flow().Tutorial().Available());
-    const LevelResult record = Flow().Profile().GetLevelResult(0, 0, Flow().Battle().mode);
+    const LevelResult record = Flow().Profile().GetLevelResult(0, 0, Flow().Battle().Mode());
     EXPECT_GE(record.stars, 1);
 }
 

@@ -247,7 +247,7 @@ TEST_F(DialogsTest, CheatModeAndItsKeys) {
     OptionsDialog* options = ShowOptions();
     ASSERT_NE(options, nullptr);
     Click(options->cheatButton);
-    EXPECT_TRUE(map.cheatMode);
+    EXPECT_TRUE(map.CheatMode());
     Click(options->okButton);
     Update();
 
@@ -255,8 +255,8 @@ TEST_F(DialogsTest, CheatModeAndItsKeys) {
         int key;
         std::function<bool(VardMap&)> changed;
     };
-    const int coins = map.score.coins, gems = map.score.gems;
-    map.spellRecharge[3] = 12.0f;
+    const int coins = map.Coins(), gems = map.Score().gems;
+    map.SetSpellRecharge(3, 12.0f);
     // What any cheat changes, to see that other characters change none of it.
     struct Snapshot {
         int coins, gems;
@@ -268,24 +268,24 @@ TEST_F(DialogsTest, CheatModeAndItsKeys) {
         }
     };
     auto snapshot = [](const VardMap& m) {
-        return Snapshot{m.score.coins,
-                        m.score.gems,
-                        m.lives,
-                        m.startLives,
-                        {m.debugDraw[0], m.debugDraw[1], m.debugDraw[2]}};
+        return Snapshot{m.Coins(),
+                        m.Score().gems,
+                        m.Lives(),
+                        m.StartLives(),
+                        {m.DebugDraw(0), m.DebugDraw(1), m.DebugDraw(2)}};
     };
     Snapshot before{};
     const Case cases[] = {
-        {'m', [&](VardMap& m) { return m.score.coins == coins + 1000; }},
-        {'c', [&](VardMap& m) { return m.score.gems == gems + 100; }},
-        {'h', [](VardMap& m) { return m.lives == 100.0f && m.startLives == 100.0f; }},
-        {'4', [](VardMap& m) { return m.spellRecharge[3] == 0.0f; }},
-        {'1', [](VardMap& m) { return m.debugDraw[0] && !m.debugDraw[1]; }},
-        {'2', [](VardMap& m) { return m.debugDraw[1]; }},
-        {'3', [](VardMap& m) { return m.debugDraw[2]; }},
-        {'1', [](VardMap& m) { return !m.debugDraw[0]; }},
+        {'m', [&](VardMap& m) { return m.Coins() == coins + 1000; }},
+        {'c', [&](VardMap& m) { return m.Score().gems == gems + 100; }},
+        {'h', [](VardMap& m) { return m.Lives() == 100.0f && m.StartLives() == 100.0f; }},
+        {'4', [](VardMap& m) { return m.SpellRecharge(3) == 0.0f; }},
+        {'1', [](VardMap& m) { return m.DebugDraw(0) && !m.DebugDraw(1); }},
+        {'2', [](VardMap& m) { return m.DebugDraw(1); }},
+        {'3', [](VardMap& m) { return m.DebugDraw(2); }},
+        {'1', [](VardMap& m) { return !m.DebugDraw(0); }},
         {'x', [&](VardMap& m) { return snapshot(m) == before; }},
-        {'l', [](VardMap& m) { return m.Lost() && m.lives == 0.0f; }},
+        {'l', [](VardMap& m) { return m.Lost() && m.Lives() == 0.0f; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<char>(c.key));
@@ -296,7 +296,7 @@ TEST_F(DialogsTest, CheatModeAndItsKeys) {
     // The same keys through the game window, and outside a battle nothing.
     mWindow->Character('r');
     EXPECT_TRUE(map.Playing());
-    EXPECT_GT(map.lives, 0.0f);         // a new start after the loss
+    EXPECT_GT(map.Lives(), 0.0f);       // a new start after the loss
     Flow().screenState = kStateBattle;  // past the level's unlock message
     mWindow->Character('w');
     EXPECT_TRUE(map.Won());

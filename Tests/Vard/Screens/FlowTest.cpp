@@ -551,7 +551,7 @@ TEST_F(ScreensTest, NextLevelLoadsTheFollowingLevelOrGoesBackToTheEpisodes) {
             EXPECT_EQ(mHost.loadingScreens, before + 1);
             EXPECT_EQ(flow.levelPath, c.path);
             EXPECT_TRUE(flow.screenState == kStateBattle || flow.screenState == kStateUnlockMessage);
-            EXPECT_FALSE(flow.Battle().level.points.empty());
+            EXPECT_FALSE(flow.Battle().Level().points.empty());
         } else {
             EXPECT_EQ(flow.screenState, c.state);
         }
@@ -748,10 +748,10 @@ TEST_F(ScreensTest, ADirectStartsDifficultyEndsWhereTheMenusChooseALevel) {
     ScreenFlow& flow = Flow();
     flow.StartLevelDirect(0, 0, 2);
     Step();
-    EXPECT_EQ(flow.Battle().mode, 2);
+    EXPECT_EQ(flow.Battle().Mode(), 2);
     flow.RestartLevel();
     Step();
-    EXPECT_EQ(flow.Battle().mode, 2);  // the same level again, in the same difficulty
+    EXPECT_EQ(flow.Battle().Mode(), 2);  // the same level again, in the same difficulty
     // Back in the menus the level select shows the stored difficulty, and its level is played in it.
     flow.Hud().ClearStack();
     flow.OpenLevelSelect();
@@ -765,7 +765,7 @@ TEST_F(ScreensTest, ADirectStartsDifficultyEndsWhereTheMenusChooseALevel) {
     mWindow->PointerUp(plate.x + plate.width / 2, plate.y + plate.height / 2);
     Step();
     ASSERT_TRUE(flow.screenState == kStateBattle || flow.screenState == kStateUnlockMessage);
-    EXPECT_EQ(flow.Battle().mode, 1);
+    EXPECT_EQ(flow.Battle().Mode(), 1);
 }
 
 TEST_F(ScreensTest, ALevelWithoutItsFileLeadsBackToTheLevelSelectWithAMessage) {

@@ -46,8 +46,8 @@ protected:
     // A click on the battlefield (the view is not moved in these levels).
     void ClickMap(float x, float y) { Map().Click(x, y); }
     void ClickEntry(int key) {
-        ASSERT_TRUE(Map().menu.has_value());
-        const VardTowerMenu::Entry* entry = Map().menu->Find(key);
+        ASSERT_TRUE(Map().Menu().has_value());
+        const VardTowerMenu::Entry* entry = Map().Menu()->Find(key);
         ASSERT_NE(entry, nullptr) << key;
         ClickMap(entry->x, entry->y);
     }
@@ -69,28 +69,28 @@ TEST_F(LessonsTest, LevelOneOneTeachesBuildingPlayingUpgradingSpellsEarlyWavesAn
     EXPECT_EQ(HintText(), Text("tutorial_build"));
     EXPECT_EQ(Flow().speed, 0.0f);
     EXPECT_EQ(Flow().Hud().uiBlock, 2);
-    EXPECT_EQ(Map().tutorialSpot, 9);
-    ASSERT_EQ(Map().level.spots.size(), 10u);
-    EXPECT_EQ(Map().level.spots[9].x, 896.0f);
-    EXPECT_EQ(Map().level.spots[9].y, 563.0f);
+    EXPECT_EQ(Map().TutorialSpot(), 9);
+    ASSERT_EQ(Map().Level().spots.size(), 10u);
+    EXPECT_EQ(Map().Level().spots[9].x, 896.0f);
+    EXPECT_EQ(Map().Level().spots[9].y, 563.0f);
     ClickMap(201, 241);
-    EXPECT_FALSE(Map().menu.has_value());
+    EXPECT_FALSE(Map().Menu().has_value());
     ClickMap(896, 563);
     ClickEntry(10000);
-    ASSERT_EQ(Map().towers.size(), 1u);
+    ASSERT_EQ(Map().Towers().size(), 1u);
 
     // Built: press play.
     EXPECT_EQ(State(1), 2);
     EXPECT_EQ(State(2), 1);
     EXPECT_EQ(HintText(), Text("tutorial_play"));
-    EXPECT_EQ(Map().tutorialSpot, -1);
+    EXPECT_EQ(Map().TutorialSpot(), -1);
     EXPECT_EQ(Flow().Hud().uiBlock, 1);
     Flow().HandleCommand(u"play_btn", 0, 0);
     EXPECT_EQ(State(2), 2);
     EXPECT_EQ(Flow().speed, 1.0f);
     EXPECT_FALSE(Tutorial().HintsShown());
     // More towers, so that the level is held whatever the lessons ask.
-    Map().score.AddCoins(600);
+    Map().AddCoins(600);
     for (int spot : {5, 7, 4})
         ASSERT_NE(Map().Build(10000, spot), nullptr);
 
@@ -99,11 +99,11 @@ TEST_F(LessonsTest, LevelOneOneTeachesBuildingPlayingUpgradingSpellsEarlyWavesAn
     EXPECT_EQ(HintText(), Text("tutorial_lives"));
 
     // The first wave is gone: 90 coins, the battle holds, click the tower on the marked spot.
-    const int coins = Map().score.coins;
+    const int coins = Map().Coins();
     ASSERT_TRUE(RunUntil([&] { return State(3) == 1; }, 120));
     EXPECT_EQ(State(9), 2);
     EXPECT_EQ(HintText(), Text("tutorial_tower"));
-    EXPECT_GE(Map().score.coins, coins + 90);
+    EXPECT_GE(Map().Coins(), coins + 90);
     EXPECT_EQ(Flow().speed, 0.0f);
     // The speed buttons follow the lesson's command at once, not at the HUD's next update.
     EXPECT_TRUE(Flow().Hud().OwnButton(u"pause_btn_ac")->visible);
@@ -118,7 +118,7 @@ TEST_F(LessonsTest, LevelOneOneTeachesBuildingPlayingUpgradingSpellsEarlyWavesAn
     EXPECT_TRUE(Flow().Hud().OwnButton(u"play_btn_ac")->visible);
     EXPECT_FALSE(Flow().Hud().OwnButton(u"pause_btn_ac")->visible);
     EXPECT_EQ(Flow().Hud().uiBlock, 0);
-    EXPECT_EQ(Map().tutorialSpot, -1);
+    EXPECT_EQ(Map().TutorialSpot(), -1);
 
     // A crowd: the spell is ready and the battle holds until it is cast.
     ASSERT_TRUE(RunUntil([&] { return State(6) == 1; }, 200));
@@ -136,8 +136,8 @@ TEST_F(LessonsTest, LevelOneOneTeachesBuildingPlayingUpgradingSpellsEarlyWavesAn
     EXPECT_EQ(HintText(), Text("tutorial_early"));
     EXPECT_EQ(Flow().speed, 0.0f);
     EXPECT_EQ(Flow().Hud().uiBlock, 3);
-    ASSERT_TRUE(Map().hint.Shown());
-    ClickMap(Map().hint.frames[0].x + 20, Map().hint.frames[0].y + 20);
+    ASSERT_TRUE(Map().Hint().Shown());
+    ClickMap(Map().Hint().frames[0].x + 20, Map().Hint().frames[0].y + 20);
     EXPECT_EQ(State(7), 2);
     EXPECT_EQ(Flow().speed, 1.0f);
 
@@ -171,13 +171,13 @@ TEST_F(LessonsTest, LevelOneFourTeachesBuyingASpotAndARestartBringsBackOnlyTheUn
     Flow().HandleCommand(u"ok", 0, 0);
     EXPECT_EQ(State(5), 1);
     EXPECT_EQ(HintText(), Text("tutorial_buy_spot"));
-    EXPECT_EQ(Map().tutorialSpot, 6);
-    ASSERT_EQ(Map().level.spots[6].costGold, 60);
+    EXPECT_EQ(Map().TutorialSpot(), 6);
+    ASSERT_EQ(Map().Level().spots[6].costGold, 60);
     ClickMap(793, 601);
-    ASSERT_TRUE(Map().menu.has_value());
-    EXPECT_EQ(Map().menu->kind, VardTowerMenu::kBuySpot);
-    ClickMap(Map().menu->entries.at(0).x, Map().menu->entries.at(0).y);
-    EXPECT_TRUE(Map().level.spots[6].IsOpen());
+    ASSERT_TRUE(Map().Menu().has_value());
+    EXPECT_EQ(Map().Menu()->kind, VardTowerMenu::kBuySpot);
+    ClickMap(Map().Menu()->entries.at(0).x, Map().Menu()->entries.at(0).y);
+    EXPECT_TRUE(Map().Level().spots[6].IsOpen());
     EXPECT_EQ(State(5), 2);
     EXPECT_EQ(State(51), 1);
     EXPECT_EQ(HintText(), Text("tutorial_buy_build"));
@@ -189,28 +189,28 @@ TEST_F(LessonsTest, LevelOneFourTeachesBuyingASpotAndARestartBringsBackOnlyTheUn
     Flow().RestartLevel();
     Step();
     EXPECT_EQ(Flow().screenState, kStateBattle);
-    EXPECT_TRUE(Map().level.spots[6].IsOpen());
+    EXPECT_TRUE(Map().Level().spots[6].IsOpen());
     EXPECT_EQ(State(5), 2);
     EXPECT_EQ(State(51), 1);
     EXPECT_EQ(HintText(), Text("tutorial_buy_build"));
-    EXPECT_EQ(Map().tutorialSpot, 6);
+    EXPECT_EQ(Map().TutorialSpot(), 6);
 
     // Chosen again from the level select: the unlock message's close says the spot is bought.
     Start(0, 3);
-    EXPECT_TRUE(Map().level.spots[6].IsOpen());
+    EXPECT_TRUE(Map().Level().spots[6].IsOpen());
     EXPECT_EQ(State(51), 0);
     EXPECT_FALSE(Tutorial().HintsShown());
     Flow().HandleCommand(u"ok", 0, 0);
     EXPECT_EQ(State(51), 1);
     EXPECT_EQ(HintText(), Text("tutorial_buy_build"));
-    EXPECT_EQ(Map().tutorialSpot, 6);
+    EXPECT_EQ(Map().TutorialSpot(), 6);
     ClickMap(793, 601);
-    ASSERT_TRUE(Map().menu.has_value());
-    EXPECT_EQ(Map().menu->kind, VardTowerMenu::kBuild);
+    ASSERT_TRUE(Map().Menu().has_value());
+    EXPECT_EQ(Map().Menu()->kind, VardTowerMenu::kBuild);
     ClickEntry(10000);
     EXPECT_EQ(State(51), 2);
     EXPECT_FALSE(Tutorial().HintsShown());
-    EXPECT_EQ(Map().tutorialSpot, -1);
+    EXPECT_EQ(Map().TutorialSpot(), -1);
     EXPECT_EQ(Flow().speed, 1.0f);
 }
 
@@ -226,7 +226,7 @@ TEST_F(LessonsTest, ASkippedTutorialStaysOffAtTheNextLevelStart) {
     Flow().HandleCommand(u"ok", 0, 0);
     EXPECT_FALSE(Tutorial().HintsShown());
     EXPECT_EQ(State(1), 0);
-    EXPECT_EQ(Map().tutorialSpot, -1);
+    EXPECT_EQ(Map().TutorialSpot(), -1);
     EXPECT_EQ(Flow().speed, 1.0f);
 }
 
@@ -265,7 +265,7 @@ TEST_F(LessonsTest, ARestartShowsNoArrivalsAndSendsNoLevelStartButTheUnfinishedL
     EXPECT_EQ(HintText(), Text("tutorial_build"));
     EXPECT_TRUE(Tutorial().HintsActive());
     EXPECT_EQ(Flow().speed, 0.0f);
-    EXPECT_EQ(Map().tutorialSpot, 9);
+    EXPECT_EQ(Map().TutorialSpot(), 9);
     EXPECT_NE(mWindow->Overlay(), nullptr);  // the level's name
 
     // Chosen again, the level shows its arrivals and the welcome.
@@ -301,7 +301,7 @@ TEST_F(LessonsTest, AClickOnTheSkipButtonReachesNothingUnderIt) {
         SetUp();
         Start(0, 0);
         Flow().HandleCommand(u"ok", 0, 0);
-        Map().score.AddCoins(500);
+        Map().AddCoins(500);
         VardTower* tower = Map().Build(10000, 9);
         ASSERT_NE(tower, nullptr);
         // Built: the next lesson's hints are up; every control is let free for the test.
@@ -318,12 +318,12 @@ TEST_F(LessonsTest, AClickOnTheSkipButtonReachesNothingUnderIt) {
             ASSERT_NE(Flow().Hud().SelectedSpell(), nullptr);
         } else {
             // The tower and its spot moved under the skip button.
-            Map().level.spots[9].x = tower->x = static_cast<float>(x);
-            Map().level.spots[9].y = tower->y = static_cast<float>(y);
+            Map().EditLevel().spots[9].x = tower->x = static_cast<float>(x);
+            Map().EditLevel().spots[9].y = tower->y = static_cast<float>(y);
         }
         if (under == kOpenMenu) {
             ClickMap(static_cast<float>(x), static_cast<float>(y));
-            ASSERT_TRUE(Map().menu.has_value());
+            ASSERT_TRUE(Map().Menu().has_value());
         }
         mWindow->PointerDown(x, y);
         mWindow->PointerUp(x, y);
@@ -332,7 +332,7 @@ TEST_F(LessonsTest, AClickOnTheSkipButtonReachesNothingUnderIt) {
         EXPECT_FALSE(Tutorial().HintsActive());
         EXPECT_EQ(Map().SpellRecharge(0), 0.0f);
         EXPECT_EQ(Flow().Hud().SelectedSpell() != nullptr, under == kArmedSpell);
-        EXPECT_EQ(Map().menu.has_value() && !Map().menu->Closing(), under == kOpenMenu);
-        EXPECT_EQ(Map().towers.size(), 1u);
+        EXPECT_EQ(Map().Menu().has_value() && !Map().Menu()->Closing(), under == kOpenMenu);
+        EXPECT_EQ(Map().Towers().size(), 1u);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -176,10 +177,10 @@ protected:
         map.PrepareSamples(nullptr);
         Flow().LevelStarting(1, 5, 1);
         Flow().RefreshHud();
-        ASSERT_EQ(map.towers.size(), 6u);
+        ASSERT_EQ(map.Towers().size(), 6u);
         // A higher level for two of them.
         for (int spot : {2, 7}) {
-            VardTower& tower = *map.towers[static_cast<size_t>(map.TowerOnSpot(spot))];
+            VardTower& tower = *map.Towers()[static_cast<size_t>(map.TowerOnSpot(spot))];
             const VardTowerMenu menu = VardTowerMenu::ForTower(map, tower);
             ASSERT_GT(menu.entries.size(), 1u);
             map.Upgrade(tower, menu.entries[1].key, menu.entries[1].price);
@@ -213,12 +214,12 @@ TEST_F(BattleShot, ABattleWithEveryTowerEnemyShotSpellAndAnOpenMenu) {
         Step();
     Flow().HandleCommand(u"pause_btn", 0, 0);
     // The menu of the cannon on spot 2, its first upgrade under the pointer.
-    const VardTower& cannon = *map.towers[static_cast<size_t>(map.TowerOnSpot(5))];
+    const VardTower& cannon = *map.Towers()[static_cast<size_t>(map.TowerOnSpot(5))];
     Click(cannon.x, cannon.y);
     for (int i = 0; i < 10; ++i)
         Step();
-    ASSERT_TRUE(map.menu && map.menu->open);
-    const VardTowerMenu::Entry& upgrade = map.menu->entries.back();
+    ASSERT_TRUE(map.Menu() && map.Menu()->open);
+    const VardTowerMenu::Entry& upgrade = map.Menu()->entries.back();
     mWindow->OnWidgetMouseMove(upgrade.x, upgrade.y);
     Step();
     const Picture shot = Shot();
@@ -226,14 +227,14 @@ TEST_F(BattleShot, ABattleWithEveryTowerEnemyShotSpellAndAnOpenMenu) {
 
     // What the picture holds: every family standing, enemies of many rows alive, shots in the air.
     std::set<int> families, rows;
-    for (const auto& t : map.towers)
+    for (const auto& t : map.Towers())
         families.insert(t->base->id);
     for (const auto& e : map.Enemies())
         if (e->alive && !e->Dying())
             rows.insert(e->unit->id);
     EXPECT_EQ(families, (std::set<int>{10000, 20000, 30000, 40000}));
     EXPECT_GE(rows.size(), 12u);
-    EXPECT_GT(map.bullets.size(), 0u);
+    EXPECT_GT(map.Bullets().size(), 0u);
     // The sorted list: boost icons first, then ascending keys; the battle's pictures share few textures.
     const BattleDrawList& list = Flow().View().SortedList();
     ASSERT_GT(list.size(), 20u);
@@ -260,8 +261,8 @@ TEST_F(BattleShot, ResultWindowsAfterAWinAndALoss) {
         StartShowcase();
         for (float t = 0; t < 8.0f; t += kDt)
             Step();
-        Map().lives = c.lives;
-        Map().score.killScore = 420;
+        Map().SetLives(c.lives);
+        Map().EditScore().killScore = 420;
         if (c.won)
             Map().Win();
         else
@@ -280,14 +281,14 @@ TEST_F(BattleShot, MissingPicturesEffectsAndLayoutsAreLoggedOnceAndTheRestDraws)
     EffectParams once;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(view.PlayEffect(u"no_such_effect", 100, 100, once), -1);
-        view.ShowPicture(u"vard/no_such_picture", 100, 100, 0);
+        view.ShowPicture(u"vard/no_such_picture", 100, 100, {});
         view.PlayAnimation(u"no_such_set", 100, 100, 10, 1);
     }
     EXPECT_EQ(Logged("no_such_effect"), 1);
     EXPECT_EQ(Logged("vard/no_such_picture"), 1);
     EXPECT_EQ(Logged("no_such_set"), 1);
     // A level whose picture is missing: one line, the field still draws.
-    Map().level.layoutName = u"vard/data/levels/no_such_level";
+    Map().EditLevel().layoutName = u"vard/data/levels/no_such_level";
     view.LevelLoaded(Map());
     EXPECT_EQ(Logged("no_such_level"), 1);
     for (int i = 0; i < 30; ++i)
@@ -298,6 +299,66 @@ TEST_F(BattleShot, MissingPicturesEffectsAndLayoutsAreLoggedOnceAndTheRestDraws)
     for (uint32_t p : shot.argb)
         lit += ChannelDistance(p, shot.At(kWidth / 2, kHeight - 2)) > 60;
     EXPECT_GT(lit, kWidth * kHeight / 50);
+}
+
+// The picture that follows an enemy and the selection's mark: the enemy leaves through the goal, and in the
+// frame it is removed the picture stays where it last saw it, the mark goes and nothing of the enemy is
+// drawn.
+TEST_F(BattleShot, AFollowedAndSelectedEnemyThatLeavesIsFollowedAndDrawnNoMore) {
+    StartShowcase();
+    VardMap& map = Map();
+    BattleView& view = Flow().View();
+    // The first enemy well inside the field.
+    VardEnemy* walker = nullptr;
+    for (float t = 0; t < 20.0f && !walker; t += kDt) {
+        Step();
+        for (const auto& e : map.Enemies())
+            if (e->alive && !e->Dying() && e->x > 150.0f && e->x < 900.0f && !walker)
+                walker = e.get();
+    }
+    ASSERT_TRUE(walker);
+    const EnemyHandle handle = walker->Handle();
+    const VardUnitDef* row = walker->def;
+    map.Select(walker);
+    view.ShowPicture(u"vard/mob_heal", walker->x - 40.0f, walker->y, handle);
+    auto following = [&]() -> const VardAnimatedSprite* {
+        for (const auto& p : view.Pictures())
+            if (p->follow == handle)
+                return p.get();
+        return nullptr;
+    };
+    ASSERT_TRUE(following());
+    Step();
+    ASSERT_TRUE(following());
+    EXPECT_EQ(following()->x, walker->x);
+    EXPECT_EQ(following()->y, walker->y);
+    auto rowDrawnAt = [&](float x, float y) {
+        view.BuildList(map);
+        int n = 0;
+        for (const BattlePicture& p : view.SortedList())
+            n += p.enemy == row && std::abs(p.x - x) < 150.0f && std::abs(p.y - y) < 150.0f;
+        return n;
+    };
+    const float lastX = walker->x, lastY = walker->y;
+    const int drawnBefore = rowDrawnAt(lastX, lastY);
+    EXPECT_GE(drawnBefore, 1);
+    ASSERT_TRUE(SavePng(Shot(), OutputFolder() / "enemy-leaves-before.png"));
+
+    map.ReachGoal(*walker);  // gone from the battle at the end of the next frame
+    walker = nullptr;
+    Step();
+    EXPECT_EQ(map.Resolve(handle), nullptr);
+    EXPECT_EQ(map.SelectedEnemy(), nullptr);
+    ASSERT_TRUE(following());
+    EXPECT_EQ(following()->x, lastX);
+    EXPECT_EQ(following()->y, lastY);
+    EXPECT_LT(rowDrawnAt(lastX, lastY), drawnBefore);
+    const Picture after = Shot();
+    ASSERT_TRUE(SavePng(after, OutputFolder() / "enemy-leaves-after.png"));
+    // The picture plays out in place and goes; the battle runs on.
+    for (int i = 0; i < 60 && following(); ++i)
+        Step();
+    EXPECT_FALSE(following());
 }
 
 }  // namespace
