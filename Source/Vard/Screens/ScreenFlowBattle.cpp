@@ -6,9 +6,9 @@
 #include "Tarnwell/Core/Input/Keys.h"
 #include "Vard/Battle/BattleSetup.h"
 #include "Vard/Screens/BattleView.h"
+#include "Vard/Screens/HUDLevelResultWindow.h"
 #include "Vard/Screens/ModalStack.h"
 #include "Vard/Screens/RootWindow.h"
-#include "Vard/Screens/HUDLevelResultWindow.h"
 #include "Vard/Screens/ScreenFlow.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/SoundSystem.h"
@@ -284,4 +284,3 @@ bool ScreenFlow::CloseTowerMenu() {
     SoundTags::Instance().PlayTag(u"context_out");
     return true;
 }
-
