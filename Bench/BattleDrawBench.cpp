@@ -18,8 +18,8 @@
 #include "Tarnwell/Core/Render/Graphics.h"
 #include "Tarnwell/Particles/ParticleSystem.h"
 #include "Vard/Battle/BattleSetup.h"
-#include "Vard/Screens/BattleView.h"
-#include "Vard/Screens/GameHost.h"
+#include "Vard/Screens/Field/BattleView.h"
+#include "Vard/Screens/Kit/GameHost.h"
 #include "Vard/Shell/TMobShader.h"
 
 namespace {

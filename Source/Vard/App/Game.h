@@ -6,8 +6,8 @@
 #include "Tarnwell/Core/Render/BMFont.h"
 #include "Tarnwell/Core/Resource/ResourceHandle.h"
 #include "Tarnwell/Framework/GameApplication.h"
-#include "Vard/Screens/BattleAutoPlay.h"
-#include "Vard/Screens/GameHost.h"
+#include "Vard/Screens/Flow/BattleAutoPlay.h"
+#include "Vard/Screens/Kit/GameHost.h"
 #include "Vard/Shell/TMobShader.h"
 
 namespace render {

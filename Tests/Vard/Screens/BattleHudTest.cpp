@@ -8,10 +8,10 @@
 #include "ScreensSupport.h"
 #include "Tarnwell/Core/Input/Keys.h"
 #include "Vard/Battle/VardMap.h"
-#include "Vard/Screens/BattleAutoPlay.h"
-#include "Vard/Screens/HUDLevelResultWindow.h"
-#include "Vard/Screens/HUDScreens.h"
+#include "Vard/Screens/Flow/BattleAutoPlay.h"
 #include "Vard/Screens/Tutorial/VardTutorial.h"
+#include "Vard/Screens/Windows/HUDLevelResultWindow.h"
+#include "Vard/Screens/Windows/HUDScreens.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/SoundSystem.h"
 

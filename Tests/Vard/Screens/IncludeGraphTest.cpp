@@ -47,6 +47,34 @@ std::string ClassOf(const std::string& path, const std::set<std::string>& header
     return best;
 }
 
+// The headers of the screens a file includes, as paths below the screens' folder.
+std::vector<std::string> ScreensIncludes(const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    std::string line;
+    const std::string include = std::string("#include \"") + kPrefix;
+    while (std::getline(lines, line))
+        if (line.compare(0, include.size(), include) == 0)
+            found.push_back(line.substr(include.size(), line.find('"', include.size()) - include.size()));
+    return found;
+}
+
+// Every header and source of the screens (path below the screens' folder → text).
+std::map<std::string, std::string> ScreensFiles() {
+    const fs::path root = fs::path(TW_SOURCE_DIR) / "Source" / kPrefix;
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+            continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        files[fs::relative(entry.path(), root).generic_string()] = text.str();
+    }
+    return files;
+}
+
 // The circles of the include graph of `files` (path below the screens' folder → text): each circle is the
 // sorted list of the classes in one strongly connected part of more than one class.
 std::vector<std::vector<std::string>> IncludeCircles(const std::map<std::string, std::string>& files) {
@@ -58,14 +86,7 @@ std::vector<std::vector<std::string>> IncludeCircles(const std::map<std::string,
     for (const auto& [path, text] : files) {
         const std::string from = ClassOf(path, headers);
         edges[from];
-        std::istringstream lines(text);
-        std::string line;
-        const std::string include = std::string("#include \"") + kPrefix;
-        while (std::getline(lines, line)) {
-            if (line.compare(0, include.size(), include) != 0)
-                continue;
-            const std::string target =
-                line.substr(include.size(), line.find('"', include.size()) - include.size());
+        for (const std::string& target : ScreensIncludes(text)) {
             if (!headers.count(target))
                 continue;
             const std::string to = ClassOf(target, headers);
@@ -150,20 +171,34 @@ TEST(ScreensIncludeGraph, FindsTheCirclesOfASmallGraph) {
 }
 
 TEST(ScreensIncludeGraph, TheScreensHaveNoCircle) {
-    const fs::path root = fs::path(TW_SOURCE_DIR) / "Source" / kPrefix;
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
-            continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        files[fs::relative(entry.path(), root).generic_string()] = text.str();
-    }
+    const std::map<std::string, std::string> files = ScreensFiles();
     ASSERT_GT(files.size(), 20u);
     const auto circles = IncludeCircles(files);
     EXPECT_TRUE(circles.empty()) << Describe(circles);
+}
+
+// Each room of the screens includes only the rooms below it: the window kit nothing, the dialogs, the
+// battlefield's drawing and the windows the kit, the tutorial the kit and the dialogs; the flow, which wires
+// them together, any of them. No file stands outside a room.
+TEST(ScreensIncludeGraph, EachRoomIncludesOnlyTheRoomsBelowIt) {
+    const std::map<std::string, std::set<std::string>> allowed = {
+        {"Kit", {}},
+        {"Dialogs", {"Kit"}},
+        {"Field", {"Kit"}},
+        {"Windows", {"Kit"}},
+        {"Tutorial", {"Kit", "Dialogs"}},
+        {"Flow", {"Kit", "Dialogs", "Field", "Windows", "Tutorial"}},
+    };
+    const std::map<std::string, std::string> files = ScreensFiles();
+    for (const auto& [path, text] : files) {
+        const std::string room = path.substr(0, path.find('/'));
+        ASSERT_TRUE(allowed.count(room)) << path << " stands outside every room";
+        for (const std::string& target : ScreensIncludes(text)) {
+            const std::string targetRoom = target.substr(0, target.find('/'));
+            EXPECT_TRUE(targetRoom == room || allowed.at(room).count(targetRoom))
+                << path << " (" << room << ") includes " << target;
+        }
+    }
 }
 
 }  // namespace

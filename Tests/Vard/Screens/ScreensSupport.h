@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Vard/Screens/GameHost.h"
-#include "Vard/Screens/GameWindow.h"
-#include "Vard/Screens/InputRouter.h"
-#include "Vard/Screens/ScreenFlow.h"
+#include "Vard/Screens/Flow/GameWindow.h"
+#include "Vard/Screens/Flow/InputRouter.h"
+#include "Vard/Screens/Flow/ScreenFlow.h"
+#include "Vard/Screens/Kit/GameHost.h"
 
 // A host that draws nothing and counts what the screens ask of it.
 class FakeHost : public GameHost {

@@ -9,11 +9,11 @@
 #include "Tarnwell/Core/File/FileManager.h"
 #include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Vard/Data/GameTables.h"
-#include "Vard/Screens/HUDEpisodeSelect.h"
-#include "Vard/Screens/HUDLevelSelect.h"
-#include "Vard/Screens/HUDModal.h"
-#include "Vard/Screens/HUDShopWindow.h"
-#include "Vard/Screens/HUDUnlockMessage.h"
+#include "Vard/Screens/Windows/HUDEpisodeSelect.h"
+#include "Vard/Screens/Windows/HUDLevelSelect.h"
+#include "Vard/Screens/Windows/HUDModal.h"
+#include "Vard/Screens/Windows/HUDShopWindow.h"
+#include "Vard/Screens/Windows/HUDUnlockMessage.h"
 #include "Vard/Shell/LocalStrings.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "ScreensSupport.h"
 #include "Vard/Battle/VardMap.h"
 #include "Vard/Data/GameTables.h"
-#include "Vard/Screens/HUDUnlockMessage.h"
 #include "Vard/Screens/Tutorial/TutorialButton.h"
 #include "Vard/Screens/Tutorial/VardTutorial.h"
+#include "Vard/Screens/Windows/HUDUnlockMessage.h"
 #include "Vard/Shell/LocalStrings.h"
 
 namespace {

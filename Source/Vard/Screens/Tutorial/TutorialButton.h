@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "Vard/Screens/HUDLayerButton.h"
+#include "Vard/Screens/Kit/HUDLayerButton.h"
 
 // The tutorial's skip button, shown with every hint: a click inside its first picture calls `pressed` (the
 // tutorial then stops its hints reacting and asks whether the whole tutorial is to be skipped).

@@ -8,7 +8,7 @@
 #include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Tarnwell/Core/Render/Image.h"
 #include "Tarnwell/Core/Render/Render.h"
-#include "Vard/Screens/GameDialogs.h"
+#include "Vard/Screens/Dialogs/GameDialogs.h"
 #include "Vard/Screens/Tutorial/TutorialButton.h"
 #include "Vard/Shell/LocalStrings.h"
 #include "Vard/Shell/ProfileData.h"

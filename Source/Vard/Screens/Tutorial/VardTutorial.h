@@ -9,7 +9,7 @@
 #include "Tarnwell/Core/Layer/ImageLayer.h"
 #include "Tarnwell/Core/Layer/TextLayer.h"
 #include "Vard/Data/TutorialScript.h"
-#include "Vard/Screens/HUDWindow.h"
+#include "Vard/Screens/Kit/HUDWindow.h"
 #include "Vard/Screens/Tutorial/TutorialHost.h"
 
 class ProfileData;
