@@ -48,12 +48,17 @@ TEST_F(ScreensTest, AClickSkipsOneLogoAndTheLastOneOpensTheMainMenu) {
     MakeWindow();
     const size_t logos = Top<VardSplashScreens>()->EntryCount();
     for (size_t i = 1; i < logos; ++i) {
+        // Asking which command a click there gives moves no logo on.
+        for (int ask = 0; ask < 2; ++ask)
+            EXPECT_EQ(Top<VardSplashScreens>()->CommandAt(10, 10), u"next");
+        EXPECT_EQ(Top<VardSplashScreens>()->Current(), i - 1);
         mWindow->PointerDown(10, 10);
         mWindow->PointerUp(10, 10);
         Step();
         ASSERT_NE(Top<VardSplashScreens>(), nullptr);
         EXPECT_EQ(Top<VardSplashScreens>()->Current(), i);  // one logo per click, not two
     }
+    EXPECT_EQ(Top<VardSplashScreens>()->CommandAt(10, 10), u"done");
     mWindow->PointerDown(10, 10);
     mWindow->PointerUp(10, 10);
     Step();

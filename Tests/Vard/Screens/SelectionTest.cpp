@@ -684,6 +684,10 @@ TEST_F(ScreensTest, AnUnlockMessageOfThreeItemsClosesOnTheThirdOk) {
         for (size_t k = 0; k < 3; ++k)
             EXPECT_EQ(message->Icons()[k]->visible, k == static_cast<size_t>(i));
         EXPECT_EQ(message->HitIndex(static_cast<int>(ok->CentreX()), static_cast<int>(ok->CentreY())), -1);
+        // The button answers its command and the question shows no other arrival.
+        EXPECT_EQ(message->CommandAt(static_cast<int>(ok->CentreX()), static_cast<int>(ok->CentreY())),
+                  u"ok");
+        EXPECT_EQ(message->Current(), static_cast<size_t>(i));
         mWindow->PointerDown(static_cast<int>(ok->CentreX()), static_cast<int>(ok->CentreY()));
         mWindow->PointerUp(static_cast<int>(ok->CentreX()), static_cast<int>(ok->CentreY()));
         Step();
