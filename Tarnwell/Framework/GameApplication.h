@@ -8,7 +8,9 @@
 
 #include "Tarnwell/Core/App/Application.h"
 #include "Tarnwell/Core/Base/DeferredDelete.h"
+#include "Tarnwell/Core/Base/MaybeOwned.h"
 #include "Tarnwell/Core/Input/InputListener.h"
+#include "Tarnwell/Core/Widget/Frame.h"
 #include "Tarnwell/Framework/ScreenFit.h"
 
 #include <functional>
@@ -113,8 +115,8 @@ public:
     // Replaces the root frame. The previous one is queued for removal (and deleted after it left the
     // stack when it was owned); the new one gets the root rectangle, runs its InitFrame (a failure is
     // returned, the frame is not added and, when owned, deleted) and is queued for addition, active.
-    TWResultEnum SetRootFrame(widget::Frame* frame, bool owns);
-    widget::Frame* GetRootFrame() const { return mRootFrame; }
+    TWResultEnum SetRootFrame(base::MaybeOwned<widget::Frame> frame);
+    widget::Frame* GetRootFrame() const { return mRootFrame.get(); }
 
 protected:
     // Steps of the start-up sequence that belong to other parts of the engine. Each runs at its place in
@@ -157,8 +159,7 @@ protected:
     std::unique_ptr<base::Task> mWindow;
     std::unique_ptr<render::Render> mRender;
     std::unique_ptr<widget::FrameManager> mFrameManager;
-    widget::Frame* mRootFrame = nullptr;
-    bool mOwnsRootFrame = false;
+    base::MaybeOwned<widget::Frame> mRootFrame;
     WString publisherFolder;
     WString applicationFolder;
     // Where an installed game keeps its data root, relative to the executable's folder (see

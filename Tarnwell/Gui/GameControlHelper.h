@@ -3,9 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "Tarnwell/Core/Base/MaybeOwned.h"
 #include "Tarnwell/Core/Base/Result.h"
 #include "Tarnwell/Core/Base/WString.h"
 #include "Tarnwell/Core/Layer/HitTest.h"
+#include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Tarnwell/Core/Render/Font.h"
 #include "Tarnwell/Core/Render/ImageInfo.h"
 #include "Tarnwell/Core/Resource/ResourceHandle.h"
@@ -52,7 +54,7 @@ public:
     // Keeps the renderer images are made with, the layout (deleted with the builder when owned), the widget
     // it builds for, the hit listener given to layout images and the parent of layers added without one
     // (the owner's layer when none is named).
-    void InitHelper(render::Render* render, layer::ImageContainer* layout, bool ownsLayout,
+    void InitHelper(render::Render* render, base::MaybeOwned<layer::ImageContainer> layout,
                     widget::Widget* owner, std::shared_ptr<layer::HitTestListener> hitListener,
                     layer::Layer* defaultParent);
 
@@ -84,7 +86,7 @@ public:
     // Detaches and deletes the layers the builder made.
     void ReleaseLayers();
 
-    layer::ImageContainer* Layout() const { return mLayout; }
+    layer::ImageContainer* Layout() const { return mLayout.get(); }
     render::Render* GetRender() const { return mRender; }
     layer::Layer* DefaultParent() const;
     const std::shared_ptr<layer::HitTestListener>& HitListener() const { return mHitListener; }
@@ -96,8 +98,7 @@ private:
                              bool onTop);
 
     std::vector<std::unique_ptr<layer::Layer>> mOwned;
-    layer::ImageContainer* mLayout = nullptr;
-    bool mOwnsLayout = false;
+    base::MaybeOwned<layer::ImageContainer> mLayout;
     render::Render* mRender = nullptr;
     widget::Widget* mOwner = nullptr;
     layer::Layer* mDefaultParent = nullptr;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Tarnwell/Core/Base/DeferredDelete.h"
+#include "Tarnwell/Core/Base/MaybeOwned.h"
 #include "Tarnwell/Core/Base/Task.h"
 #include "Tarnwell/Core/Widget/Frame.h"
 
@@ -59,7 +60,7 @@ public:
     float CursorX() const { return mCursorX; }
     float CursorY() const { return mCursorY; }
     // A frame drawn last and moved with the mouse.
-    void SetCursorFrame(Frame* frame, bool owns);
+    void SetCursorFrame(base::MaybeOwned<Frame> frame);
 
     struct Entry {
         Frame* frame;
@@ -96,8 +97,7 @@ private:
     int mRemovalQueue = 0;
     CaptureRecord mCapture;
     float mCursorX = 0, mCursorY = 0;
-    Frame* mCursorFrame = nullptr;
-    bool mOwnsCursorFrame = false;
+    base::MaybeOwned<Frame> mCursorFrame;
 };
 
 }  // namespace widget
