@@ -115,7 +115,7 @@ public:
     // Replaces the root frame. The previous one is queued for removal (and deleted after it left the
     // stack when it was owned); the new one gets the root rectangle, runs its InitFrame (a failure is
     // returned, the frame is not added and, when owned, deleted) and is queued for addition, active.
-    TWResultEnum SetRootFrame(base::MaybeOwned<widget::Frame> frame);
+    [[nodiscard]] TWResultEnum SetRootFrame(base::MaybeOwned<widget::Frame> frame);
     widget::Frame* GetRootFrame() const { return mRootFrame.get(); }
 
 protected:
@@ -149,8 +149,8 @@ protected:
     // Takes a screen fitting: the conversion of window points, the bars and the draw transforms.
     void ApplyFit(const ScreenFit& fit);
     // Takes a started renderer and makes the offscreen target the current fitting asks for.
-    TWResultEnum AdoptRender(std::unique_ptr<render::Render> renderer);
-    TWResultEnum CreateOffscreenTarget();
+    [[nodiscard]] TWResultEnum AdoptRender(std::unique_ptr<render::Render> renderer);
+    [[nodiscard]] TWResultEnum CreateOffscreenTarget();
     // The fitting's question for the monitors, the sizes and the windowed frame.
     FitRequest MakeFitRequest(bool windowedRequested) const;
     // Takes the frame the window manager put around a windowed window, when it tells it.

@@ -21,7 +21,7 @@ public:
     FrameManager();
     ~FrameManager() override;
 
-    TWResultEnum AddFrame(Frame* frame, bool onTop, bool activate, bool deferred);
+    [[nodiscard]] TWResultEnum AddFrame(Frame* frame, bool onTop, bool activate, bool deferred);
     TWResultEnum AddModalDialog(Dialog* dialog, bool deferred);
     // Removes a frame; `deleteIt` hands it to the deferred deletion. A frame not in the stack fails after
     // the hover is refreshed.
