@@ -133,7 +133,10 @@ struct Scene {
             return;
         }
         host.render = render.get();
-        render::LoadShader(*render, TMobShader::kFolder, host.shader);
+        if (render::LoadShader(*render, TMobShader::kFolder, host.shader) != TW_OK) {
+            error = "no enemy shader";
+            return;
+        }
         render::ParticleSystem::Instance().SetFolder("vard/fx/");
         render::ParticleSystem::Instance().LoadParticleFile("fx2.ptc", *render);
         setup = std::make_unique<BattleSetup>(VardGameTables::DataFileReader());

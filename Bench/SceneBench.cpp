@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ struct Scene {
         emitter->SetLoopMode(1);
         emitter->SetPlayState(1);
         emitter->Update(0.016);
-        layer.SetEmitter(emitter.get(), false);
+        layer.SetEmitter(emitter.get());
 
         std::string xml =
             "<font><info face=\"b\" size=\"20\" bold=\"0\" italic=\"0\" charset=\"\" unicode=\"1\" "
@@ -60,7 +61,9 @@ struct Scene {
                    "chnl=\"15\"/>";
         xml += "</chars><kernings><kerning first=\"65\" second=\"86\" amount=\"-2\"/></kernings></font>";
         font = std::make_unique<render::BMFont>([this](const base::WString&) { return MakeImage(); });
-        font->LoadFromMemory(xml.data(), xml.size(), u"", u"bench");
+        // The font is the bench's own text: if it does not load, there is nothing to measure.
+        if (font->LoadFromMemory(xml.data(), xml.size(), u"", u"bench") != TW_OK)
+            throw std::runtime_error("the bench font does not load");
         const std::u16string words = u"Towers AVow the path, waves gather in the fog. ";
         // Characters up to the 2,000th that draws a glyph (spaces draw none).
         for (size_t i = 0; Glyphs() < kGlyphs; ++i)

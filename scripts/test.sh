@@ -20,6 +20,9 @@ run_ctest() {
     xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --preset "$preset" -j "$jobs" --timeout 900 "$@"
 }
 
+# Unformatted code fails the run before anything is built.
+bash scripts/check-format.sh
+
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 if [ "$ci" = 1 ]; then run_ctest release -LE long; else run_ctest release; fi

@@ -32,13 +32,11 @@ GameApplication::~GameApplication() {
     ProcessDeletes();
     if (mRootFrame) {
         if (mFrameManager) {
-            if (mFrameManager->Contains(mRootFrame))
-                mFrameManager->RemoveFrame(mRootFrame, false, false);
-            mFrameManager->ForgetFrame(mRootFrame);  // still queued for addition
+            if (mFrameManager->Contains(mRootFrame.get()))
+                mFrameManager->RemoveFrame(mRootFrame.get(), false, false);
+            mFrameManager->ForgetFrame(mRootFrame.get());  // still queued for addition
         }
-        if (mOwnsRootFrame)
-            delete mRootFrame;
-        mRootFrame = nullptr;
+        mRootFrame = nullptr;  // deleted when owned
     }
     mFrameManager.reset();
     // The GL objects go before their context, the context before its window, the window before SDL's
@@ -61,36 +59,32 @@ TWResultEnum GameApplication::CreateFrameManager() {
     return TW_OK;
 }
 
-TWResultEnum GameApplication::SetRootFrame(widget::Frame* frame, bool owns) {
-    if (frame && frame == mRootFrame)
+TWResultEnum GameApplication::SetRootFrame(base::MaybeOwned<widget::Frame> frame) {
+    if (frame && frame.get() == mRootFrame.get()) {
+        frame.Release();  // the root frame already: nothing changes, and it is not deleted here
         return TW_OK;
+    }
     if (mRootFrame) {
         // Handlers of the old frame may be running: it leaves with the manager's next update and, when
         // owned, is deleted after that update.
         if (mFrameManager)
-            mFrameManager->RemoveFrame(mRootFrame, false, true);
-        if (mOwnsRootFrame)
-            QueueDelete(mRootFrame);
+            mFrameManager->RemoveFrame(mRootFrame.get(), false, true);
+        if (mRootFrame.IsOwned())
+            QueueDelete(mRootFrame.Release());
     }
     mRootFrame = nullptr;
-    mOwnsRootFrame = false;
+    // On a failure below, an owned frame is deleted as `frame` goes.
     if (!frame)
         return TW_OK;
-    if (!mFrameManager) {
-        if (owns)
-            delete frame;
+    if (!mFrameManager)
         return TW_FAIL;
-    }
     frame->GetRootLayer()->SetRect(mRootRect.x, mRootRect.y, mRootRect.width, mRootRect.height);
     const TWResultEnum r = frame->InitFrame();
-    if (r != TW_OK) {
-        if (owns)
-            delete frame;
+    if (r != TW_OK)
         return r;
-    }
-    mRootFrame = frame;
-    mOwnsRootFrame = owns;
-    return mFrameManager->AddFrame(frame, false, true, true);
+    widget::Frame* added = frame.get();
+    mRootFrame = std::move(frame);
+    return mFrameManager->AddFrame(added, false, true, true);
 }
 
 TWResultEnum GameApplication::UpdateFrames(float dt) {
@@ -187,9 +181,9 @@ TWResultEnum GameApplication::Init() {
 
 TWResultEnum GameApplication::StartPackScreen(const WString&) {
     // The argument must be there but the build does not use it.
-    auto* screen = new PackScreen();
+    auto screen = std::make_unique<PackScreen>();
     const TWResultEnum built = screen->GetResult();
-    TWResultEnum r = SetRootFrame(screen, true);
+    TWResultEnum r = SetRootFrame(std::move(screen));
     // A failed build is not hidden behind an empty screen: start-up fails with it.
     return TW_FAILED(built) ? built : r;
 }

@@ -8,7 +8,9 @@
 
 #include "Tarnwell/Core/App/Application.h"
 #include "Tarnwell/Core/Base/DeferredDelete.h"
+#include "Tarnwell/Core/Base/MaybeOwned.h"
 #include "Tarnwell/Core/Input/InputListener.h"
+#include "Tarnwell/Core/Widget/Frame.h"
 #include "Tarnwell/Framework/ScreenFit.h"
 
 #include <functional>
@@ -113,8 +115,8 @@ public:
     // Replaces the root frame. The previous one is queued for removal (and deleted after it left the
     // stack when it was owned); the new one gets the root rectangle, runs its InitFrame (a failure is
     // returned, the frame is not added and, when owned, deleted) and is queued for addition, active.
-    TWResultEnum SetRootFrame(widget::Frame* frame, bool owns);
-    widget::Frame* GetRootFrame() const { return mRootFrame; }
+    [[nodiscard]] TWResultEnum SetRootFrame(base::MaybeOwned<widget::Frame> frame);
+    widget::Frame* GetRootFrame() const { return mRootFrame.get(); }
 
 protected:
     // Steps of the start-up sequence that belong to other parts of the engine. Each runs at its place in
@@ -147,8 +149,8 @@ protected:
     // Takes a screen fitting: the conversion of window points, the bars and the draw transforms.
     void ApplyFit(const ScreenFit& fit);
     // Takes a started renderer and makes the offscreen target the current fitting asks for.
-    TWResultEnum AdoptRender(std::unique_ptr<render::Render> renderer);
-    TWResultEnum CreateOffscreenTarget();
+    [[nodiscard]] TWResultEnum AdoptRender(std::unique_ptr<render::Render> renderer);
+    [[nodiscard]] TWResultEnum CreateOffscreenTarget();
     // The fitting's question for the monitors, the sizes and the windowed frame.
     FitRequest MakeFitRequest(bool windowedRequested) const;
     // Takes the frame the window manager put around a windowed window, when it tells it.
@@ -157,8 +159,7 @@ protected:
     std::unique_ptr<base::Task> mWindow;
     std::unique_ptr<render::Render> mRender;
     std::unique_ptr<widget::FrameManager> mFrameManager;
-    widget::Frame* mRootFrame = nullptr;
-    bool mOwnsRootFrame = false;
+    base::MaybeOwned<widget::Frame> mRootFrame;
     WString publisherFolder;
     WString applicationFolder;
     // Where an installed game keeps its data root, relative to the executable's folder (see

@@ -16,7 +16,8 @@ public:
 
     // Loads a layout entry as image `index` and joins its rectangle (truncated to integers) into the union
     // of the images. An empty name leaves the slot empty.
-    TWResultEnum LoadControlImage(int index, const WString& name, layer::ImageLayer** out = nullptr);
+    [[nodiscard]] TWResultEnum LoadControlImage(int index, const WString& name,
+                                                layer::ImageLayer** out = nullptr);
     // Moves the control to the centre of its images and hangs them under it, keeping their places on the
     // screen.
     void CenterOnImages();

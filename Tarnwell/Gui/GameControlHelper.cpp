@@ -20,8 +20,7 @@ GameControlHelper::GameControlHelper() = default;
 
 GameControlHelper::~GameControlHelper() {
     ReleaseLayers();
-    if (mOwnsLayout)
-        delete mLayout;
+    mLayout = nullptr;  // deleted when owned
 }
 
 void GameControlHelper::ReleaseLayers() {
@@ -43,18 +42,15 @@ TWResultEnum GameControlHelper::InitLayout(render::Render* render, const WString
         TW_LOG_ERROR(u"%s: no such layout\n", path);
         return TW_FAIL;
     }
-    InitHelper(render, layout.release(), true, owner, std::move(hitListener), defaultParent);
+    InitHelper(render, std::move(layout), owner, std::move(hitListener), defaultParent);
     return TW_OK;
 }
 
-void GameControlHelper::InitHelper(render::Render* render, layer::ImageContainer* layout, bool ownsLayout,
+void GameControlHelper::InitHelper(render::Render* render, base::MaybeOwned<layer::ImageContainer> layout,
                                    widget::Widget* owner, std::shared_ptr<layer::HitTestListener> hitListener,
                                    layer::Layer* defaultParent) {
-    if (mOwnsLayout && layout != mLayout)
-        delete mLayout;
     mRender = render;
-    mLayout = layout;
-    mOwnsLayout = ownsLayout && layout;
+    mLayout = std::move(layout);
     mOwner = owner;
     mHitListener = std::move(hitListener);
     mDefaultParent = defaultParent;

@@ -3,9 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "Tarnwell/Core/Base/MaybeOwned.h"
 #include "Tarnwell/Core/Base/Result.h"
 #include "Tarnwell/Core/Base/WString.h"
 #include "Tarnwell/Core/Layer/HitTest.h"
+#include "Tarnwell/Core/Layer/ImageContainer.h"
 #include "Tarnwell/Core/Render/Font.h"
 #include "Tarnwell/Core/Render/ImageInfo.h"
 #include "Tarnwell/Core/Resource/ResourceHandle.h"
@@ -47,19 +49,20 @@ public:
 
     // Opens the layout at a path of the data root and keeps it as InitHelper does. 1 (logged) when there is
     // no such layout.
-    TWResultEnum InitLayout(render::Render* render, const WString& path, widget::Widget* owner,
-                            std::shared_ptr<layer::HitTestListener> hitListener, layer::Layer* defaultParent);
+    [[nodiscard]] TWResultEnum InitLayout(render::Render* render, const WString& path, widget::Widget* owner,
+                                          std::shared_ptr<layer::HitTestListener> hitListener,
+                                          layer::Layer* defaultParent);
     // Keeps the renderer images are made with, the layout (deleted with the builder when owned), the widget
     // it builds for, the hit listener given to layout images and the parent of layers added without one
     // (the owner's layer when none is named).
-    void InitHelper(render::Render* render, layer::ImageContainer* layout, bool ownsLayout,
+    void InitHelper(render::Render* render, base::MaybeOwned<layer::ImageContainer> layout,
                     widget::Widget* owner, std::shared_ptr<layer::HitTestListener> hitListener,
                     layer::Layer* defaultParent);
 
     // An image layer for a layout entry, at the entry's rectangle (copied to `rect`), with the builder's
     // hit listener. 1 (logged) when the entry or its image is missing.
-    TWResultEnum LoadLayer(const WString& name, render::ImageRect& rect,
-                           std::unique_ptr<layer::ImageLayer>& out);
+    [[nodiscard]] TWResultEnum LoadLayer(const WString& name, render::ImageRect& rect,
+                                         std::unique_ptr<layer::ImageLayer>& out);
     // Applies the hit mode, keeps the layer and inserts it as the first child of the parent (or the default
     // parent), beneath its siblings; or appends it as the last child. Answers the layer.
     layer::Layer* AddLayerBeneath(std::unique_ptr<layer::Layer> layer, int hitMode,
@@ -67,24 +70,26 @@ public:
     layer::Layer* AddLayerOnTop(std::unique_ptr<layer::Layer> layer, int hitMode,
                                 layer::Layer* parent = nullptr);
     // LoadLayer, placed relative to the default parent, then added beneath (or on top of) the others.
-    TWResultEnum CreateImageLayer(const WString& name, int hitMode, layer::Layer* parent = nullptr,
-                                  layer::ImageLayer** out = nullptr);
-    TWResultEnum CreateImageLayerOnTop(const WString& name, int hitMode, layer::Layer* parent = nullptr,
-                                       layer::ImageLayer** out = nullptr);
+    [[nodiscard]] TWResultEnum CreateImageLayer(const WString& name, int hitMode,
+                                                layer::Layer* parent = nullptr,
+                                                layer::ImageLayer** out = nullptr);
+    [[nodiscard]] TWResultEnum CreateImageLayerOnTop(const WString& name, int hitMode,
+                                                     layer::Layer* parent = nullptr,
+                                                     layer::ImageLayer** out = nullptr);
     // A centred text (alignment 2, box alignment 2 and 2) added on top and snapped to whole pixels.
-    TWResultEnum CreateTextLayer(FontHandle font, const WString& text, int hitMode, layer::Layer* parent,
-                                 layer::TextLayer** out);
+    [[nodiscard]] TWResultEnum CreateTextLayer(FontHandle font, const WString& text, int hitMode,
+                                               layer::Layer* parent, layer::TextLayer** out);
     // A text placed at the centre of a layout entry's rectangle: centred both ways, letter spacing 2,
     // snapped to whole pixels. 1 (logged) when the layout has no such entry.
-    TWResultEnum CreateLabel(const WString& entry, const WString& text, FontHandle font,
-                             layer::TextLayer** out);
+    [[nodiscard]] TWResultEnum CreateLabel(const WString& entry, const WString& text, FontHandle font,
+                                           layer::TextLayer** out);
 
     // The owner's trap listener, made on first use.
     std::shared_ptr<layer::HitTestListener> TrapListener();
     // Detaches and deletes the layers the builder made.
     void ReleaseLayers();
 
-    layer::ImageContainer* Layout() const { return mLayout; }
+    layer::ImageContainer* Layout() const { return mLayout.get(); }
     render::Render* GetRender() const { return mRender; }
     layer::Layer* DefaultParent() const;
     const std::shared_ptr<layer::HitTestListener>& HitListener() const { return mHitListener; }
@@ -96,8 +101,7 @@ private:
                              bool onTop);
 
     std::vector<std::unique_ptr<layer::Layer>> mOwned;
-    layer::ImageContainer* mLayout = nullptr;
-    bool mOwnsLayout = false;
+    base::MaybeOwned<layer::ImageContainer> mLayout;
     render::Render* mRender = nullptr;
     widget::Widget* mOwner = nullptr;
     layer::Layer* mDefaultParent = nullptr;

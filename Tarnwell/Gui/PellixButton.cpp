@@ -35,8 +35,8 @@ void TakeClicks(layer::Layer* layer, bool on) {
 // The mediator is the button's listener before the button has a layer, so the control layer keeps no
 // listener of its own: only its images take clicks.
 PellixButton::PellixButton() : GameControl(2) {
-    SetMediator(this, false);
-    SetLayer(static_cast<layer::Layer*>(this), false);
+    SetMediator(this);
+    SetLayer(static_cast<layer::Layer*>(this));
 }
 
 PellixButton::~PellixButton() = default;
@@ -44,8 +44,8 @@ PellixButton::~PellixButton() = default;
 TWResultEnum PellixButton::Init(render::Render* render, layer::ImageContainer& layout,
                                 const WString& normalImage, const WString& activeImage,
                                 const WString& beneathImage) {
-    InitHelper(render, &layout, false, this,
-               widget::Unowned(static_cast<widget::WidgetHitTestListener*>(this)), nullptr);
+    InitHelper(render, &layout, this, widget::Unowned(static_cast<widget::WidgetHitTestListener*>(this)),
+               nullptr);
     TWResultEnum r = LoadControlImage(kNormal, normalImage);
     if (r == TW_OK)
         r = LoadControlImage(kActive, activeImage);
@@ -79,8 +79,8 @@ TWResultEnum PellixButton::OnUpdate(widget::Widget*, float dt) {
 }
 
 PellixSwitchButton::PellixSwitchButton() : GameControl(3) {
-    SetMediator(this, false);
-    SetLayer(static_cast<layer::Layer*>(this), false);
+    SetMediator(this);
+    SetLayer(static_cast<layer::Layer*>(this));
 }
 
 PellixSwitchButton::~PellixSwitchButton() = default;
@@ -88,8 +88,8 @@ PellixSwitchButton::~PellixSwitchButton() = default;
 TWResultEnum PellixSwitchButton::Init(render::Render* render, layer::ImageContainer& layout,
                                       const WString& unselectedImage, const WString& hoverImage,
                                       const WString& selectedImage, const WString& beneathImage) {
-    InitHelper(render, &layout, false, this,
-               widget::Unowned(static_cast<widget::WidgetHitTestListener*>(this)), nullptr);
+    InitHelper(render, &layout, this, widget::Unowned(static_cast<widget::WidgetHitTestListener*>(this)),
+               nullptr);
     TWResultEnum r = LoadControlImage(kSelected, selectedImage);
     if (r == TW_OK)
         r = LoadControlImage(kUnselected, unselectedImage);

@@ -16,8 +16,9 @@ public:
     PellixButton();
     ~PellixButton() override;
 
-    TWResultEnum Init(render::Render* render, layer::ImageContainer& layout, const WString& normalImage,
-                      const WString& activeImage, const WString& beneathImage);
+    [[nodiscard]] TWResultEnum Init(render::Render* render, layer::ImageContainer& layout,
+                                    const WString& normalImage, const WString& activeImage,
+                                    const WString& beneathImage);
 
     // State 0 makes the normal image take clicks, 1 and 2 the active one; both stay visible.
     TWResultEnum ShowState(int state) override;
@@ -43,8 +44,9 @@ public:
     PellixSwitchButton();
     ~PellixSwitchButton() override;
 
-    TWResultEnum Init(render::Render* render, layer::ImageContainer& layout, const WString& unselectedImage,
-                      const WString& hoverImage, const WString& selectedImage, const WString& beneathImage);
+    [[nodiscard]] TWResultEnum Init(render::Render* render, layer::ImageContainer& layout,
+                                    const WString& unselectedImage, const WString& hoverImage,
+                                    const WString& selectedImage, const WString& beneathImage);
     void SetSelected(bool selected);
     bool IsSelected() const { return mSelected; }
 

@@ -17,7 +17,7 @@ public:
     ~PellixDialog() override;
 
     // Opens the dialog's layout for its own layer (the builder keeps and deletes it).
-    TWResultEnum OpenLayout(render::Render* render, const WString& path);
+    [[nodiscard]] TWResultEnum OpenLayout(render::Render* render, const WString& path);
 
     // Enables the controls and lets the one under the pointer show its hover at once.
     TWResultEnum OnDialogShown() override;

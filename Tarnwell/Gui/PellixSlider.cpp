@@ -64,7 +64,7 @@ std::unique_ptr<render::Image> EntryImage(render::Render* render, layer::ImageCo
 
 }  // namespace
 
-PellixSlider::PellixSlider() : GameControl(2), widget::Slider(static_cast<layer::Layer*>(this), false) {
+PellixSlider::PellixSlider() : GameControl(2), widget::Slider(static_cast<layer::Layer*>(this)) {
     SetListener(static_cast<widget::WidgetListener*>(this));
 }
 
@@ -82,7 +82,7 @@ float PellixSlider::ThumbX() const {
 TWResultEnum PellixSlider::Init(render::Render* render, layer::ImageContainer& layout,
                                 const WString& barImage, const WString& thumbImage, const WString&) {
     auto self = widget::Unowned(static_cast<widget::WidgetHitTestListener*>(this));
-    InitHelper(render, &layout, false, this, self, nullptr);
+    InitHelper(render, &layout, this, self, nullptr);
     SetHitTestListener(self);
 
     float barWidth = 0, thumbWidth = 0;
@@ -92,9 +92,9 @@ TWResultEnum PellixSlider::Init(render::Render* render, layer::ImageContainer& l
         if (!image)
             return TW_FAIL;
         barWidth = static_cast<float>(image->Width());
-        auto bar = std::make_unique<SliderLayer>(image.get(), true);
-        bar->SetSourceRect(0, 0, barWidth, static_cast<float>(image->Height()));
-        image.release();
+        const float barHeight = static_cast<float>(image->Height());
+        auto bar = std::make_unique<SliderLayer>(std::move(image));
+        bar->SetSourceRect(0, 0, barWidth, barHeight);
         bar->SetPosition(rect.x, rect.y, 0);
         SetImage(kBar, std::move(bar), rect);
     }
@@ -104,7 +104,7 @@ TWResultEnum PellixSlider::Init(render::Render* render, layer::ImageContainer& l
         if (!image)
             return TW_FAIL;
         thumbWidth = static_cast<float>(image->Width());
-        auto thumb = std::make_unique<layer::ImageLayer>(image.release(), true);
+        auto thumb = std::make_unique<layer::ImageLayer>(std::move(image));
         thumb->SetPosition(2 - rect.width * 0.5f, -rect.height * 0.5f, 0);
         auto holder = std::make_unique<layer::Layer>();
         holder->SetPosition(rect.x + rect.width * 0.5f - 2, rect.y + rect.height * 0.5f, 0);
@@ -125,7 +125,7 @@ TWResultEnum PellixSlider::Init(render::Render* render, layer::ImageContainer& l
         emitter->SetLoopMode(1);
         auto glow = std::make_unique<layer::ParticlesLayer>();
         mEmitter = emitter.get();
-        glow->SetEmitter(emitter.release(), true);
+        glow->SetEmitter(std::move(emitter));
         mGlowLayer = glow.get();
         AddLayerOnTop(std::move(glow), kHitNone);
     } else {

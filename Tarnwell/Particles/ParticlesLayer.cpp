@@ -6,23 +6,17 @@
 
 namespace layer {
 
-ParticlesLayer::~ParticlesLayer() {
-    if (mOwnsEmitter)
-        delete mEmitter;
-}
+ParticlesLayer::~ParticlesLayer() = default;
 
-void ParticlesLayer::SetEmitter(render::Emitter* emitter, bool owns) {
-    if (emitter != mEmitter && mOwnsEmitter)
-        delete mEmitter;
-    mEmitter = emitter;
-    mOwnsEmitter = owns && emitter;
+void ParticlesLayer::SetEmitter(base::MaybeOwned<render::Emitter> emitter) {
+    mEmitter = std::move(emitter);
 }
 
 TWResultEnum ParticlesLayer::DrawSelf(render::Graphics& graphics) {
     if (!mEmitter)
         return TW_OK;
     GraphicsLook look(graphics, *this, GetDrawOpacity(), 1);
-    return graphics.DrawParticles(mEmitter).Finish();
+    return graphics.DrawParticles(mEmitter.get()).Finish();
 }
 
 }  // namespace layer

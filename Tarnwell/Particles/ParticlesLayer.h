@@ -1,10 +1,8 @@
 #pragma once
 
+#include "Tarnwell/Core/Base/MaybeOwned.h"
 #include "Tarnwell/Core/Layer/Layer.h"
-
-namespace render {
-class Emitter;
-}
+#include "Tarnwell/Particles/Emitter.h"
 
 namespace layer {
 
@@ -15,15 +13,14 @@ public:
     ParticlesLayer() = default;
     ~ParticlesLayer() override;
 
-    // Takes the emitter; the layer deletes it later only when `owns` is set.
-    void SetEmitter(render::Emitter* emitter, bool owns);
-    render::Emitter* GetEmitter() const { return mEmitter; }
+    // Takes the emitter, owned or borrowed.
+    void SetEmitter(base::MaybeOwned<render::Emitter> emitter);
+    render::Emitter* GetEmitter() const { return mEmitter.get(); }
 
     TWResultEnum DrawSelf(render::Graphics& graphics) override;
 
 private:
-    render::Emitter* mEmitter = nullptr;
-    bool mOwnsEmitter = false;
+    base::MaybeOwned<render::Emitter> mEmitter;
 };
 
 }  // namespace layer

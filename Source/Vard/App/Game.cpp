@@ -128,8 +128,11 @@ TWResultEnum Game::OnStart() {
         if (mGameWindow)
             mGameWindow->Flow().Profile().SetFullScreen(!nowWindowed);
     });
-    mGameWindow = new GameWindow(*this);
-    const TWResultEnum r = SetRootFrame(mGameWindow, true);
+    auto window = std::make_unique<GameWindow>(*this);
+    mGameWindow = window.get();
+    const TWResultEnum r = SetRootFrame(std::move(window));
+    if (TW_FAILED(r))
+        mGameWindow = nullptr;  // the window went with the failure
     if (TW_FAILED(r) || !mLevelGiven)
         return r;
     if (mAutoPlayGiven) {

@@ -115,8 +115,9 @@ void SoundSystem::GetDependencies(std::vector<base::SingletoneBase*>& out) const
 std::unique_ptr<Sound> SoundSystem::CreateSound(const base::WString& path) {
     resource::ResourceHandle<ResourceSound> resource =
         resource::ResourceManager::Instance().GetResource<ResourceSound>(base::FromUtf8(mPrefix) + path);
+    // A sound that cannot be loaded has logged why and plays as silence: nothing more to do here.
     if (resource && !resource->IsLoaded())
-        resource->Load();
+        (void)resource->Load();
     const AudioDevice::Handle channel = resource ? mDevice->NewChannel(resource->Sample()) : 0;
     return std::make_unique<Sound>(std::move(resource), channel);
 }

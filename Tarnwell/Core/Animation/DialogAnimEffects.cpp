@@ -49,7 +49,7 @@ TWResultEnum DialogAnimEffectsData::CreateEffect(widget::Dialog& dialog,
 // --------------------------------------------------------------------------------------
 
 // Run by the frame manager's task list but owned by its dialog: finishing only takes it off the list.
-DialogAnimEffects::DialogAnimEffects() : base::Task(false, false, true, false) {}
+DialogAnimEffects::DialogAnimEffects() : base::Task({.blocking = true}) {}
 
 DialogAnimEffects::~DialogAnimEffects() = default;
 

@@ -50,7 +50,7 @@ public:
 
     // Keeps the dialog and the two animations: the data's preloaded ones, or loaded now. Each animation
     // must have exactly one track.
-    TWResultEnum InitEffect(widget::Dialog& dialog, const DialogAnimEffectsData& data);
+    [[nodiscard]] TWResultEnum InitEffect(widget::Dialog& dialog, const DialogAnimEffectsData& data);
 
     TWResultEnum StartShow();
     // While showing only remembers the request; while hiding or hidden does nothing more.

@@ -11,7 +11,7 @@ public:
     FileStream() = default;
 
     // Opens the file (access and disposition as FileHandlePosix). TW_OK on success.
-    TWResultEnum Open(const WString& path, int access, int disposition);
+    [[nodiscard]] TWResultEnum Open(const WString& path, int access, int disposition);
     // A new stream on the file, or null.
     static std::unique_ptr<FileStream> OpenNew(const WString& path, int access, int disposition);
 

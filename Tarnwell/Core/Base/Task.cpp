@@ -4,11 +4,11 @@
 
 namespace base {
 
-Task::Task(bool deleteWhenDone, bool autoStop, bool blocking, bool withLock)
-    : mAutoStop(autoStop),
-      mDeleteWhenDone(deleteWhenDone),
-      mBlocking(blocking),
-      mLock(withLock ? std::make_unique<CriticalSection>() : nullptr) {}
+Task::Task(TaskOptions options)
+    : mAutoStop(options.autoStop),
+      mDeleteWhenDone(options.deleteWhenDone),
+      mBlocking(options.blocking),
+      mLock(options.withLock ? std::make_unique<CriticalSection>() : nullptr) {}
 
 Task::~Task() {
     if (mParent)

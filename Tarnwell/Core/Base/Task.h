@@ -9,11 +9,19 @@
 
 namespace base {
 
+// How a task behaves; callers name the ones they set: Task({.blocking = true, .withLock = true}).
+struct TaskOptions {
+    bool deleteWhenDone = false;  // the parent deletes the task once it has finished
+    bool autoStop = false;        // the task stops itself when no pending task or blocking child is left
+    bool blocking = false;        // a parent that stops itself waits for this task
+    bool withLock = false;        // a lock guards the lists of children (tasks added from other threads)
+};
+
 // A node of the task tree that the main loop updates once per pass. Children are updated in order
 // before their parent's own OnUpdate; tasks added during a pass first run in the next one.
 class Task {
 public:
-    Task(bool deleteWhenDone = false, bool autoStop = false, bool blocking = false, bool withLock = false);
+    explicit Task(TaskOptions options = {});
     Task(const Task&) = delete;
     Task& operator=(const Task&) = delete;
     // Leaves the parent's lists; deletes the children and pending tasks that are marked deleteWhenDone

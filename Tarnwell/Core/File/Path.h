@@ -29,7 +29,7 @@ inline constexpr char16_t kStartupConfigFile[] = u"data/game.xml";
 WString FindDataRoot(const WString& programFolder, const WString& installedFolder);
 
 // Creates a folder and its missing parents. 0 on success.
-TWResultEnum CreateFolders(const WString& path);
+[[nodiscard]] TWResultEnum CreateFolders(const WString& path);
 
 // Reads a text file whole through the file manager (packs included). A leading UTF-8 byte-order mark is
 // dropped (and reported through hadBom); the text ends at the first zero byte; a missing file gives "".

@@ -13,7 +13,7 @@ public:
     ~UserDataFileContainer() override;
 
     // Stores the folder (with one trailing "/") and creates it with its parents. 1 if it cannot be created.
-    TWResultEnum SetRoot(const WString& folder);
+    [[nodiscard]] TWResultEnum SetRoot(const WString& folder);
     WString GetRootPath() const override { return mRoot; }
 
     std::unique_ptr<FileInfo> GetFileInfo(const WString& path, const WString* extensions = nullptr,

@@ -10,14 +10,12 @@
 
 namespace layer {
 
-ImageLayer::ImageLayer(render::Image* image, bool owns, int alignH, int alignV) : ImageLayer() {
-    SetImage(image, owns);
+ImageLayer::ImageLayer(base::MaybeOwned<render::Image> image, int alignH, int alignV) : ImageLayer() {
+    SetImage(std::move(image));
     SetAlignment(alignH, alignV);
 }
 
-ImageLayer::~ImageLayer() {
-    Forget();
-}
+ImageLayer::~ImageLayer() = default;
 
 std::unique_ptr<ImageLayer> ImageLayer::FromLayout(render::Render& render, ImageContainer& layout,
                                                    const base::WString& name, render::ImageInfo* info) {
@@ -37,23 +35,13 @@ std::unique_ptr<ImageLayer> ImageLayer::FromLayout(render::Render& render, Image
         TW_LOG_ERROR(u"Layout '%s': the image of '%s' cannot be made\n", layout.GetPath(), name);
         return nullptr;
     }
-    auto out = std::make_unique<ImageLayer>(image.release(), true);
+    auto out = std::make_unique<ImageLayer>(std::move(image));
     out->SetPosition(entry->rect.x, entry->rect.y, 0);
     return out;
 }
 
-void ImageLayer::Forget() {
-    if (mOwnsImage)
-        delete mImage;
-    mImage = nullptr;
-    mOwnsImage = false;
-}
-
-void ImageLayer::SetImage(render::Image* image, bool owns) {
-    if (image != mImage)
-        Forget();
-    mImage = image;
-    mOwnsImage = owns && image;
+void ImageLayer::SetImage(base::MaybeOwned<render::Image> image) {
+    mImage = std::move(image);
     InvalidateOwnBounds();
 }
 
@@ -76,7 +64,7 @@ TWResultEnum ImageLayer::DrawSelf(render::Graphics& graphics) {
     if (!mImage)
         return TW_OK;
     GraphicsLook look(graphics, *this, GetDrawOpacity());
-    auto request = graphics.DrawImage(mImage);
+    auto request = graphics.DrawImage(mImage.get());
     request->hAlign = mAlignH;
     request->vAlign = mAlignV;
     return request.Finish();

@@ -2,11 +2,12 @@
 
 #include <memory>
 
+#include "Tarnwell/Core/Base/MaybeOwned.h"
 #include "Tarnwell/Core/Base/WString.h"
 #include "Tarnwell/Core/Layer/Layer.h"
+#include "Tarnwell/Core/Render/Image.h"
 
 namespace render {
-class Image;
 class Render;
 struct ImageInfo;
 }  // namespace render
@@ -20,7 +21,7 @@ class ImageContainer;
 class ImageLayer : public Layer {
 public:
     ImageLayer() { mHasOwnBounds = true; }
-    ImageLayer(render::Image* image, bool owns, int alignH = 0, int alignV = 0);
+    explicit ImageLayer(base::MaybeOwned<render::Image> image, int alignH = 0, int alignV = 0);
     ~ImageLayer() override;
 
     // A layer for an entry of a layout: the entry's image made by the renderer (its atlas rectangle
@@ -32,8 +33,8 @@ public:
                                                   const base::WString& name,
                                                   render::ImageInfo* info = nullptr);
 
-    void SetImage(render::Image* image, bool owns);
-    render::Image* GetImage() const { return mImage; }
+    void SetImage(base::MaybeOwned<render::Image> image);
+    render::Image* GetImage() const { return mImage.get(); }
     void SetAlignment(int alignH, int alignV);
     int AlignH() const { return mAlignH; }
     int AlignV() const { return mAlignV; }
@@ -43,9 +44,7 @@ public:
     bool HitTestLocal(float x, float y, float z) override;
 
 private:
-    void Forget();
-    render::Image* mImage = nullptr;
-    bool mOwnsImage = false;
+    base::MaybeOwned<render::Image> mImage;
     int mAlignH = 0;
     int mAlignV = 0;
 };

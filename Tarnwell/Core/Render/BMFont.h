@@ -79,8 +79,8 @@ public:
     TWResultEnum DoLoad() override;
     TWResultEnum DoUnload() override;
     // Loads from file text already in memory (pages from `folder`, which ends with "/" or is empty).
-    TWResultEnum LoadFromMemory(const char* data, size_t size, const base::WString& folder,
-                                const base::WString& what);
+    [[nodiscard]] TWResultEnum LoadFromMemory(const char* data, size_t size, const base::WString& folder,
+                                              const base::WString& what);
 
     TWResultEnum DrawText(Graphics* graphics, DrawTextParam& request, DrawParam& param) override;
     // Gives a page its image; its logical size becomes the page size.

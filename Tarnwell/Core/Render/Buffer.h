@@ -29,8 +29,8 @@ public:
     virtual bool IsIdle() const { return !mHasDevice || !mLocked; }
     // The renderer is going away: drop the device buffer and forget it.
     void Detach();
-    TWResultEnum CreateVertex(const VertexType& type, int count, bool dynamic);
-    TWResultEnum CreateIndex(int indexSize, int count, bool dynamic);
+    [[nodiscard]] TWResultEnum CreateVertex(const VertexType& type, int count, bool dynamic);
+    [[nodiscard]] TWResultEnum CreateIndex(int indexSize, int count, bool dynamic);
 
     // Takes up to n elements from the locked buffer: the write pointer, the start element and how many
     // elements it could give.
@@ -64,7 +64,7 @@ protected:
     std::vector<uint8_t> mMemory;
 
 private:
-    TWResultEnum Create(int elementSize, int count, bool dynamic);
+    [[nodiscard]] TWResultEnum Create(int elementSize, int count, bool dynamic);
 };
 
 // Space handed out by a BufferDoubleCache.
@@ -77,8 +77,8 @@ struct Reservation {
 // A big primary dynamic buffer plus overflow buffers made on demand, for one vertex format or index size.
 class BufferDoubleCache {
 public:
-    TWResultEnum InitVertex(Render& render, const VertexType& type);
-    TWResultEnum InitIndex(Render& render, int indexSize, int primaryCount, int overflowCount);
+    [[nodiscard]] TWResultEnum InitVertex(Render& render, const VertexType& type);
+    [[nodiscard]] TWResultEnum InitIndex(Render& render, int indexSize, int primaryCount, int overflowCount);
 
     TWResultEnum BeginFrame();  // a second begin without an end fails
     TWResultEnum EndFrame();    // unlocks every buffer locked during the frame

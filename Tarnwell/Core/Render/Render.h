@@ -114,10 +114,11 @@ public:
 
     // Images. CreateImage: the image of a named texture (a file of the data root, found with or without its
     // extension, or an entry of the container); `info` receives the texture's description when given.
-    TWResultEnum CreateImage(const base::WString& name, ImageSource* container, std::unique_ptr<Image>& out,
-                             ImageInfo* info = nullptr);
-    TWResultEnum CreateRenderTargetImage(int width, int height, std::unique_ptr<RenderTargetImage>& out,
-                                         bool withProjection);
+    [[nodiscard]] TWResultEnum CreateImage(const base::WString& name, ImageSource* container,
+                                           std::unique_ptr<Image>& out, ImageInfo* info = nullptr);
+    [[nodiscard]] TWResultEnum CreateRenderTargetImage(int width, int height,
+                                                       std::unique_ptr<RenderTargetImage>& out,
+                                                       bool withProjection);
     // Keeps a picture drawn once into a render target: an image of a managed texture with a copy of the
     // target's pixels (see Texture::CreateCopyOf), which device loss and reset leave as it is. The drawing
     // into the target must have been carried out, so this fails inside a frame.

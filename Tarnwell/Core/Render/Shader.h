@@ -191,7 +191,8 @@ protected:
 // Gets the shader resource of kind T named `name` (a folder ending in "/"), gives it the renderer and loads
 // it. On success `out` takes the resource (letting go of what it held); on failure `out` stays as it was.
 template <class T>
-TWResultEnum LoadShader(Render& render, const base::WString& name, resource::ResourceHandle<T>& out) {
+[[nodiscard]] TWResultEnum LoadShader(Render& render, const base::WString& name,
+                                      resource::ResourceHandle<T>& out) {
     resource::ResourceHandle<T> shader = resource::ResourceManager::Instance().GetResource<T>(name);
     if (!shader)
         return TW_FAIL;

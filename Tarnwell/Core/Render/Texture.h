@@ -42,7 +42,7 @@ public:
     virtual TWResultEnum CreateDynamic(int width, int height);
     // A managed texture holding what the render target `target` shows now: it keeps the picture through
     // device loss and reset, which leave the target itself empty. No opacity mask.
-    TWResultEnum CreateCopyOf(const Texture& target);
+    [[nodiscard]] TWResultEnum CreateCopyOf(const Texture& target);
     virtual bool HitTest(int x, int y) const;
     virtual void OnResetDevice();
     virtual void OnLostDevice();

@@ -25,7 +25,7 @@ public:
     virtual TWResultEnum DoUnload() = 0;
 
     // Loads unless loaded already (which only writes a log line).
-    TWResultEnum Load();
+    [[nodiscard]] TWResultEnum Load();
     // Unloads unless not loaded (which only writes a log line).
     TWResultEnum UnLoad();
     bool IsLoaded() const { return mLoaded; }

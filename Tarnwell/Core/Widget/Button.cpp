@@ -17,20 +17,15 @@ TWResultEnum ButtonListener::OnBeforeClick(Button*) {
     return TW_OK;
 }
 
-Button::Button(layer::Layer* layer, bool ownsLayer) : Widget(layer, ownsLayer) {
+Button::Button(base::MaybeOwned<layer::Layer> layer) : Widget(std::move(layer)) {
     mCapturable = true;
 }
 
-Button::~Button() {
-    if (mOwnsMediator)
-        delete mMediator;
-}
+Button::~Button() = default;
 
-void Button::SetMediator(ButtonMediator* mediator, bool owns) {
-    if (mOwnsMediator && mediator != mMediator)
-        delete mMediator;
-    mMediator = mediator;
-    mOwnsMediator = owns && mediator;
+void Button::SetMediator(base::MaybeOwned<ButtonMediator> owner) {
+    mMediator = std::move(owner);
+    ButtonMediator* mediator = mMediator.get();
     mListener = mediator;
     if (mediator) {
         mediator->SetButton(this);
@@ -96,7 +91,7 @@ TWResultEnum SliderListener::OnSliderChanging(Slider*, float) {
     return TW_OK;
 }
 
-Slider::Slider(layer::Layer* layer, bool ownsLayer) : Widget(layer, ownsLayer) {
+Slider::Slider(base::MaybeOwned<layer::Layer> layer) : Widget(std::move(layer)) {
     mCapturable = true;
 }
 

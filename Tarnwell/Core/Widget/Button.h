@@ -25,20 +25,19 @@ class ButtonMediator;
 class Button : public Widget {
     TW_WIDGET_TYPE(Widget)
 public:
-    explicit Button(layer::Layer* layer = nullptr, bool ownsLayer = false);
+    explicit Button(base::MaybeOwned<layer::Layer> layer = {});
     ~Button() override;
 
     // The shared second listener (before), then the button listener.
     virtual TWResultEnum Click();
 
-    void SetMediator(ButtonMediator* mediator, bool owns);
-    ButtonMediator* GetMediator() const { return mMediator; }
+    void SetMediator(base::MaybeOwned<ButtonMediator> mediator);
+    ButtonMediator* GetMediator() const { return mMediator.get(); }
     void SetButtonListener(ButtonListener* listener) { mButtonListener = listener; }
     void SetSecondListener(std::shared_ptr<ButtonListener> listener) { mSecond = std::move(listener); }
 
 private:
-    ButtonMediator* mMediator = nullptr;
-    bool mOwnsMediator = false;
+    base::MaybeOwned<ButtonMediator> mMediator;
     ButtonListener* mButtonListener = nullptr;
     std::shared_ptr<ButtonListener> mSecond;
 };
@@ -85,7 +84,7 @@ public:
 class Slider : public Widget {
     TW_WIDGET_TYPE(Widget)
 public:
-    explicit Slider(layer::Layer* layer = nullptr, bool ownsLayer = false);
+    explicit Slider(base::MaybeOwned<layer::Layer> layer = {});
     void SetRange(float start, float end);
     float RangeStart() const { return mStart; }
     float RangeEnd() const { return mEnd; }

@@ -65,11 +65,11 @@ public:
     // Reads the effect data and the dialog assignments. Fails (and logs why) on an element of an unknown
     // kind, a missing "name", a duplicate effect name, a missing "effects" or a duplicate dialog name; a
     // data object's own failure is returned. What was read before a failure stays.
-    TWResultEnum LoadConfig(const tinyxml2::XMLElement& element);
+    [[nodiscard]] TWResultEnum LoadConfig(const tinyxml2::XMLElement& element);
 
     // The effect of a dialog by its name: success with none when no effect is assigned (or the dialog has
     // no name), failure when the assigned effect has no data, else what the data's CreateEffect answers.
-    TWResultEnum CreateDialogEffect(Dialog& dialog, std::shared_ptr<DialogEffect>& out);
+    [[nodiscard]] TWResultEnum CreateDialogEffect(Dialog& dialog, std::shared_ptr<DialogEffect>& out);
 
     // The effect name assigned to a dialog name, or null.
     const std::string* EffectNameOf(const std::string& dialogName) const;

@@ -28,7 +28,6 @@ private:
 
 Frame::Frame() : mRoot(std::make_unique<layer::RectHitLayer>()) {
     mLayer = mRoot.get();
-    mOwnsLayer = false;
     mFrame = this;
     mFocusedWidget = this;
     mRoot->SetPreDrawDelegate(std::make_shared<FrameDrawDelegate>(this, true));

@@ -32,8 +32,7 @@ FrameManager::~FrameManager() {
     mCapture = CaptureRecord();
     for (Frame* frame : owned)
         delete frame;
-    if (mOwnsCursorFrame)
-        delete mCursorFrame;
+    mCursorFrame = nullptr;
 }
 
 bool FrameManager::Contains(const Frame* frame) const {
@@ -68,11 +67,8 @@ void FrameManager::ReleaseCapture() {
     mCapture = CaptureRecord();
 }
 
-void FrameManager::SetCursorFrame(Frame* frame, bool owns) {
-    if (mOwnsCursorFrame && frame != mCursorFrame)
-        delete mCursorFrame;
-    mCursorFrame = frame;
-    mOwnsCursorFrame = owns && frame;
+void FrameManager::SetCursorFrame(base::MaybeOwned<Frame> frame) {
+    mCursorFrame = std::move(frame);
 }
 
 TWResultEnum FrameManager::Push(Frame* frame, int kind, bool activate) {
@@ -225,7 +221,7 @@ TWResultEnum FrameManager::OnUpdate(float dt) {
             return r;
     }
     if (mCursorFrame) {
-        const TWResultEnum r = UpdateWidget(mCursorFrame, dt);
+        const TWResultEnum r = UpdateWidget(mCursorFrame.get(), dt);
         if (r != TW_OK)
             return r;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Tarnwell/Core/Base/DeferredDelete.h"
+#include "Tarnwell/Core/Base/MaybeOwned.h"
 #include "Tarnwell/Core/Base/Task.h"
 #include "Tarnwell/Core/Widget/Frame.h"
 
@@ -20,7 +21,7 @@ public:
     FrameManager();
     ~FrameManager() override;
 
-    TWResultEnum AddFrame(Frame* frame, bool onTop, bool activate, bool deferred);
+    [[nodiscard]] TWResultEnum AddFrame(Frame* frame, bool onTop, bool activate, bool deferred);
     TWResultEnum AddModalDialog(Dialog* dialog, bool deferred);
     // Removes a frame; `deleteIt` hands it to the deferred deletion. A frame not in the stack fails after
     // the hover is refreshed.
@@ -59,7 +60,7 @@ public:
     float CursorX() const { return mCursorX; }
     float CursorY() const { return mCursorY; }
     // A frame drawn last and moved with the mouse.
-    void SetCursorFrame(Frame* frame, bool owns);
+    void SetCursorFrame(base::MaybeOwned<Frame> frame);
 
     struct Entry {
         Frame* frame;
@@ -96,8 +97,7 @@ private:
     int mRemovalQueue = 0;
     CaptureRecord mCapture;
     float mCursorX = 0, mCursorY = 0;
-    Frame* mCursorFrame = nullptr;
-    bool mOwnsCursorFrame = false;
+    base::MaybeOwned<Frame> mCursorFrame;
 };
 
 }  // namespace widget

@@ -115,7 +115,7 @@ TWResultEnum WidgetListener::OnCaptureMouseDrag(Widget* widget, float x, float y
 // ---- Widget
 // ------------------------------------------------------------------------------------------------
 
-Widget::Widget(layer::Layer* layer, bool ownsLayer) : mLayer(layer), mOwnsLayer(ownsLayer && layer) {}
+Widget::Widget(base::MaybeOwned<layer::Layer> layer) : mLayer(std::move(layer)) {}
 
 Widget::~Widget() {
     // Nobody keeps a pointer to a widget that is gone.
@@ -127,18 +127,15 @@ Widget::~Widget() {
         child->mParent = nullptr;
     if (mFrame && mFrame != this)
         ForgetInFrame(mFrame);
-    if (mOwnsLayer) {
-        if (mLayer && mLayer->GetParent())
-            mLayer->GetParent()->RemoveChild(mLayer);
-        delete mLayer;
+    if (mLayer.IsOwned()) {
+        if (mLayer->GetParent())
+            mLayer->GetParent()->RemoveChild(mLayer.get());
+        mLayer = nullptr;
     }
 }
 
-void Widget::SetLayer(layer::Layer* layer, bool owns) {
-    if (mOwnsLayer && layer != mLayer)
-        delete mLayer;
-    mLayer = layer;
-    mOwnsLayer = owns && layer;
+void Widget::SetLayer(base::MaybeOwned<layer::Layer> layer) {
+    mLayer = std::move(layer);
 }
 
 WidgetListener& Widget::Listener() const {
@@ -228,9 +225,9 @@ TWResultEnum Widget::AttachChild(Widget* child, layer::Layer* parentLayer) {
                 return r;
         }
     }
-    layer::Layer* host = parentLayer ? parentLayer : mLayer;
+    layer::Layer* host = parentLayer ? parentLayer : mLayer.get();
     if (host && child->mLayer)
-        host->AddChild(child->mLayer);
+        host->AddChild(child->mLayer.get());
     if (!IsEnabled() && !child->mDisabledByParent)
         return child->SetDisabledByParent(true);
     return TW_OK;
@@ -272,7 +269,7 @@ TWResultEnum Widget::RemoveChild(Widget* child) {
     mChildren.erase(std::find(mChildren.begin(), mChildren.end(), child));
     child->mParent = nullptr;
     if (child->mLayer && child->mLayer->GetParent())
-        child->mLayer->GetParent()->RemoveChild(child->mLayer);
+        child->mLayer->GetParent()->RemoveChild(child->mLayer.get());
     return TW_OK;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Tarnwell/Core/Base/DeferredDelete.h"
+#include "Tarnwell/Core/Base/MaybeOwned.h"
 #include "Tarnwell/Core/Base/Result.h"
 #include "Tarnwell/Core/Layer/Layer.h"
 
@@ -93,7 +94,7 @@ public:
 // own their children.
 class Widget : public base::DeferredDeletable {
 public:
-    explicit Widget(layer::Layer* layer = nullptr, bool ownsLayer = false);
+    explicit Widget(base::MaybeOwned<layer::Layer> layer = {});
     ~Widget() override;
     Widget(const Widget&) = delete;
     Widget& operator=(const Widget&) = delete;
@@ -130,8 +131,8 @@ public:
     WidgetListener* GetListener() const { return mListener; }
     // The listener to notify: its own, or a shared one that answers every slot with the base behaviour.
     WidgetListener& Listener() const;
-    layer::Layer* GetLayer() const { return mLayer; }
-    void SetLayer(layer::Layer* layer, bool owns);
+    layer::Layer* GetLayer() const { return mLayer.get(); }
+    void SetLayer(base::MaybeOwned<layer::Layer> layer);
     bool IsCapturable() const { return mCapturable; }
     void SetCapturable(bool on) { mCapturable = on; }
     bool IsHovered() const { return mHovered; }
@@ -153,8 +154,7 @@ protected:
     Widget* mParent = nullptr;
     Frame* mFrame = nullptr;
     WidgetListener* mListener = nullptr;
-    layer::Layer* mLayer = nullptr;
-    bool mOwnsLayer = false;
+    base::MaybeOwned<layer::Layer> mLayer;
     bool mCapturable = false;
     bool mEnabledForEvents = true;
     bool mDisabled = false;

@@ -393,8 +393,9 @@ TEST_F(GameApplicationTest, RootFrameGetsTheRootRectangleAndInitRunsOnceBeforeIt
     widget::FrameManager& manager = *game.GetFrameManager();
     std::vector<std::string> log;
     bool firstDeleted = false, secondDeleted = false;
-    auto* first = new RecordingBoard(log, &firstDeleted);
-    ASSERT_EQ(game.SetRootFrame(first, true), TW_OK);
+    auto firstOwned = std::make_unique<RecordingBoard>(log, &firstDeleted);
+    RecordingBoard* first = firstOwned.get();
+    ASSERT_EQ(game.SetRootFrame(std::move(firstOwned)), TW_OK);
     EXPECT_EQ(log, std::vector<std::string>{"init"});
     const layer::RectHitLayer& root = *first->GetRootLayer();
     EXPECT_EQ(root.RectX(), -171.f);
@@ -405,12 +406,13 @@ TEST_F(GameApplicationTest, RootFrameGetsTheRootRectangleAndInitRunsOnceBeforeIt
     ASSERT_EQ(manager.Update(0), TW_OK);
     EXPECT_TRUE(manager.Contains(first));
     EXPECT_EQ(manager.GetActiveFrame(), first);
-    EXPECT_EQ(game.SetRootFrame(first, true), TW_OK);  // the same frame again changes nothing
+    EXPECT_EQ(game.SetRootFrame(first), TW_OK);  // the same frame again changes nothing, ownership included
     EXPECT_EQ(log.size(), 1u);
 
     // The replacement: the old frame leaves with the next update and is deleted after it.
-    auto* second = new RecordingBoard(log, &secondDeleted);
-    ASSERT_EQ(game.SetRootFrame(second, true), TW_OK);
+    auto secondOwned = std::make_unique<RecordingBoard>(log, &secondDeleted);
+    RecordingBoard* second = secondOwned.get();
+    ASSERT_EQ(game.SetRootFrame(std::move(secondOwned)), TW_OK);
     EXPECT_TRUE(manager.Contains(first));
     EXPECT_FALSE(firstDeleted);
     ASSERT_EQ(manager.Update(0), TW_OK);
@@ -422,9 +424,9 @@ TEST_F(GameApplicationTest, RootFrameGetsTheRootRectangleAndInitRunsOnceBeforeIt
 
     // A frame whose set-up fails is not added and, being owned, deleted; the previous one still goes.
     bool failedDeleted = false;
-    auto* failing = new RecordingBoard(log, &failedDeleted);
+    auto failing = std::make_unique<RecordingBoard>(log, &failedDeleted);
     failing->initResult = TW_FAIL;
-    EXPECT_EQ(game.SetRootFrame(failing, true), TW_FAIL);
+    EXPECT_EQ(game.SetRootFrame(std::move(failing)), TW_FAIL);
     EXPECT_TRUE(failedDeleted);
     EXPECT_EQ(game.GetRootFrame(), nullptr);
     ASSERT_EQ(manager.Update(0), TW_OK);
@@ -443,7 +445,10 @@ TEST_F(GameApplicationTest, RootFrameOwnershipAtExit) {
             auto* frame = new RecordingBoard(log, &deleted);
             TestGame& game = Make({});
             ASSERT_EQ(game.Init(), TW_OK);
-            ASSERT_EQ(game.SetRootFrame(frame, owned), TW_OK);
+            base::MaybeOwned<widget::Frame> given =
+                owned ? base::MaybeOwned<widget::Frame>(std::unique_ptr<RecordingBoard>(frame))
+                      : base::MaybeOwned<widget::Frame>(frame);
+            ASSERT_EQ(game.SetRootFrame(std::move(given)), TW_OK);
             if (joined) {
                 ASSERT_EQ(game.GetFrameManager()->Update(0), TW_OK);
             }
@@ -483,7 +488,7 @@ TEST_F(GameApplicationTest, WindowPointsReachTheRootFrameInVirtualUnits) {
         TestGame& game = Make({});
         ASSERT_EQ(game.Init(), TW_OK);
         std::vector<std::string> log;
-        ASSERT_EQ(game.SetRootFrame(new RecordingBoard(log), true), TW_OK);
+        ASSERT_EQ(game.SetRootFrame(std::make_unique<RecordingBoard>(log)), TW_OK);
         ASSERT_EQ(game.GetFrameManager()->Update(0), TW_OK);
         game.ApplyFit(FullScreenFit(c.width, c.height));
         input::InputSdl input(&game, &game);
@@ -506,9 +511,10 @@ TEST_F(GameApplicationTest, EveryKindOfInputIsForwardedToTheFrames) {
     TestGame& game = Make({});
     ASSERT_EQ(game.Init(), TW_OK);
     std::vector<std::string> log;
-    auto* board = new RecordingBoard(log);
+    auto owned = std::make_unique<RecordingBoard>(log);
+    RecordingBoard* board = owned.get();
     board->pressIsDouble = [&game] { return game.PressIsDouble(); };
-    ASSERT_EQ(game.SetRootFrame(board, true), TW_OK);
+    ASSERT_EQ(game.SetRootFrame(std::move(owned)), TW_OK);
     ASSERT_EQ(game.GetFrameManager()->Update(0), TW_OK);
     game.ApplyFit(FullScreenFit(2048, 1536));  // virtual = window / 2
     input::InputSdl input(&game, &game);

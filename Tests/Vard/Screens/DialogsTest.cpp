@@ -63,7 +63,7 @@ protected:
             WriteProfiles(profiles);
         mWindow = std::make_unique<GameWindow>(mDialogHost);
         EXPECT_EQ(mWindow->InitFrame(), TW_OK);
-        Frames().AddFrame(mWindow.get(), false, true, false);
+        EXPECT_EQ(Frames().AddFrame(mWindow.get(), false, true, false), TW_OK);
         Update();
         return *mWindow;
     }

@@ -175,7 +175,9 @@ TWResultEnum OptionsDialog::BuildSwitches() {
     const float room = TextRoom(windowSwitch);
     auto text = [&](gui::PellixSwitchButton* on, const WString& value, int alignV, float y, float scale) {
         layer::TextLayer* layer = nullptr;
-        on->CreateTextLayer(font, value, gui::kHitNone, nullptr, &layer);
+        const TWResultEnum made = on->CreateTextLayer(font, value, gui::kHitNone, nullptr, &layer);
+        if (made != TW_OK)
+            return made;
         render::TextSettings settings = layer->GetSettings();
         settings.letterSpacing = 2.0f;
         layer->SetSettings(settings);
@@ -184,12 +186,15 @@ TWResultEnum OptionsDialog::BuildSwitches() {
         layer->SetScale(scale, scale, 1.0f);
         game_dialogs::FitInto(*layer, room);
         layer->SnapToPixels();
+        return TW_OK;
     };
     const float lineHeight = font ? font->GetLineAdvance() : 0.0f;
-    text(windowSwitch, Localised("options_caption"), 0, -lineHeight * 0.75f, 1.0f);
-    text(windowSwitch, Localised("options_window_add"), 0, lineHeight * 0.16f, 0.6f);
-    text(fullScreenSwitch, Localised("options_fs"), 2, 0.0f, 1.0f);
-    return TW_OK;
+    TWResultEnum made = text(windowSwitch, Localised("options_caption"), 0, -lineHeight * 0.75f, 1.0f);
+    if (made == TW_OK)
+        made = text(windowSwitch, Localised("options_window_add"), 0, lineHeight * 0.16f, 0.6f);
+    if (made == TW_OK)
+        made = text(fullScreenSwitch, Localised("options_fs"), 2, 0.0f, 1.0f);
+    return made;
 }
 
 void OptionsDialog::ShowScreenMode() {

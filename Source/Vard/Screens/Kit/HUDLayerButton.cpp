@@ -10,9 +10,9 @@ HUDLayerButton::HUDLayerButton(render::Render* renderer, const VardFrameEntry& f
       mSecondImage(second.texture),
       mFirstWidth(first.width),
       mFirstHeight(first.height) {
-    mFirst.SetImage(mFirstImage.get(), false);
+    mFirst.SetImage(mFirstImage.get());
     mFirst.SetPosition(-first.width * 0.5f, -first.height * 0.5f);
-    mSecond.SetImage(mSecondImage.get(), false);
+    mSecond.SetImage(mSecondImage.get());
     mSecond.SetPosition(-second.width * 0.5f, -second.height * 0.5f);
     mLabel.SetFont(LoadScreenFont(renderer, screen_fonts::kWindow));
     render::TextSettings settings;

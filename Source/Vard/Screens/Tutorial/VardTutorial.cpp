@@ -259,7 +259,7 @@ void VardTutorial::ShowHints(TutorialStep& step) {
             auto image = std::make_unique<layer::ImageLayer>();
             std::unique_ptr<render::Image> picture;
             if (renderer && renderer->CreateImage(name, mLayout.get(), picture) == TW_OK && picture)
-                image->SetImage(picture.release(), true);
+                image->SetImage(std::move(picture));
             image->SetPosition(rect.x, rect.y);
             mImageContainer.AddChild(image.get());
             mImageHints.push_back(std::move(image));

@@ -51,7 +51,7 @@ void ApplicationSdl::EndWhenDisplayLost() {
     ::dlclose(xlib);
 }
 
-ApplicationSdl::ApplicationSdl() : base::Thread(false, true, true, true) {}
+ApplicationSdl::ApplicationSdl() : base::Thread({.autoStop = true, .blocking = true, .withLock = true}) {}
 
 ApplicationSdl::~ApplicationSdl() {
     if (mRenderFailed)

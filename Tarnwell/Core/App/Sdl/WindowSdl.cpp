@@ -13,7 +13,8 @@ namespace {
 std::mutex gCreateLock;  // window creation is serialised
 }
 
-WindowSdl::WindowSdl(input::InputSdl* input) : base::Task(false, false, true, true), mInput(input) {}
+WindowSdl::WindowSdl(input::InputSdl* input)
+    : base::Task({.blocking = true, .withLock = true}), mInput(input) {}
 
 WindowSdl::~WindowSdl() {
     if (mWindow)

@@ -23,7 +23,8 @@ public:
     ~WindowSdl() override;
 
     // Creates and shows the window (with a GL context attached later by the renderer). 1 on failure.
-    TWResultEnum Create(int x, int y, int width, int height, bool windowed, const WString& title);
+    [[nodiscard]] TWResultEnum Create(int x, int y, int width, int height, bool windowed,
+                                      const WString& title);
     TWResultEnum OnUpdate(float dt) override;
     // A stop requests the destroy; the task finishes once the window is gone.
     void OnStop() override;

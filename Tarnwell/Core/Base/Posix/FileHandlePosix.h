@@ -20,7 +20,7 @@ public:
     FileHandlePosix& operator=(const FileHandlePosix&) = delete;
 
     // Opens a regular file (folders are refused). TW_OK on success, TW_FAIL otherwise.
-    TWResultEnum Open(const WString& path, int access, int disposition);
+    [[nodiscard]] TWResultEnum Open(const WString& path, int access, int disposition);
     void Close();
     bool IsOpen() const { return mFd >= 0; }
 

@@ -268,9 +268,9 @@ TEST_F(DialogAnimEffectsTest, ADialogWhoseEffectCannotBeMadeShowsAtOnceAndWorks)
         dialog->SetDisabled(true);
         dialog->enableWhenShown = true;
         dialog->GetRootLayer()->SetRect(0, 0, 64, 64);
-        widget::Button ok(new layer::RectHitLayer(10, 10, 20, 20), true);
+        widget::Button ok(std::make_unique<layer::RectHitLayer>(10, 10, 20, 20));
         OkCloses closes(*dialog);
-        ok.SetMediator(new widget::ButtonMediator(), true);
+        ok.SetMediator(std::make_unique<widget::ButtonMediator>());
         ok.SetButtonListener(&closes);
         dialog->AttachChild(&ok);
         ASSERT_EQ(mFrames->AddModalDialog(dialog, true), TW_OK);

@@ -19,7 +19,7 @@ std::vector<std::string> gJournal;
 // A child task that finishes after a number of passes.
 class Countdown : public base::Task {
 public:
-    explicit Countdown(int passes) : Task(false, false, true, false), mLeft(passes) {}
+    explicit Countdown(int passes) : Task({.blocking = true}), mLeft(passes) {}
     TWResultEnum OnUpdate(float) override {
         gJournal.push_back("child");
         if (--mLeft == 0)
@@ -107,7 +107,7 @@ TEST_F(ApplicationTest, StopEndsTheLoopThroughTheChildren) {
 
 class Worker : public base::Thread {
 public:
-    Worker() : Thread(false, false, false, true) {}
+    Worker() : Thread({.withLock = true}) {}
     TWResultEnum OnUpdate(float) override { return TW_OK; }
 };
 

@@ -17,9 +17,13 @@ using base::Task;
 // A task that records its updates and stops in a shared journal.
 class Probe : public Task {
 public:
-    Probe(std::vector<std::string>& journal, std::string name, bool deleteWhenDone = false,
-          bool autoStop = false, bool blocking = false)
-        : Task(deleteWhenDone, autoStop, blocking, true), mJournal(journal), mName(std::move(name)) {}
+    Probe(std::vector<std::string>& journal, std::string name, base::TaskOptions options = {})
+        : Task([&] {
+              options.withLock = true;
+              return options;
+          }()),
+          mJournal(journal),
+          mName(std::move(name)) {}
     ~Probe() override { mJournal.push_back("~" + mName); }
     TWResultEnum OnInit() override {
         mJournal.push_back("init " + mName);
@@ -70,7 +74,7 @@ TEST(TaskTest, ChildrenBeforeParentAndAddedTaskRunsNextPassAfterExistingChildren
 TEST(TaskTest, FinishedChildStaysWhileItHasChildrenAndIsDeletedWhenDone) {
     std::vector<std::string> j;
     Probe root(j, "root");
-    auto* mid = new Probe(j, "mid", /*deleteWhenDone=*/true);
+    auto* mid = new Probe(j, "mid", {.deleteWhenDone = true});
     Probe leaf(j, "leaf");
     root.AddTask(mid);
     mid->AddTask(&leaf);
@@ -100,8 +104,8 @@ TEST(TaskTest, FinishedTaskWithoutChildrenDoesNothing) {
 
 TEST(TaskTest, AutoStopWaitsForBlockingChildrenAndPendingTasks) {
     std::vector<std::string> j;
-    Probe root(j, "root", false, /*autoStop=*/true);
-    Probe blocker(j, "blocker", false, false, /*blocking=*/true);
+    Probe root(j, "root", {.autoStop = true});
+    Probe blocker(j, "blocker", {.blocking = true});
     Probe free(j, "free");
     root.AddTask(&blocker);
     root.Update(0.f);  // spliced before the check: a blocking child is present
@@ -165,7 +169,7 @@ TEST(TaskTest, DestructorDeletesOwnedChildrenOnly) {
     Probe kept(j, "kept");
     {
         Probe root(j, "root");
-        root.AddTask(new Probe(j, "owned", true));
+        root.AddTask(new Probe(j, "owned", {.deleteWhenDone = true}));
         root.AddTask(&kept);
     }
     EXPECT_EQ(j, (std::vector<std::string>{"~root", "~owned"}));  // the probe body logs first
@@ -202,7 +206,7 @@ TEST(DeferredDeleteTest, DeletesInOrderOnceEvenWhenQueuedTwice) {
 
 class CountingThread : public base::Thread {
 public:
-    CountingThread() : Thread(false, false, false, true) {}
+    CountingThread() : Thread({.withLock = true}) {}
     TWResultEnum OnUpdate(float dt) override {
         total += dt;
         if (++passes == 5)

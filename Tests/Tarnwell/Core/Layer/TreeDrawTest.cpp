@@ -117,7 +117,7 @@ TEST_F(TreeDrawTest, OverlappingImagesLetClicksThroughTransparentPixels) {
     auto full = MakeImage(20, 20, [](int, int) { return true; });
     auto half = MakeImage(20, 20, [](int x, int) { return x < 10; });
     Layer root;
-    ImageLayer lower(full.get(), false), upper(half.get(), false);
+    ImageLayer lower(full.get()), upper(half.get());
     root.AddChild(&lower);
     root.AddChild(&upper);
     auto hits = std::make_shared<Hits>();
@@ -144,7 +144,7 @@ TEST_F(TreeDrawTest, ImageAlignmentMovesBoundsAndMask) {
                           {1, 1, math::Box::Of(-10, -6, 0, 0, 0, 0), -2, -8},
                           {2, 2, math::Box::Of(-5, -3, 0, 5, 3, 0), 2, -3}};
     for (const Case& c : cases) {
-        ImageLayer l(img.get(), false, c.h, c.v);
+        ImageLayer l(img.get(), c.h, c.v);
         l.UpdateBounds();
         EXPECT_EQ(l.OwnBounds(), c.box) << c.h;
         EXPECT_TRUE(l.HitTestLocal(c.opaqueX, c.box.minY + 1, 0)) << c.h;
@@ -223,7 +223,7 @@ TEST_F(TreeDrawTest, WorldTransformCombinesWithTheParentAndFollowsMoves) {
 
 TEST_F(TreeDrawTest, ImageLayerDrawsOneQuadAndNothingWithoutImage) {
     auto img = MakeImage(8, 8, [](int, int) { return true; });
-    ImageLayer with(img.get(), false), without;
+    ImageLayer with(img.get()), without;
     auto j = Frame([&](Graphics& g) {
         EXPECT_EQ(with.DrawTree(g), TW_OK);
         EXPECT_EQ(without.DrawTree(g), TW_OK);
@@ -321,7 +321,7 @@ TEST_F(TreeDrawTest, ParticlesDrawPerListWithBoxesAndRestoreTheBlendMode) {
     EXPECT_NEAR(after.minX, 145, 0.5);
 
     ParticlesLayer layer;
-    layer.SetEmitter(emitter.get(), false);
+    layer.SetEmitter(emitter.get());
     j = Frame([&](Graphics& g) { EXPECT_EQ(layer.DrawTree(g), TW_OK); });
     EXPECT_EQ(Count(j, "blend 2"), 1);  // intense lists stay additive inside a layer
 

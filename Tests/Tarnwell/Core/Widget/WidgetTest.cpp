@@ -67,8 +67,9 @@ public:
 
 // A button over a rectangle of its own.
 struct TestButton {
-    TestButton(float x, float y, float w, float h) : button(new layer::RectHitLayer(x, y, w, h), true) {
-        button.SetMediator(&mediator, false);
+    TestButton(float x, float y, float w, float h)
+        : button(std::make_unique<layer::RectHitLayer>(x, y, w, h)) {
+        button.SetMediator(&mediator);
         button.SetButtonListener(&clicks);
     }
     Button button;
@@ -124,12 +125,12 @@ TEST_F(WidgetTest, ModalDialogKeepsClicksFromTheScreenBelow) {
     EXPECT_EQ(manager.GetActiveFrame(), &dialog);
 
     Screen late;  // a normal frame goes below the modal dialog
-    manager.AddFrame(&late, false, false, false);
+    ASSERT_EQ(manager.AddFrame(&late, false, false, false), TW_OK);
     ASSERT_EQ(manager.Stack().size(), 3u);
     EXPECT_EQ(manager.Stack()[1].frame, &late);
     EXPECT_EQ(manager.Stack()[2].frame, &dialog);
     Screen onTop;  // so does an on-top frame
-    manager.AddFrame(&onTop, true, false, false);
+    ASSERT_EQ(manager.AddFrame(&onTop, true, false, false), TW_OK);
     EXPECT_EQ(manager.Stack()[2].frame, &onTop);
     EXPECT_EQ(manager.Stack().back().frame, &dialog);
 
@@ -142,7 +143,7 @@ TEST_F(WidgetTest, ModalDialogKeepsClicksFromTheScreenBelow) {
 
 TEST_F(WidgetTest, ClickOnNothingDeactivatesANormalFrame) {
     Screen small(100, 100);
-    manager.AddFrame(&small, false, true, false);
+    ASSERT_EQ(manager.AddFrame(&small, false, true, false), TW_OK);
     EXPECT_TRUE(small.IsActive());
     manager.OnMouseDown(500, 500, 1);
     EXPECT_EQ(manager.GetActiveFrame(), nullptr);
@@ -153,7 +154,7 @@ TEST_F(WidgetTest, PressDragReleaseOnAButton) {
     Screen screen;
     TestButton b(10, 10, 50, 20);
     screen.AttachChild(&b.button);
-    manager.AddFrame(&screen, false, true, false);
+    ASSERT_EQ(manager.AddFrame(&screen, false, true, false), TW_OK);
 
     manager.OnMouseMove(20, 15);
     manager.OnMouseDown(20, 15, 1);
@@ -180,7 +181,7 @@ TEST_F(WidgetTest, ClosingADialogFromItsButtonWaitsForTheUpdate) {
     dialog->AttachChild(&ok.button);
     dialog->SetDeleteOnClose(true);
     ok.clicks.onClick = [dialog](Button*) { dialog->Close(); };
-    manager.AddFrame(&screen, false, true, false);
+    ASSERT_EQ(manager.AddFrame(&screen, false, true, false), TW_OK);
     manager.AddModalDialog(dialog, false);
 
     manager.OnMouseMove(160, 155);
@@ -196,7 +197,7 @@ TEST_F(WidgetTest, ClosingADialogFromItsButtonWaitsForTheUpdate) {
 
 TEST_F(WidgetTest, DeferredAdditionsArriveAtTheUpdate) {
     Screen screen;
-    manager.AddFrame(&screen, false, true, true);
+    ASSERT_EQ(manager.AddFrame(&screen, false, true, true), TW_OK);
     EXPECT_FALSE(manager.Contains(&screen));
     manager.OnUpdate(0);
     EXPECT_TRUE(manager.Contains(&screen));
@@ -205,8 +206,8 @@ TEST_F(WidgetTest, DeferredAdditionsArriveAtTheUpdate) {
 
 TEST_F(WidgetTest, DisablingAParentReportsOnceToEachDescendant) {
     Screen screen;
-    Widget group(new layer::Layer(), true), child(new layer::Layer(), true),
-        grandchild(new layer::Layer(), true);
+    Widget group(std::make_unique<layer::Layer>()), child(std::make_unique<layer::Layer>()),
+        grandchild(std::make_unique<layer::Layer>());
     Notes g("group"), c("child"), gc("grandchild");
     group.SetListener(&g);
     child.SetListener(&c);
@@ -226,7 +227,7 @@ TEST_F(WidgetTest, DisablingAParentReportsOnceToEachDescendant) {
     gJournal.clear();  // a child attached to a disabled parent learns it at once
     group.SetDisabled(true);
     gJournal.clear();
-    Widget late(new layer::Layer(), true);
+    Widget late(std::make_unique<layer::Layer>());
     Notes l("late");
     late.SetListener(&l);
     group.AttachChild(&late);
@@ -236,14 +237,14 @@ TEST_F(WidgetTest, DisablingAParentReportsOnceToEachDescendant) {
 
 TEST_F(WidgetTest, HoverMovesBetweenSiblingsWithoutTouchingTheirParent) {
     Screen screen;
-    Widget parent(new layer::RectHitLayer(0, 0, 400, 100), true);
+    Widget parent(std::make_unique<layer::RectHitLayer>(0, 0, 400, 100));
     TestButton left(0, 0, 100, 100), right(200, 0, 100, 100);
     Notes p("parent"), l("left"), r("right");
     parent.SetListener(&p);
     screen.AttachChild(&parent);
     parent.AttachChild(&left.button);
     parent.AttachChild(&right.button);
-    manager.AddFrame(&screen, false, true, false);
+    ASSERT_EQ(manager.AddFrame(&screen, false, true, false), TW_OK);
 
     left.button.SetListener(&l);  // journal the hover of the buttons instead of their mediators
     right.button.SetListener(&r);
@@ -268,10 +269,10 @@ TEST_F(WidgetTest, KeysGoToTheFocusedWidgetOfTheActiveFrame) {
         std::vector<int> keys;
     } keys;
     Screen screen;
-    Widget field(new layer::Layer(), true);
+    Widget field(std::make_unique<layer::Layer>());
     field.SetListener(&keys);
     screen.AttachChild(&field);
-    manager.AddFrame(&screen, false, true, false);
+    ASSERT_EQ(manager.AddFrame(&screen, false, true, false), TW_OK);
     manager.OnKeyDown(13);  // the frame itself has the focus
     screen.SetFocusedWidget(&field);
     manager.OnKeyDown(27);
@@ -284,8 +285,8 @@ TEST_F(WidgetTest, ClosingAndShowingAFrameAgainInOneUpdateKeepsItAndWhatCameAfte
     Screen a, b;
     ASSERT_EQ(manager.AddFrame(&a, false, true, false), TW_OK);
     manager.RemoveFrame(&a, false, true);
-    manager.AddFrame(&a, false, true, true);
-    manager.AddFrame(&b, false, false, true);
+    ASSERT_EQ(manager.AddFrame(&a, false, true, true), TW_OK);
+    ASSERT_EQ(manager.AddFrame(&b, false, false, true), TW_OK);
     EXPECT_EQ(manager.OnUpdate(0), TW_OK);
     EXPECT_TRUE(manager.Contains(&a));
     EXPECT_TRUE(manager.Contains(&b));
@@ -308,8 +309,8 @@ TEST_F(WidgetTest, ClosingAndShowingAFrameAgainInOneUpdateKeepsItAndWhatCameAfte
 TEST_F(WidgetTest, AFailedQueuedAdditionDoesNotDropTheOnesAfterIt) {
     Screen a, b;
     ASSERT_EQ(manager.AddFrame(&a, false, true, false), TW_OK);
-    manager.AddFrame(&a, false, false, true);  // already shown: fails
-    manager.AddFrame(&b, false, false, true);
+    ASSERT_EQ(manager.AddFrame(&a, false, false, true), TW_OK);  // queued; fails in the update: already shown
+    ASSERT_EQ(manager.AddFrame(&b, false, false, true), TW_OK);
     EXPECT_NE(manager.OnUpdate(0), TW_OK);
     EXPECT_TRUE(manager.Contains(&b));
     EXPECT_EQ(manager.Stack().size(), 2u);
@@ -319,8 +320,8 @@ TEST_F(WidgetTest, RemovingTheActiveFrameLeavesNoActiveFrameAndNoHover) {
     Screen below, top;
     TestButton b(10, 10, 50, 50);
     top.AttachChild(&b.button);
-    manager.AddFrame(&below, false, false, false);
-    manager.AddFrame(&top, false, true, false);
+    ASSERT_EQ(manager.AddFrame(&below, false, false, false), TW_OK);
+    ASSERT_EQ(manager.AddFrame(&top, false, true, false), TW_OK);
     manager.OnMouseMove(20, 20);
     ASSERT_EQ(manager.GetActiveFrame(), &top);
     ASSERT_EQ(manager.GetHoveredFrame(), &top);

@@ -60,7 +60,8 @@ public:
     TWResultEnum OnFrameUpdate(float) override { return TW_OK; }
     // Fits for a monitor of the window's size (windowed: a larger monitor whose work area holds the window,
     // so the client area is the whole SDL window) and shows `root` on the GL renderer.
-    TWResultEnum StartOn(SDL_Window* window, int width, int height, bool windowedFit, widget::Frame* root) {
+    TWResultEnum StartOn(SDL_Window* window, int width, int height, bool windowedFit,
+                         std::unique_ptr<widget::Frame> root) {
         framework::FitRequest request;
         if (windowedFit)
             request.monitors = {framework::MonitorInfo{0, 0, width + 200, height + 200, 0, 0, width + 200,
@@ -88,7 +89,7 @@ public:
         r = CreateFrameManager();
         if (r != TW_OK)
             return r;
-        r = SetRootFrame(root, true);
+        r = SetRootFrame(std::move(root));
         return r != TW_OK ? r : GetFrameManager()->Update(0);
     }
     const std::vector<uint32_t>& Presented() { return static_cast<CapturingRender&>(*GetRender()).presented; }
@@ -164,7 +165,8 @@ TEST(DrawBarsTest, BarsAreBlackAndThePictureFillsTheRestAtSeveralMonitorSizes) {
                 GTEST_SKIP() << "no display: " << gl.error;
             ASSERT_NE(gl.window, nullptr) << gl.error;
             FitGame game;
-            ASSERT_EQ(game.StartOn(gl.window, c.width, c.height, false, new WhiteBoard()), TW_OK);
+            ASSERT_EQ(game.StartOn(gl.window, c.width, c.height, false, std::make_unique<WhiteBoard>()),
+                      TW_OK);
             EXPECT_EQ(game.GetFit().bars, c.bars);
             ASSERT_EQ(game.DoFrame(0.016f), TW_OK);
             pixels = game.Presented();
@@ -230,7 +232,7 @@ struct Marker {
             return r;
         // An image without an owner is not hit-testable; the texture lives in this marker.
         image = std::make_unique<render::Image>(std::make_shared<int>(0), texture.get(), w, h);
-        layer = std::make_unique<layer::ImageLayer>(image.get(), false);
+        layer = std::make_unique<layer::ImageLayer>(image.get());
         layer->SetPosition(rect.x, rect.y, 0);
         layer->SetHitTestListener(counter);
         parent.AddChild(layer.get());
@@ -303,8 +305,9 @@ TEST(ScreenFitDrawTest, LayersAndDirectDrawsLandWherePointerConversionFindsThem)
             GTEST_SKIP() << "no display: " << gl.error;
         ASSERT_NE(gl.window, nullptr) << gl.error;
         FitGame game;
-        auto* board = new MarkerBoard();
-        ASSERT_EQ(game.StartOn(gl.window, c.width, c.height, c.windowed, board), TW_OK);
+        auto owned = std::make_unique<MarkerBoard>();
+        MarkerBoard* board = owned.get();
+        ASSERT_EQ(game.StartOn(gl.window, c.width, c.height, c.windowed, std::move(owned)), TW_OK);
         const framework::ScreenFit& fit = game.GetFit();
         EXPECT_EQ(fit.useOffscreenTarget, c.offscreen);
         // One marker in the design area, one at the left edge of what this fitting shows.

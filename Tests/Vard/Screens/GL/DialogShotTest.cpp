@@ -72,7 +72,7 @@ protected:
         mWindow = std::make_unique<GameWindow>(*mHost);
         mWindow->GetRootLayer()->SetRect(0, 0, 1024, 768);
         ASSERT_EQ(mWindow->InitFrame(), TW_OK);
-        mHost->frames->AddFrame(mWindow.get(), false, true, false);
+        ASSERT_EQ(mHost->frames->AddFrame(mWindow.get(), false, true, false), TW_OK);
         mWindow->Flow().Hud().ClearStack();
         mWindow->Flow().screenState = kStateMainMenu;
         Update(0.016f);
