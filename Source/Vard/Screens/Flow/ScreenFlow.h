@@ -122,7 +122,6 @@ public:
 
     // --- the battle on screen (ScreenFlowBattle.cpp) ---
     BattleView& View() override;
-    float Speed() const override { return speed; }
     // A level's battlefield is on screen: from its start until a menu screen replaces it.
     bool BattleShown() const override { return mBattleShown; }
     // Starts a level without the menus (episode and level from 0; mode 0 to 3, or -1 for the profile's).
@@ -153,21 +152,6 @@ public:
     // Carries out one command of the top window for the current state.
     void HandleCommand(const WString& command, int x, int y);
 
-    // --- ScreenServices: the rest of what windows ask ---
-    int State() const override { return screenState; }
-    int Episode() const override { return episodeIndex; }
-    int Level() const override { return levelIndex; }
-    int Tab() const override { return tab; }
-    int WalletGems() const override { return walletGems; }
-    bool ShopBlocked() const override;
-    void ChooseTab(int tab) override;
-    void SetPendingProfileName(const WString& name) override { pendingProfileName = name; }
-    void ReturnTo(int state) override { screenState = state; }
-    void Command(const WString& command) override;
-    void StopBattleEffects() override;
-    void EnableCheats() override;
-    bool PointerPosition(int& x, int& y) const override;
-
     // --- ProfileHost ---
     int StartingGems() const override { return 0; }
     int CurrentMode() const override { return tab == 3 ? 3 : -1; }
@@ -196,6 +180,22 @@ public:
 private:
     // Input reaches the flow's parts through the router alone.
     friend class InputRouter;
+
+    // --- ScreenServices and BattleScreen: what only the windows and the HUD ask, through their doors ---
+    int State() const override { return screenState; }
+    int Episode() const override { return episodeIndex; }
+    int Level() const override { return levelIndex; }
+    int Tab() const override { return tab; }
+    int WalletGems() const override { return walletGems; }
+    bool ShopBlocked() const override;
+    void ChooseTab(int tab) override;
+    void SetPendingProfileName(const WString& name) override { pendingProfileName = name; }
+    void ReturnTo(int state) override { screenState = state; }
+    void Command(const WString& command) override;
+    void StopBattleEffects() override;
+    void EnableCheats() override;
+    bool PointerPosition(int& x, int& y) const override;
+    float Speed() const override { return speed; }
 
     // --- TutorialHost: the tutorial's commands and hints on the real game (ScreenFlowTutorial.cpp) ---
     int TutorialEpisode() const override;
