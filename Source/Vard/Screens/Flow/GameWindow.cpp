@@ -40,12 +40,7 @@ TWResultEnum GameWindow::InitFrame() {
 
 TWResultEnum GameWindow::OnUpdate(widget::Widget*, float dt) {
     mModals.Update(dt);
-    if (mOverlay) {
-        if (mOverlay->alive != 0)
-            mOverlay->Update(dt);
-        if (mOverlay && mOverlay->alive == 0)
-            mOverlay.reset();
-    }
+    UpdateWindowSlot(mOverlay, dt);
     if (mFlow)
         mFlow->Update(dt);
     return TW_OK;

@@ -55,18 +55,20 @@ void InputRouter::PointerMove(int x, int y) {
         modal->MouseMove(x, y);
         return;
     }
-    mFlow.BattleMouseMove(x, y);
-    mFlow.Hud().MouseMove(x, y);
-    mFlow.Tutorial().MouseMove(x, y);
+    MoveOverScreens(x, y);
 }
 
 void InputRouter::PointerDrag(int x, int y) {
     // A drag that began under a modal window still moves what it grabbed below.
+    MoveOverScreens(x, y);
+    if (HUDWindow* modal = mModals.Window())
+        modal->MouseMove(x, y);
+}
+
+void InputRouter::MoveOverScreens(int x, int y) {
     mFlow.BattleMouseMove(x, y);
     mFlow.Hud().MouseMove(x, y);
     mFlow.Tutorial().MouseMove(x, y);
-    if (HUDWindow* modal = mModals.Window())
-        modal->MouseMove(x, y);
 }
 
 void InputRouter::SecondaryDown() {

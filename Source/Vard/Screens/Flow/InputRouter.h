@@ -38,6 +38,8 @@ public:
 private:
     // The battle's keys (pause, speed, the spells, Esc on a tower menu): true when one was taken.
     bool BattleKeyDown(int key);
+    // The pointer moved over the screens: the battlefield, the windows and the tutorial follow it.
+    void MoveOverScreens(int x, int y);
 
     ScreenFlow& mFlow;
     ModalStack& mModals;

@@ -19,11 +19,15 @@ void ModalStack::SetWindow(std::unique_ptr<HUDWindow> window) {
     mWindow = std::move(window);
 }
 
-void ModalStack::Update(float dt) {
-    if (!mWindow)
+void UpdateWindowSlot(std::unique_ptr<HUDWindow>& slot, float dt) {
+    if (!slot)
         return;
-    if (mWindow->alive != 0)
-        mWindow->Update(dt);
-    if (mWindow && mWindow->alive == 0)
-        mWindow.reset();
+    if (slot->alive != 0)
+        slot->Update(dt);
+    if (slot && slot->alive == 0)
+        slot.reset();
+}
+
+void ModalStack::Update(float dt) {
+    UpdateWindowSlot(mWindow, dt);
 }

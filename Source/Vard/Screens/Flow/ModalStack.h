@@ -8,6 +8,9 @@ class Frame;
 class FrameManager;
 }  // namespace widget
 
+// Updates the window a slot holds, and deletes it once it asked to go (cleared `alive`).
+void UpdateWindowSlot(std::unique_ptr<HUDWindow>& slot, float dt);
+
 // Where a modal lives, asked in one place: the widget system's modal dialogs (the options, a question) on the
 // frame manager above the root frame, and the modal window the root frame holds itself (a confirmation over
 // the screens). A message window on the HUD's stack is the top window, not a modal: it takes the input as a
